@@ -10,6 +10,7 @@ BUILD_DIR := build/$(PRESET)
 # Debian 12's Google Benchmark (1.7) takes plain seconds here; the "0.05s" form came later.
 BENCH_MIN_TIME ?= 0.05
 SANITIZE_LOG := build/sanitize/Testing/Temporary/LastTest.log
+SOURCE_DIRS := $(wildcard app client game platform tests bench)
 
 # pipefail so that a failing ctest is not hidden behind a pipe.
 SHELL := /bin/bash
@@ -54,8 +55,8 @@ bench: build
 
 format:
 	@command -v clang-format >/dev/null || { echo "format: clang-format not found (apt-get install clang-format)" >&2; exit 1; }
-	find $(wildcard app client game platform tests bench) -type f \( -name '*.h' -o -name '*.cpp' \) -print0 \
-	    | xargs -0 -r clang-format -i --style=file
+	$(if $(SOURCE_DIRS),find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) -print0 \
+	    | xargs -0 -r clang-format -i --style=file)
 
 clean:
 	rm -rf build
