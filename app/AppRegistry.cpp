@@ -1,0 +1,15 @@
+#include "app/AppRegistry.h"
+
+#include "game/Types.h"
+#include "platform/Types.h"
+
+namespace sk {
+
+std::shared_ptr<const Registry> make_registry() {
+    auto r = std::make_shared<Registry>();
+    register_platform_types(*r);
+    register_game_types(*r);
+    return r;
+}
+
+}  // namespace sk

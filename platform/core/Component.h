@@ -1,0 +1,91 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The World calls the hooks in the frame
+// order of DESIGN.md; a component reaches the engine's services through world().
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/core/Routine.h"
+
+namespace sk {
+
+class Collider;
+struct Collision;
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Hooks. awake: at creation, after the scene has set the fields. start: before the first
+    // frame (only once the object is active). The rest as their names say.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void fixed_update() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_trigger_stay(Collider& /*other*/) {}
+    virtual void on_trigger_exit(Collider& /*other*/) {}
+    virtual void on_collision_enter(const Collision& /*collision*/) {}
+    // Engine components that mirror state into a system (a collider, a body) hear about
+    // activation changes of their object here.
+    virtual void on_active_changed(bool /*active*/) {}
+    // The object is being removed (end of frame, or a scene change).
+    virtual void on_destroy() {}
+
+    GameObject& game_object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const { return *world_; }
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool is_active_and_enabled() const;
+    bool started() const { return started_; }
+    const TypeInfo* type_info() const { return type_; }
+    std::uint64_t scene_order() const { return order_; }
+
+    template <class T>
+    T* get_component() const;
+
+    // Delayed call of one of this component's own operations, after `seconds` of scaled time.
+    // Never cancelled; it runs even while the object is inactive; dropped if the component goes.
+    template <class C>
+    void invoke(void (C::*op)(), double seconds);
+    // Starts a routine owned by this component; runs at once up to its first co_await.
+    void start_routine(Routine r);
+
+    float delta_time() const;
+    void log(std::string_view line) const;
+
+    // Live delayed calls of this component (scheduler bookkeeping).
+    std::uint32_t pending_calls = 0;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+    void invoke_raw(void (Component::*op)(), double seconds);
+
+    GameObject* object_ = nullptr;
+    World* world_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::uint64_t order_ = 0;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool removed_ = false;
+};
+
+template <class C>
+void Component::invoke(void (C::*op)(), double seconds) {
+    static_assert(std::is_base_of_v<Component, C>, "invoke takes an operation of a component");
+    invoke_raw(static_cast<void (Component::*)()>(op), seconds);
+}
+
+}  // namespace sk

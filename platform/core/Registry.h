@@ -1,0 +1,204 @@
+#pragma once
+// The type registry: every component type describes its fields (required or optional) and its
+// public operations once, by name, in a static describe(TypeBuilder<T>&) function. The scene
+// loader, the scenario runner, widget bindings, the state dump and `skykin describe` all use it.
+//
+//     static void describe(TypeBuilder<Player>& t) {
+//         t.field("maxhealth", &Player::maxhealth);
+//         t.field("healthbar", &Player::healthbar, Field::Required);
+//         t.op("power", &Player::power);
+//     }
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldTraits.h"
+
+namespace sk {
+
+class Component;
+
+enum class Field : unsigned { Optional = 0, Required = 1 };
+
+struct FieldInfo {
+    std::string name;
+    std::string type_name;
+    bool required = false;
+    // Component type name the field refers to ("" for plain values, "object" for an ObjRef).
+    std::string target;
+    std::function<void(Component&, const Json&, const RefResolver&)> load;
+    std::function<PathValue(Component&)> read;
+};
+
+struct OpInfo {
+    std::string name;
+    std::vector<std::string> params;
+    // Converts the JSON arguments once; the result runs the operation. Throws LoadError.
+    std::function<std::function<void(Component&)>(const Json& args, const RefResolver&)> bind;
+};
+
+struct StaticInfo {
+    std::string name;  // "Number"
+    std::string type_name;
+    std::function<Json()> read;
+    std::function<void(const Json&)> write;  // throws LoadError on a value of the wrong type
+    std::function<void()> reset;             // back to the value it had when the app started
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<StaticInfo> statics;
+    // Lower runs its "before the first frame" hook first; equal orders go by scene order.
+    int start_order = 1000;
+
+    const FieldInfo* field(std::string_view n) const;
+    // Operation by name and number of arguments.
+    const OpInfo* op(std::string_view n, std::size_t arity) const;
+    bool has_op_named(std::string_view n) const;
+    const StaticInfo* static_field(std::string_view n) const;
+};
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class T>
+    TypeBuilder& field(const char* name, T C::*member, Field flags = Field::Optional) {
+        FieldInfo f;
+        f.name = name;
+        f.type_name = FieldTraits<T>::type_name();
+        f.required = flags == Field::Required;
+        f.target = FieldTraits<T>::target();
+        f.load = [member](Component& c, const Json& j, const RefResolver& r) {
+            FieldTraits<T>::load(j, static_cast<C&>(c).*member, r);
+        };
+        f.read = [member](Component& c) { return FieldTraits<T>::read(static_cast<C&>(c).*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field read and written through accessors (a bar's fill is clamped on every write).
+    template <class T>
+    TypeBuilder& property(const char* name, T (C::*getter)() const, void (C::*setter)(T),
+                          Field flags = Field::Optional) {
+        FieldInfo f;
+        f.name = name;
+        f.type_name = FieldTraits<T>::type_name();
+        f.required = flags == Field::Required;
+        f.target = FieldTraits<T>::target();
+        f.load = [setter](Component& c, const Json& j, const RefResolver& r) {
+            T v{};
+            FieldTraits<T>::load(j, v, r);
+            (static_cast<C&>(c).*setter)(v);
+        };
+        f.read = [getter](Component& c) { return FieldTraits<T>::read((static_cast<C&>(c).*getter)()); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& op(const char* name, R (C::*fn)(A...)) {
+        static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>,
+                      "operations return nothing or a Routine");
+        OpInfo o;
+        o.name = name;
+        (o.params.push_back(FieldTraits<std::decay_t<A>>::type_name()), ...);
+        o.bind = [fn](const Json& args, const RefResolver& r) -> std::function<void(Component&)> {
+            return bind_args<R, A...>(fn, args, r, std::index_sequence_for<A...>{});
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+    template <class T>
+    TypeBuilder& static_field(const char* name, T* ptr) {
+        StaticInfo s;
+        s.name = name;
+        s.type_name = FieldTraits<T>::type_name();
+        T initial = *ptr;
+        s.read = [ptr] { return FieldTraits<T>::read(*ptr).to_json(); };
+        s.write = [ptr](const Json& j) { FieldTraits<T>::load(j, *ptr, RefResolver::none()); };
+        s.reset = [ptr, initial] { *ptr = initial; };
+        info_.statics.push_back(std::move(s));
+        return *this;
+    }
+
+    TypeBuilder& start_order(int order) {
+        info_.start_order = order;
+        return *this;
+    }
+
+private:
+    template <class R, class... A, std::size_t... I>
+    static std::function<void(Component&)> bind_args(R (C::*fn)(A...), const Json& args,
+                                                     const RefResolver& r, std::index_sequence<I...>) {
+        if (!args.is_array() || args.size() != sizeof...(A))
+            throw LoadError("expects " + std::to_string(sizeof...(A)) + " argument(s)");
+        auto values = std::make_shared<std::tuple<std::decay_t<A>...>>();
+        (load_arg<std::decay_t<A>>(args[I], std::get<I>(*values), r, I), ...);
+        return [fn, values](Component& c) {
+            if constexpr (std::is_void_v<R>) {
+                (static_cast<C&>(c).*fn)(std::get<I>(*values)...);
+            } else {
+                c.start_routine((static_cast<C&>(c).*fn)(std::get<I>(*values)...));
+            }
+        };
+    }
+    template <class T>
+    static void load_arg(const Json& j, T& out, const RefResolver& r, std::size_t index) {
+        try {
+            FieldTraits<T>::load(j, out, r);
+        } catch (const LoadError& e) {
+            throw LoadError("argument " + std::to_string(index + 1) + ": " + e.what());
+        }
+    }
+
+    TypeInfo& info_;
+};
+
+class Registry {
+public:
+    template <class C>
+    void add(const char* name) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(C);
+        info->create = [] { return std::make_unique<C>(); };
+        TypeBuilder<C> b(*info);
+        C::describe(b);
+        by_type_[info->type] = info.get();
+        types_.emplace(info->name, std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index t) const;
+    template <class C>
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(C)));
+    }
+    // Every type, by name.
+    const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
+    // Class statics back to their initial values (a fresh app).
+    void reset_statics() const;
+    // "Class.Static" look-up.
+    const StaticInfo* find_static(std::string_view class_name, std::string_view static_name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+    std::map<std::type_index, const TypeInfo*> by_type_;
+};
+
+}  // namespace sk

@@ -1,0 +1,663 @@
+#include "platform/core/Scene.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+namespace sk {
+
+namespace fs = std::filesystem;
+
+// --- asset location ----------------------------------------------------------------------------
+
+namespace {
+fs::path exe_dir() {
+    std::error_code ec;
+    const fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : p.parent_path();
+}
+bool has_scenes(const fs::path& root) {
+    std::error_code ec;
+    return !root.empty() && fs::is_directory(root / "scenes", ec);
+}
+}  // namespace
+
+fs::path assets_root() {
+    if (const char* env = std::getenv("SKYKIN_ASSETS"); env && *env) return fs::path(env);
+    const fs::path dir = exe_dir();
+    for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "skykin" / "assets"})
+        if (has_scenes(candidate)) return candidate;
+#ifdef SKYKIN_SOURCE_ASSETS
+    return fs::path(SKYKIN_SOURCE_ASSETS);
+#else
+    return dir / "assets";
+#endif
+}
+
+std::optional<fs::path> scene_path_for_index(int build_index) {
+    static constexpr const char* kScenes[] = {"menu.json", "game.json", "reload.json"};
+    if (build_index < 0 || build_index > 2) return std::nullopt;
+    return assets_root() / "scenes" / kScenes[build_index];
+}
+
+Json read_json_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string() + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i < e.byte && i <= text.size(); ++i) {
+            if (i > 0 && text[i - 1] == '\n') {
+                ++line;
+                col = 1;
+            } else if (i > 0) {
+                ++col;
+            }
+        }
+        std::string msg = e.what();
+        if (auto p = msg.find("; "); p != std::string::npos) msg = msg.substr(p + 2);
+        throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                         ": malformed JSON: " + msg);
+    }
+}
+
+// --- reference look-up shared by checking and building -----------------------------------------
+
+namespace {
+
+std::string escape_pointer(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string parent_scope(const std::string& s) {
+    const auto p = s.rfind('/');
+    return p == std::string::npos ? std::string() : s.substr(0, p);
+}
+
+bool valid_id(const std::string& id) {
+    if (id.empty()) return false;
+    for (char c : id)
+        if (c == '/' || c == ':' || c == '#' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+bool valid_template_name(const std::string& n) {
+    if (n.empty() || n.size() > 64) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+// Looks `ref` up: inside the template instance of `scope` (and its enclosing ones), then by full
+// id, then as a unique last segment. `find` answers for full ids; `bare` lists full ids by last
+// segment. Returns the full id found, or throws LoadError.
+template <class Find>
+std::string look_up(std::string_view ref_sv, const std::string& scope, Find&& find,
+                    const std::unordered_map<std::string, std::vector<std::string>>* bare) {
+    const std::string ref(ref_sv);
+    if (ref.empty()) throw LoadError("empty object id");
+    if (ref == ".") {
+        if (find(scope)) return scope;
+        throw LoadError("'.' names the template root, but there is none here");
+    }
+    for (std::string s = scope;; s = parent_scope(s)) {
+        const std::string full = s.empty() ? ref : s + "/" + ref;
+        if (find(full)) return full;
+        if (s.empty()) break;
+    }
+    if (bare) {
+        auto it = bare->find(ref);
+        if (it != bare->end()) {
+            if (it->second.size() == 1) return it->second.front();
+            throw LoadError("id '" + ref + "' is ambiguous (" + it->second[0] + ", " + it->second[1] +
+                            "); use its full path");
+        }
+    }
+    throw LoadError("no object with id '" + ref + "'");
+}
+
+}  // namespace
+
+// --- parsing -----------------------------------------------------------------------------------
+
+class DescParser {
+public:
+    DescParser(SceneLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const std::string& pointer, const std::string& reason) const {
+        throw SceneError(file_ + ":" + (pointer.empty() ? "/" : pointer) + ": " + reason);
+    }
+
+    void check_keys(const Json& j, const std::string& ptr, std::initializer_list<const char*> allowed) const {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (!k.empty() && (k[0] == '_' || k[0] == '$')) continue;  // comments
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || k == a;
+            if (!ok) fail(ptr + "/" + escape_pointer(k), "unknown key '" + k + "'");
+        }
+    }
+
+    Vec3 vec3(const Json& j, const std::string& ptr, bool allow_scalar) const {
+        if (allow_scalar && j.is_number()) {
+            const float s = j.get<float>();
+            return {s, s, s};
+        }
+        Vec3 v;
+        try {
+            FieldTraits<Vec3>::load(j, v, RefResolver::none());
+        } catch (const LoadError& e) {
+            fail(ptr, e.what());
+        }
+        return v;
+    }
+
+    std::string str(const Json& j, const std::string& ptr) const {
+        if (!j.is_string()) fail(ptr, std::string("expected a string, got ") + json_kind(j));
+        return j.get<std::string>();
+    }
+
+    void transform_keys(const Json& j, const std::string& ptr, ObjectDesc& d) const {
+        if (j.contains("name")) d.name = str(j["name"], ptr + "/name");
+        if (j.contains("tag")) d.tag = str(j["tag"], ptr + "/tag");
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) fail(ptr + "/active", "expected a bool");
+            d.active = j["active"].get<bool>();
+        }
+        if (j.contains("position")) d.position = vec3(j["position"], ptr + "/position", false);
+        if (j.contains("rotation")) d.rotation_deg = vec3(j["rotation"], ptr + "/rotation", false);
+        if (j.contains("scale")) d.scale = vec3(j["scale"], ptr + "/scale", true);
+    }
+
+    ComponentDesc component(const Json& j, const std::string& ptr) const {
+        if (!j.is_object()) fail(ptr, "a component must be a JSON object");
+        if (!j.contains("type")) fail(ptr, "component without a 'type'");
+        const std::string type = str(j["type"], ptr + "/type");
+        ComponentDesc c;
+        c.type = loader_.registry().find(type);
+        if (!c.type) fail(ptr + "/type", "unknown component type '" + type + "'");
+        c.pointer = ptr;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "type" || (!k.empty() && (k[0] == '_' || k[0] == '$'))) continue;
+            if (k == "enabled") {
+                if (!it->is_boolean()) fail(ptr + "/enabled", "expected a bool");
+                c.enabled = it->get<bool>();
+                continue;
+            }
+            if (!c.type->field(k)) fail(ptr + "/" + escape_pointer(k), "unknown field '" + k + "' of " + type);
+            c.fields[k] = *it;
+            c.field_pointers[k] = ptr + "/" + escape_pointer(k);
+        }
+        return c;
+    }
+
+    // Re-roots a template copy under the instance id `prefix`.
+    static void rebase(ObjectDesc& d, const std::string& prefix) {
+        d.full_id = d.full_id.empty() ? prefix : (prefix.empty() ? d.full_id : prefix + "/" + d.full_id);
+        for (auto& c : d.components)
+            c.scope = c.scope.empty() ? prefix : (prefix.empty() ? c.scope : prefix + "/" + c.scope);
+        for (auto& ch : d.children) rebase(ch, prefix);
+    }
+
+    static ObjectDesc* descendant(ObjectDesc& root, const std::string& rel) {
+        ObjectDesc* cur = &root;
+        std::size_t start = 0;
+        while (start <= rel.size()) {
+            const auto end = rel.find('/', start);
+            const std::string seg = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            ObjectDesc* next = nullptr;
+            for (auto& ch : cur->children)
+                if (ch.id == seg) next = &ch;
+            if (!next) return nullptr;
+            cur = next;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return cur;
+    }
+
+    TemplateRef find_template(const std::string& name, const std::string& ptr) {
+        if (auto it = local_templates_.find(name); it != local_templates_.end()) return it->second;
+        if (!valid_template_name(name)) fail(ptr, "bad template name '" + name + "'");
+        try {
+            return loader_.template_file(name);
+        } catch (const SceneError& e) {
+            fail(ptr, std::string("template '") + name + "': " + e.what());
+        }
+    }
+
+    ObjectDesc instance(const Json& j, const std::string& ptr, const std::string& parent_full) {
+        check_keys(j, ptr, {"template", "id", "name", "tag", "active", "position", "rotation", "scale", "set"});
+        const std::string tname = str(j["template"], ptr + "/template");
+        const TemplateRef t = find_template(tname, ptr + "/template");
+        ObjectDesc d = *t.desc;
+        d.pointer = ptr;
+        d.file = file_;
+        if (j.contains("id")) {
+            d.id = str(j["id"], ptr + "/id");
+            if (!valid_id(d.id)) fail(ptr + "/id", "bad id '" + d.id + "' (no '/', ':' or '#')");
+            if (!j.contains("name")) d.name = d.id;
+        } else {
+            d.id = "#" + std::to_string(++anonymous_);  // internal, not addressable
+        }
+        const std::string full = parent_full.empty() ? d.id : parent_full + "/" + d.id;
+        d.full_id.clear();
+        rebase(d, full);
+        transform_keys(j, ptr, d);
+        if (j.contains("set")) {
+            const Json& set = j["set"];
+            if (!set.is_object()) fail(ptr + "/set", "expected an object of \"Type.field\": value");
+            for (auto it = set.begin(); it != set.end(); ++it) {
+                const std::string key = it.key();
+                const std::string kptr = ptr + "/set/" + escape_pointer(key);
+                std::string path, tf = key;
+                if (auto colon = key.find(':'); colon != std::string::npos) {
+                    path = key.substr(0, colon);
+                    tf = key.substr(colon + 1);
+                }
+                const auto dot = tf.find('.');
+                if (dot == std::string::npos) fail(kptr, "expected \"Type.field\" or \"child/path:Type.field\"");
+                const std::string type = tf.substr(0, dot), field = tf.substr(dot + 1);
+                ObjectDesc* target = path.empty() ? &d : descendant(d, path);
+                if (!target) fail(kptr, "template '" + tname + "' has no child '" + path + "'");
+                ComponentDesc* comp = nullptr;
+                for (auto& c : target->components)
+                    if (c.type->name == type) comp = &c;
+                if (!comp) fail(kptr, "no " + type + " on that object of template '" + tname + "'");
+                if (!comp->type->field(field)) fail(kptr, "unknown field '" + field + "' of " + type);
+                comp->fields[field] = *it;
+                comp->field_pointers[field] = kptr;
+            }
+        }
+        return d;
+    }
+
+    ObjectDesc object(const Json& j, const std::string& ptr, const std::string& parent_full) {
+        if (!j.is_object()) fail(ptr, "an object must be a JSON object");
+        if (j.contains("template")) return instance(j, ptr, parent_full);
+        check_keys(j, ptr, {"id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        ObjectDesc d;
+        d.pointer = ptr;
+        d.file = file_;
+        if (j.contains("id")) {
+            d.id = str(j["id"], ptr + "/id");
+            if (!valid_id(d.id)) fail(ptr + "/id", "bad id '" + d.id + "' (no '/', ':' or '#')");
+            d.name = d.id;
+        }
+        d.full_id = d.id.empty() ? parent_full : (parent_full.empty() ? d.id : parent_full + "/" + d.id);
+        transform_keys(j, ptr, d);
+        if (j.contains("components")) {
+            const Json& cs = j["components"];
+            if (!cs.is_array()) fail(ptr + "/components", "expected an array");
+            for (std::size_t i = 0; i < cs.size(); ++i)
+                d.components.push_back(component(cs[i], ptr + "/components/" + std::to_string(i)));
+        }
+        if (j.contains("children")) {
+            const Json& ch = j["children"];
+            if (!ch.is_array()) fail(ptr + "/children", "expected an array");
+            for (std::size_t i = 0; i < ch.size(); ++i)
+                d.children.push_back(object(ch[i], ptr + "/children/" + std::to_string(i), d.full_id));
+        }
+        return d;
+    }
+
+    // Ids of a tree: full id -> desc; a second use of a full id is an error.
+    void collect_ids(const ObjectDesc& d, std::unordered_map<std::string, const ObjectDesc*>& ids,
+                     std::unordered_map<std::string, std::vector<std::string>>& bare, bool /*top*/) const {
+        if (!d.id.empty()) {
+            auto [it, inserted] = ids.emplace(d.full_id, &d);
+            if (!inserted) fail(d.pointer, "duplicate id '" + d.full_id + "' (first at " + it->second->pointer + ")");
+            if (d.id[0] != '#') bare[d.id].push_back(d.full_id);
+        }
+        for (const auto& ch : d.children) collect_ids(ch, ids, bare, false);
+    }
+
+    // Checks every field value of a tree against the registry and the ids it can reach.
+    void check_fields(const ObjectDesc& d, const RefResolver& r) const;
+
+    SceneLoader& loader_;
+    std::string file_;
+    std::map<std::string, TemplateRef, std::less<>> local_templates_;
+    int anonymous_ = 0;
+};
+
+namespace {
+
+// Check-only resolver: answers from descriptions, returns no live objects.
+class CheckResolver final : public RefResolver {
+public:
+    CheckResolver(const std::unordered_map<std::string, const ObjectDesc*>& ids,
+                  const std::unordered_map<std::string, std::vector<std::string>>* bare,
+                  const std::unordered_map<std::string, const ObjectDesc*>* outer_ids,
+                  const std::unordered_map<std::string, std::vector<std::string>>* outer_bare,
+                  std::function<TemplateRef(std::string_view)> templ)
+        : ids_(ids), bare_(bare), outer_ids_(outer_ids), outer_bare_(outer_bare), templ_(std::move(templ)) {}
+
+    std::string scope;
+
+    const ObjectDesc* desc(std::string_view ref) const {
+        try {
+            const std::string full = look_up(ref, scope, [&](const std::string& f) { return ids_.count(f) > 0; }, bare_);
+            return ids_.at(full);
+        } catch (const LoadError&) {
+            if (!outer_ids_) throw;
+        }
+        const std::string full = look_up(ref, "", [&](const std::string& f) { return outer_ids_->count(f) > 0; }, outer_bare_);
+        return outer_ids_->at(full);
+    }
+    GameObject* object(std::string_view ref) const override {
+        (void)desc(ref);
+        return nullptr;
+    }
+    bool has_component(std::string_view ref, std::type_index type) const override {
+        const ObjectDesc* d = desc(ref);
+        for (const auto& c : d->components)
+            if (c.type->type == type) return true;
+        return false;
+    }
+    TemplateRef templ(std::string_view name) const override { return templ_(name); }
+    const Registry* registry() const override { return registry_; }
+    const Registry* registry_ = nullptr;
+
+private:
+    const std::unordered_map<std::string, const ObjectDesc*>& ids_;
+    const std::unordered_map<std::string, std::vector<std::string>>* bare_;
+    const std::unordered_map<std::string, const ObjectDesc*>* outer_ids_;
+    const std::unordered_map<std::string, std::vector<std::string>>* outer_bare_;
+    std::function<TemplateRef(std::string_view)> templ_;
+};
+
+}  // namespace
+
+void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) const {
+    auto& r = const_cast<CheckResolver&>(static_cast<const CheckResolver&>(r_base));
+    for (const auto& c : d.components) {
+        std::unique_ptr<Component> scratch = c.type->create();
+        r.scope = c.scope;
+        for (const auto& [name, value] : c.fields) {
+            try {
+                c.type->field(name)->load(*scratch, value, r);
+            } catch (const LoadError& e) {
+                fail(c.field_pointers.at(name), "field '" + name + "' of " + c.type->name + ": " + e.what());
+            } catch (const SceneError& e) {
+                fail(c.field_pointers.at(name), e.what());
+            }
+        }
+        for (const auto& f : c.type->fields)
+            if (f.required && !c.fields.count(f.name))
+                fail(c.pointer, c.type->name + " needs its field '" + f.name + "'");
+    }
+    for (const auto& ch : d.children) check_fields(ch, r_base);
+}
+
+std::shared_ptr<SceneDesc> SceneLoader::load_file(const fs::path& file) {
+    const Json doc = read_json_file(file);
+    if (!templates_dir_) {
+        // Templates live beside the game's scenes unless set otherwise.
+        templates_dir_ = assets_root() / "scenes" / "templates";
+    }
+    return load_json(doc, file.string());
+}
+
+std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::string& file) {
+    DescParser p(*this, file);
+    if (!doc.is_object()) p.fail("", "a scene must be a JSON object with \"objects\"");
+    p.check_keys(doc, "", {"objects", "templates", "settings", "name"});
+    auto scene = std::make_shared<SceneDesc>();
+    scene->file = file;
+    if (doc.contains("settings")) {
+        if (!doc["settings"].is_object()) p.fail("/settings", "expected an object");
+        scene->settings = doc["settings"];
+    }
+    if (doc.contains("templates")) {
+        const Json& ts = doc["templates"];
+        if (!ts.is_array()) p.fail("/templates", "expected an array");
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            const std::string ptr = "/templates/" + std::to_string(i);
+            if (!ts[i].is_object() || !ts[i].contains("id")) p.fail(ptr, "a template needs an \"id\"");
+            ObjectDesc d = p.object(ts[i], ptr, "");
+            const std::string name = d.id;
+            d.full_id.clear();
+            DescParser::rebase(d, "");
+            TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
+            if (!p.local_templates_.emplace(name, t).second) p.fail(ptr + "/id", "duplicate template '" + name + "'");
+        }
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) p.fail("/objects", "a scene needs an \"objects\" array");
+    const Json& objs = doc["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i)
+        scene->objects.push_back(p.object(objs[i], "/objects/" + std::to_string(i), ""));
+    for (const auto& o : scene->objects) p.collect_ids(o, scene->ids, scene->bare_ids, true);
+
+    // Every template the scene can spawn is checked against this scene's ids.
+    std::map<std::string, TemplateRef, std::less<>> used = p.local_templates_;
+    auto templ = [&](std::string_view name) -> TemplateRef {
+        const std::string n(name);
+        if (auto it = used.find(n); it != used.end()) return it->second;
+        if (!valid_template_name(n)) throw LoadError("bad template name '" + n + "'");
+        try {
+            TemplateRef t = template_file(n);
+            used.emplace(n, t);
+            return t;
+        } catch (const SceneError& e) {
+            throw LoadError(std::string("template '") + n + "': " + e.what());
+        }
+    };
+    CheckResolver r(scene->ids, &scene->bare_ids, nullptr, nullptr, templ);
+    r.registry_ = &registry_;
+    for (const auto& o : scene->objects) p.check_fields(o, r);
+    std::map<std::string, bool> checked;
+    for (bool more = true; more;) {
+        more = false;
+        const auto snapshot = used;
+        for (const auto& [name, t] : snapshot) {
+            if (checked[name]) continue;
+            checked[name] = true;
+            more = true;
+            std::unordered_map<std::string, const ObjectDesc*> tids;
+            std::unordered_map<std::string, std::vector<std::string>> tbare;
+            DescParser tp(*this, t.desc->file.empty() ? file : t.desc->file);
+            tids.emplace("", t.desc.get());
+            for (const auto& ch : t.desc->children) tp.collect_ids(ch, tids, tbare, false);
+            CheckResolver tr(tids, &tbare, &scene->ids, &scene->bare_ids, templ);
+            tr.registry_ = &registry_;
+            tp.check_fields(*t.desc, tr);
+        }
+    }
+    scene->templates = std::move(used);
+    return scene;
+}
+
+TemplateRef SceneLoader::template_file(const std::string& name) {
+    if (auto it = template_cache_.find(name); it != template_cache_.end()) return it->second;
+    for (const auto& s : template_stack_)
+        if (s == name) throw SceneError("template '" + name + "' contains itself");
+    if (!templates_dir_) templates_dir_ = assets_root() / "scenes" / "templates";
+    const fs::path file = *templates_dir_ / (name + ".json");
+    std::error_code ec;
+    if (!fs::exists(file, ec)) throw SceneError(file.string() + ": no such template file");
+    const Json doc = read_json_file(file);
+    template_stack_.push_back(name);
+    DescParser p(*this, file.string());
+    ObjectDesc d;
+    try {
+        d = p.object(doc, "", "");
+    } catch (...) {
+        template_stack_.pop_back();
+        throw;
+    }
+    template_stack_.pop_back();
+    d.id = name;
+    d.full_id.clear();
+    DescParser::rebase(d, "");
+    TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
+    template_cache_.emplace(name, t);
+    return t;
+}
+
+// --- building ----------------------------------------------------------------------------------
+
+namespace {
+
+class LiveResolver final : public RefResolver {
+public:
+    LiveResolver(World& world, const std::unordered_map<std::string, GameObject*>& local,
+                 const std::unordered_map<std::string, std::vector<std::string>>* local_bare, bool global_fallback)
+        : world_(world), local_(local), local_bare_(local_bare), global_(global_fallback) {}
+    std::string scope;
+
+    GameObject* object(std::string_view ref) const override {
+        try {
+            const std::string full =
+                look_up(ref, scope, [&](const std::string& f) { return local_.count(f) > 0; }, local_bare_);
+            return local_.at(full);
+        } catch (const LoadError&) {
+            if (!global_) throw;
+        }
+        if (GameObject* o = world_.find_by_id(ref)) return o;
+        throw LoadError("no object with id '" + std::string(ref) + "'");
+    }
+    TemplateRef templ(std::string_view name) const override {
+        const SceneDesc* s = world_.scene();
+        if (s) {
+            if (auto it = s->templates.find(name); it != s->templates.end()) return it->second;
+        }
+        try {
+            return world_.loader().template_file(std::string(name));
+        } catch (const SceneError& e) {
+            throw LoadError(e.what());
+        }
+    }
+    const Registry* registry() const override { return &world_.registry(); }
+
+private:
+    World& world_;
+    const std::unordered_map<std::string, GameObject*>& local_;
+    const std::unordered_map<std::string, std::vector<std::string>>* local_bare_;
+    bool global_;
+};
+
+struct Pending {
+    Component* component;
+    const ComponentDesc* desc;
+};
+
+}  // namespace
+
+namespace {
+GameObject* make_tree(World& world, const ObjectDesc& d, GameObject* parent, const std::string& strip,
+                      std::unordered_map<std::string, GameObject*>& ids, std::vector<Pending>& pending,
+                      const std::function<GameObject*(World&, GameObject*)>& create,
+                      const std::function<Component*(GameObject*, const ComponentDesc&)>& attach) {
+    GameObject* obj = create(world, parent);
+    obj->set_name(d.name);
+    obj->set_tag(d.tag);
+    obj->transform().set_local_position(d.position);
+    obj->transform().set_local_rotation(quat_from_euler_deg(d.rotation_deg));
+    obj->transform().set_local_scale(d.scale);
+    if (!d.id.empty()) {
+        std::string key = d.full_id;
+        if (!strip.empty()) key = key.size() > strip.size() ? key.substr(strip.size() + 1) : std::string();
+        ids.emplace(key, obj);
+    }
+    for (const auto& c : d.components) pending.push_back({attach(obj, c), &c});
+    for (const auto& ch : d.children) make_tree(world, ch, obj, strip, ids, pending, create, attach);
+    if (!d.active) obj->set_active(false);
+    return obj;
+}
+}  // namespace
+
+std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc& scene) {
+    std::unordered_map<std::string, GameObject*> ids;
+    std::vector<Pending> pending;
+    std::vector<GameObject*> roots;
+    auto create = [](World& w, GameObject* parent) { return w.create_object("", parent); };
+    auto attach = [](GameObject* obj, const ComponentDesc& c) {
+        Component* comp = obj->attach(c.type->create(), false);
+        comp->type_ = c.type;
+        comp->enabled_ = c.enabled;
+        return comp;
+    };
+    try {
+        for (const auto& o : scene.objects) roots.push_back(make_tree(world, o, nullptr, "", ids, pending, create, attach));
+        for (auto& [id, obj] : ids) obj->id_ = id;
+        LiveResolver r(world, ids, &scene.bare_ids, false);
+        for (const auto& p : pending) {
+            r.scope = p.desc->scope;
+            for (const auto& [name, value] : p.desc->fields) {
+                try {
+                    p.desc->type->field(name)->load(*p.component, value, r);
+                } catch (const LoadError& e) {
+                    throw SceneError(scene.file + ":" + p.desc->field_pointers.at(name) + ": field '" + name +
+                                     "' of " + p.desc->type->name + ": " + e.what());
+                }
+            }
+        }
+    } catch (...) {
+        for (GameObject* root : roots) world.remove_object(root);
+        world.compact();
+        throw;
+    }
+    for (auto& [id, obj] : ids) world.by_id_.emplace(id, obj);
+    for (const auto& [bare, fulls] : scene.bare_ids)
+        for (const auto& f : fulls)
+            if (auto it = ids.find(f); it != ids.end()) world.by_bare_id_[bare].push_back(it->second);
+    return roots;
+}
+
+GameObject* SceneBuilder::build_template(World& world, const ObjectDesc& root, GameObject* parent) {
+    std::unordered_map<std::string, GameObject*> ids;
+    std::vector<Pending> pending;
+    auto create = [](World& w, GameObject* p) { return w.create_object("", p); };
+    auto attach = [](GameObject* obj, const ComponentDesc& c) {
+        Component* comp = obj->attach(c.type->create(), false);
+        comp->type_ = c.type;
+        comp->enabled_ = c.enabled;
+        return comp;
+    };
+    GameObject* obj = make_tree(world, root, parent, "", ids, pending, create, attach);
+    LiveResolver r(world, ids, nullptr, true);
+    for (const auto& p : pending) {
+        r.scope = p.desc->scope;
+        for (const auto& [name, value] : p.desc->fields) {
+            try {
+                p.desc->type->field(name)->load(*p.component, value, r);
+            } catch (const LoadError& e) {
+                // Checked when the scene was loaded; a reference that left the scene since then
+                // stays empty rather than stopping the game.
+                world.log_line("spawn " + root.name + ": field '" + name + "': " + e.what());
+            }
+        }
+    }
+    return obj;
+}
+
+void SceneBuilder::run_awake(const std::vector<GameObject*>& roots) {
+    std::function<void(GameObject*, std::vector<Component*>&)> collect = [&](GameObject* o, std::vector<Component*>& out) {
+        for (const auto& c : o->components()) out.push_back(c.get());
+        for (GameObject* ch : o->children()) collect(ch, out);
+    };
+    std::vector<Component*> all;
+    for (GameObject* r : roots) collect(r, all);
+    for (Component* c : all)
+        if (!c->removed_ && c->object_->alive_) c->awake();
+}
+
+}  // namespace sk

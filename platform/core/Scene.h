@@ -1,0 +1,106 @@
+#pragma once
+// Scene files: parsing and checking a scene (or template) file into descriptions, and building
+// live objects from them. A scene is checked completely before any object is made, so a bad
+// file is rejected with one line (file, JSON pointer, reason) and nothing started.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Math.h"
+
+namespace sk {
+
+class Registry;
+struct TypeInfo;
+class World;
+
+// One line: "file:/json/pointer: reason".
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ComponentDesc {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    // Field values by name, with the JSON pointer each came from.
+    std::map<std::string, Json> fields;
+    std::map<std::string, std::string> field_pointers;
+    std::string pointer;
+    // Id prefix of the template instance this component came from ("" at the scene level):
+    // its references are looked up inside that instance first.
+    std::string scope;
+};
+
+struct ObjectDesc {
+    std::string id;       // own id segment ("" when the object has none)
+    std::string full_id;  // path from the scene root, or from the template root in a template
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position{0.0f};
+    Vec3 rotation_deg{0.0f};
+    Vec3 scale{1.0f};
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+    std::string file;
+    std::string pointer;
+};
+
+struct SceneDesc {
+    std::string file;
+    std::vector<ObjectDesc> objects;
+    std::map<std::string, TemplateRef, std::less<>> templates;
+    Json settings = Json::object();
+    // Full id -> description, for every object with an id.
+    std::unordered_map<std::string, const ObjectDesc*> ids;
+    // Last id segment -> full ids that end with it.
+    std::unordered_map<std::string, std::vector<std::string>> bare_ids;
+};
+
+// Where the game's assets live: $SKYKIN_ASSETS, next to the installed binary, or the source tree.
+std::filesystem::path assets_root();
+// assets/scenes/{menu,game,reload}.json for build indices 0, 1, 2; nullopt otherwise.
+std::optional<std::filesystem::path> scene_path_for_index(int build_index);
+
+class SceneLoader {
+public:
+    explicit SceneLoader(const Registry& registry) : registry_(registry) {}
+
+    // Parses and checks a whole scene file. Throws SceneError.
+    std::shared_ptr<SceneDesc> load_file(const std::filesystem::path& file);
+    std::shared_ptr<SceneDesc> load_json(const Json& doc, const std::string& file);
+    // A template from assets/scenes/templates/<name>.json (cached). Throws SceneError.
+    TemplateRef template_file(const std::string& name);
+    void set_templates_dir(std::filesystem::path dir) { templates_dir_ = std::move(dir); }
+    const Registry& registry() const { return registry_; }
+
+private:
+    friend class DescParser;
+    const Registry& registry_;
+    std::optional<std::filesystem::path> templates_dir_;
+    std::map<std::string, TemplateRef, std::less<>> template_cache_;
+    std::vector<std::string> template_stack_;
+};
+
+// Reads a JSON file; malformed JSON becomes a SceneError "file:line:col: malformed JSON: ...".
+Json read_json_file(const std::filesystem::path& file);
+
+// Builds live objects from descriptions. Friend of the object classes.
+class SceneBuilder {
+public:
+    // Every top-level object of the scene, fields wired, creation hooks not yet run.
+    static std::vector<GameObject*> build_scene(World& world, const SceneDesc& scene);
+    // A template copy; `scene_ids` resolve references that leave the template.
+    static GameObject* build_template(World& world, const ObjectDesc& root, GameObject* parent);
+    // Runs the creation hooks of every component under these roots, in scene order.
+    static void run_awake(const std::vector<GameObject*>& roots);
+};
+
+}  // namespace sk

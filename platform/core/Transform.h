@@ -1,0 +1,53 @@
+#pragma once
+// Placement of a scene object: local position, orientation and scale relative to its parent,
+// with world-space reads and writes. Part of every GameObject.
+#include "platform/core/Math.h"
+
+namespace sk {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    const Vec3& local_position() const { return local_position_; }
+    const Quat& local_rotation() const { return local_rotation_; }
+    const Vec3& local_scale() const { return local_scale_; }
+    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    // Product of the scales up the hierarchy (no shear).
+    Vec3 lossy_scale() const;
+    void set_position(const Vec3& world);
+    void set_rotation(const Quat& world);
+    void set_position_and_rotation(const Vec3& p, const Quat& q) {
+        set_position(p);
+        set_rotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 up() const { return rotation() * kWorldUp; }
+    Vec3 right() const { return rotation() * kRight; }
+
+    // Rotate about the object's own axes by Euler degrees (Z, then X, then Y).
+    void rotate_local(const Vec3& euler_deg);
+    // Orientation whose forward points along `dir` (world up); a zero dir keeps the orientation.
+    void look_along(const Vec3& dir);
+    // Turn toward `point` by spherical interpolation with factor t (clamped into 0..1).
+    void turn_toward(const Vec3& point, float t);
+
+    Vec3 transform_point(const Vec3& local) const;
+    Vec3 inverse_transform_point(const Vec3& world) const;
+
+private:
+    GameObject* owner_;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 local_scale_{1.0f};
+};
+
+}  // namespace sk

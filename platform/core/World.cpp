@@ -1,0 +1,377 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/prefs/Prefs.h"
+
+namespace sk {
+
+World::World(std::shared_ptr<const Registry> registry, Prefs* prefs, std::uint64_t seed)
+    : registry_(std::move(registry)), prefs_(prefs), loader_(*registry_), random_(seed) {
+    device_.log = [this](const std::string& line) { log_line(line); };
+}
+
+World::~World() {
+    scheduler_.clear();
+    std::vector<GameObject*> roots;
+    for (const auto& o : pool_)
+        if (o->alive_ && !o->parent_) roots.push_back(o.get());
+    for (GameObject* r : roots) remove_object(r, true);
+    graveyard_.clear();
+}
+
+Prefs& World::prefs() {
+    if (!prefs_) {
+        own_prefs_ = Prefs::in_memory();
+        prefs_ = own_prefs_.get();
+    }
+    return *prefs_;
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject* World::new_object() {
+    if (!free_.empty()) {
+        GameObject* o = free_.back();
+        free_.pop_back();
+        return o;
+    }
+    pool_.push_back(std::unique_ptr<GameObject>(new GameObject()));
+    return pool_.back().get();
+}
+
+GameObject* World::create_object(std::string name, GameObject* parent) {
+    GameObject* o = new_object();
+    o->world_ = this;
+    o->alive_ = true;
+    o->name_ = std::move(name);
+    o->tag_ = "Untagged";
+    o->order_ = next_order_++;
+    o->active_self_ = true;
+    o->active_in_hierarchy_ = parent ? parent->active_in_hierarchy_ : true;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    by_tag_[o->tag_].push_back(o);
+    ++live_objects_;
+    return o;
+}
+
+GameObject* World::spawn(const TemplateRef& t, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    if (!t) return nullptr;
+    GameObject* root = SceneBuilder::build_template(*this, *t.desc, parent);
+    root->transform().set_position(position);
+    root->transform().set_rotation(rotation);
+    SceneBuilder::run_awake({root});
+    return root;
+}
+
+GameObject* World::spawn(const TemplateRef& t) {
+    if (!t) return nullptr;
+    GameObject* root = SceneBuilder::build_template(*this, *t.desc, nullptr);
+    SceneBuilder::run_awake({root});
+    return root;
+}
+
+void World::destroy(GameObject* obj, double seconds) {
+    if (!obj || !obj->alive_ || obj->destroying_ || obj->destroy_timer_) return;
+    if (seconds > 0.0) {
+        obj->destroy_timer_ = true;
+        scheduler_.destroy_later(obj, clock_.time(), seconds);
+        return;
+    }
+    mark_destroy(obj);
+}
+
+void World::mark_destroy(GameObject* obj) {
+    if (!obj->alive_ || obj->destroying_) return;
+    std::vector<GameObject*> stack{obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroying_ = true;
+        for (GameObject* ch : o->children_) stack.push_back(ch);
+    }
+    destroy_list_.push_back(obj);
+}
+
+void World::register_component(Component* c) {
+    c->order_ = next_order_++;
+    components_.push_back(c);
+    pending_start_.push_back(c);
+    by_type_[std::type_index(typeid(*c))].push_back(c);
+}
+
+void World::index_tag(GameObject* obj, std::string_view old_tag) {
+    if (auto it = by_tag_.find(std::string(old_tag)); it != by_tag_.end()) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    }
+    auto& v = by_tag_[obj->tag_];
+    auto pos = std::lower_bound(v.begin(), v.end(), obj,
+                                [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    v.insert(pos, obj);
+}
+
+void World::object_active_changed(GameObject* obj, bool active) {
+    for (const auto& c : obj->components_) c->on_active_changed(active);
+}
+
+void World::remove_destroyed() {
+    while (!destroy_list_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(destroy_list_);
+        for (GameObject* o : batch)
+            if (o->alive_) remove_object(o);
+    }
+    compact();
+}
+
+void World::remove_object(GameObject* obj, bool bulk) {
+    const std::vector<GameObject*> kids = obj->children_;
+    for (GameObject* ch : kids) remove_object(ch, bulk);
+    for (const auto& c : obj->components_) c->on_destroy();
+    if (obj->parent_) {
+        auto& sib = obj->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+        obj->parent_ = nullptr;
+    }
+    // A bulk removal (the whole scene) clears the indexes wholesale afterwards.
+    if (!bulk) {
+        if (auto it = by_tag_.find(obj->tag_); it != by_tag_.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+        }
+        if (!obj->id_.empty()) {
+            if (auto it = by_id_.find(obj->id_); it != by_id_.end() && it->second == obj) by_id_.erase(it);
+            const auto slash = obj->id_.rfind('/');
+            const std::string bare = slash == std::string::npos ? obj->id_ : obj->id_.substr(slash + 1);
+            if (auto it = by_bare_id_.find(bare); it != by_bare_id_.end()) {
+                auto& v = it->second;
+                v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+            }
+        }
+    }
+    for (auto& c : obj->components_) {
+        scheduler_.forget(c.get());
+        c->removed_ = true;
+        if (!bulk) {
+            auto& v = by_type_[std::type_index(typeid(*c))];
+            v.erase(std::remove(v.begin(), v.end(), c.get()), v.end());
+        }
+        // Freed once the frame's lists have forgotten it.
+        graveyard_.push_back(std::move(c));
+        components_dirty_ = true;
+    }
+    obj->components_.clear();
+    obj->alive_ = false;
+    ++obj->generation_;
+    obj->children_.clear();
+    obj->name_.clear();
+    obj->tag_ = "Untagged";
+    obj->id_.clear();
+    obj->destroying_ = false;
+    obj->destroy_timer_ = false;
+    obj->active_self_ = true;
+    obj->active_in_hierarchy_ = true;
+    obj->transform_ = Transform(obj);
+    free_.push_back(obj);
+    --live_objects_;
+}
+
+void World::compact() {
+    if (!components_dirty_) return;
+    auto gone = [](Component* c) { return c->removed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), gone), pending_start_.end());
+    graveyard_.clear();
+    components_dirty_ = false;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->active_in_hierarchy_) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->active_in_hierarchy_) out.push_back(o);
+    return out;
+}
+
+const std::vector<Component*>& World::components_of_type(std::type_index t) const {
+    static const std::vector<Component*> kNone;
+    auto it = by_type_.find(t);
+    return it == by_type_.end() ? kNone : it->second;
+}
+
+GameObject* World::find_by_id(std::string_view id) const {
+    const std::string key(id);
+    if (auto it = by_id_.find(key); it != by_id_.end()) return it->second;
+    if (auto it = by_bare_id_.find(key); it != by_bare_id_.end() && it->second.size() == 1) return it->second.front();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::objects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : pool_)
+        if (o->alive_) out.push_back(o.get());
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    return out;
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void World::load_scene(int build_index) {
+    pending_index_ = build_index;
+    pending_file_.reset();
+}
+
+void World::load_scene_file(const std::filesystem::path& file) {
+    pending_file_ = file;
+    pending_index_.reset();
+}
+
+void World::unload_all() {
+    for (auto& s : systems_) s->scene_unloading();
+    scheduler_.clear();
+    std::vector<GameObject*> roots;
+    for (const auto& o : pool_)
+        if (o->alive_ && !o->parent_) roots.push_back(o.get());
+    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    for (GameObject* r : roots) remove_object(r, true);
+    destroy_list_.clear();
+    by_id_.clear();
+    by_bare_id_.clear();
+    by_tag_.clear();
+    by_type_.clear();
+    components_.clear();
+    pending_start_.clear();
+    graveyard_.clear();
+    components_dirty_ = false;
+    fixed_accumulator_ = 0.0;
+}
+
+void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_index) {
+    unload_all();
+    scene_ = std::move(scene);
+    scene_index_ = build_index;
+    if (scene_->settings.contains("fixed_step") && scene_->settings["fixed_step"].is_number()) {
+        const float fs = scene_->settings["fixed_step"].get<float>();
+        if (fs > 0.0f) clock_.set_fixed_delta(fs);
+    }
+    const std::vector<GameObject*> roots = SceneBuilder::build_scene(*this, *scene_);
+    for (auto& s : systems_) s->scene_loaded(*scene_);
+    SceneBuilder::run_awake(roots);
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void World::run_starts() {
+    for (int round = 0; round < 16 && !pending_start_.empty(); ++round) {
+        std::vector<Component*> ready;
+        for (Component* c : pending_start_)
+            if (!c->removed_ && !c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) ready.push_back(c);
+        if (ready.empty()) break;
+        std::stable_sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
+            const int oa = a->type_ ? a->type_->start_order : 1000;
+            const int ob = b->type_ ? b->type_->start_order : 1000;
+            return oa != ob ? oa < ob : a->order_ < b->order_;
+        });
+        for (Component* c : ready) {
+            if (c->removed_ || c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_) continue;
+            c->started_ = true;
+            c->start();
+        }
+        pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
+                                            [](Component* c) { return c->started_ || c->removed_; }),
+                             pending_start_.end());
+    }
+}
+
+void World::fixed_steps() {
+    const double step = clock_.fixed_delta();
+    fixed_accumulator_ += clock_.delta();
+    int steps = 0;
+    while (fixed_accumulator_ + 1e-9 >= step && steps < 10) {
+        fixed_accumulator_ -= step;
+        ++steps;
+        in_fixed_step_ = true;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->fixed_update();
+        }
+        for (auto& s : systems_) s->fixed_step(static_cast<float>(step));
+        in_fixed_step_ = false;
+    }
+    if (steps == 10) fixed_accumulator_ = 0.0;
+}
+
+void World::frame(double raw_dt) {
+    clock_.begin_frame(raw_dt);
+    // 1. A requested scene load takes effect.
+    if (pending_index_ || pending_file_) {
+        std::filesystem::path file;
+        int index = -1;
+        if (pending_index_) {
+            index = *pending_index_;
+            auto p = scene_path_for_index(index);
+            if (!p) {
+                load_error_ = "scene build index " + std::to_string(index) + " does not exist";
+                pending_index_.reset();
+                return;
+            }
+            file = *p;
+        } else {
+            file = *pending_file_;
+        }
+        pending_index_.reset();
+        pending_file_.reset();
+        try {
+            load_scene_now(loader_.load_file(file), index);
+        } catch (const SceneError& e) {
+            load_error_ = e.what();
+            return;
+        }
+    }
+    // 2. Input and widget events.
+    if (on_input) on_input();
+    // 3. Set-up hooks.
+    run_starts();
+    // 4. Fixed steps.
+    fixed_steps();
+    // 5. Per-frame hooks.
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->update();
+        }
+    }
+    // 6. Delayed calls and routines.
+    scheduler_.run_due(clock_.time(), clock_.frame_count(), clock_.time_scale() > 0.0f, *this);
+    // 7. Navigation and animation.
+    for (auto& s : systems_) s->advance(clock_.delta());
+    // 8. Late hooks.
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->late_update();
+        }
+    }
+    // 9. Removal, then the store commit.
+    remove_destroyed();
+    if (prefs_ && prefs_->dirty()) prefs_->commit();
+    if (on_frame_end) on_frame_end();
+}
+
+}  // namespace sk

@@ -1,0 +1,41 @@
+#include "platform/device/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace sk {
+
+void Device::vibrate() {
+    ++vibrations_;
+    if (log) log("vibrate");
+    if (on_vibrate) on_vibrate();
+}
+
+void Device::quit() {
+    quit_ = true;
+    if (on_quit) on_quit();
+}
+
+void Device::open_url(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        if (log) log("refused to open a non-web address");
+        return;
+    }
+    opened_.push_back(url);
+    if (on_open_url) on_open_url(url);
+}
+
+bool spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    return rc == 0;
+}
+
+}  // namespace sk
