@@ -14,4 +14,6 @@ void register_platform_types(Registry& r) {
     r.add<Animator>("Animator");
 }
 
+void install_platform_systems(World& /*world*/) {}
+
 }  // namespace sk

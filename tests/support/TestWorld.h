@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppRegistry.h"
+#include "platform/Types.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
@@ -22,6 +23,7 @@ public:
         : registry_(make_registry()), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
         registry_->reset_statics();
         world_ = std::make_unique<World>(registry_, prefs_.get(), seed);
+        install_platform_systems(*world_);
     }
 
     World& world() { return *world_; }
