@@ -1,7 +1,22 @@
 #include "game/Types.h"
 
+#include "game/creatures/DamageManager.h"
+#include "game/creatures/Partner.h"
+#include "game/levels/scoremanager.h"
+#include "game/player/Player.h"
+#include "game/screens/Menu_Code.h"
+#include "game/screens/Play_Screen.h"
+
 namespace sk {
 
-void register_game_types(Registry& /*r*/) {}
+void register_game_types(Registry& r) {
+    // Set-up order (start_order in each describe): Player 0, Play_Screen 1, Levels_script 2.
+    r.add<Player>("Player");
+    r.add<Play_Screen>("Play_Screen");
+    r.add<DamageManager>("DamageManager");
+    r.add<Partner>("Partner");
+    r.add<Menu_Code>("Menu_Code");
+    r.add<scoremanager>("scoremanager");
+}
 
 }  // namespace sk

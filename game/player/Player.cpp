@@ -1,0 +1,224 @@
+#include "game/player/Player.h"
+
+#include "game/creatures/DamageManager.h"
+#include "game/screens/Play_Screen.h"
+#include "game/state/Keys.h"
+#include "game/state/Tags.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
+
+namespace sk {
+
+namespace {
+
+Image* image_of(const ObjRef& obj) { return obj ? obj->get_component<Image>() : nullptr; }
+
+void set_shown(const ObjRef& obj, bool on) {
+    if (obj) obj->set_active(on);
+}
+
+}  // namespace
+
+void Player::awake() {
+    // Every load of the game scene starts at full health.
+    world().prefs().set_float(keys::health, 100.0f);
+}
+
+void Player::start() {
+    Prefs& prefs = world().prefs();
+    if (prefs.get_int(keys::levelload) >= 1) {
+        transform().set_position(
+            {prefs.get_float(keys::plr_x), prefs.get_float(keys::plr_y), prefs.get_float(keys::plr_z)});
+    }
+    Partner = world().find_with_tag(tags::partner);
+    // Without a stored level the bar keeps the fill the scene gave it.
+    if (waterbar) waterbar->set_fill(prefs.get_float(keys::watergain, waterbar->fill()));
+}
+
+void Player::update() {
+    Prefs& prefs = world().prefs();
+
+    // 1. Hit flash fades by a fixed amount per frame: 0.8 is gone after 12 frames.
+    if (Image* flash = image_of(gethit_screen)) {
+        Vec4 c = flash->color();
+        if (c.w > 0.0f) {
+            c.w = c.w - 0.07f;
+            flash->set_color(c);
+        }
+    }
+
+    // 2. Fire cooldown overlay, per frame.
+    if (FILL_BAR) FILL_BAR->set_fill(fire_bool ? 0.0f : FILL_BAR->fill() + 0.0195f);
+
+    // 3. The partner comes and goes; look it up every frame.
+    Partner = world().find_with_tag(tags::partner);
+
+    // 4. Drinking, per frame.
+    if (drink && waterbar) waterbar->set_fill(waterbar->fill() + 0.007f);
+
+    // 5. Thirst, per second. While there is water, a Health_full call is scheduled every frame
+    // (the scheduler keeps equal delays in one FIFO queue, so ~120 pending entries cost nothing).
+    if (waterbar) {
+        if (static_cast<double>(waterbar->fill()) <= 0.001) {
+            set_shown(drink_water_text, true);
+            prefs.set_float(keys::health, prefs.get_float(keys::health) - 0.1f * delta_time());
+        } else {
+            invoke(&Player::Health_full, 2.0);
+        }
+
+        // 6. Water drain, per second: a full bar empties in 5000 s of game time.
+        waterbar->set_fill(waterbar->fill() - 0.0002f * delta_time());
+    }
+
+    // 7, 8. The health bar is drawn last, after every change of the stored health this frame.
+    const float h = prefs.get_float(keys::health);
+    health = h;
+    if (healthbar) healthbar->set_fill(prefs.get_float(keys::health) / maxhealth);
+
+    // 9. Death check on the value read in step 7. `ad` guards both rules (the h <= 0 branch
+    // too), so a player whose corpse swap left it active does not show an ad and spawn a corpse
+    // every frame: the death sequence runs once.
+    if (h > 0.0f) {
+        if (h >= 100.0f) health = 100.0f;  // the store keeps h
+        if (healthbar && static_cast<double>(healthbar->fill()) <= 0.02 && !ad) death_sequence();
+    } else if (!ad) {
+        death_sequence();
+    }
+
+    // 10. Eating stops at 90 % health.
+    if (healthbar && static_cast<double>(healthbar->fill()) >= 0.9) eat = false;
+
+    // Steps 11 and 12, the pick-up scan with the Rays and the carry-mode buttons, join here with
+    // the physics work.
+}
+
+void Player::death_sequence() {
+    ad = true;
+    show_rewarded_ad();
+    if (auto* dm = get_component<DamageManager>()) dm->Dead(0);
+    health = 0.0f;  // the field only; the store keeps its value
+    if (anim) anim->set_bool("die", true);
+    Play_Screen::Number = 2;
+}
+
+void Player::show_rewarded_ad() {
+    // Ads_Manager is reached through the registry, by name, so the player builds without it: the
+    // first one on an active object gets ShowRewardedInterstitialAd; none in the scene, no ad.
+    const TypeInfo* info = world().registry().find("Ads_Manager");
+    if (info == nullptr) return;
+    const OpInfo* op = info->op("ShowRewardedInterstitialAd", 0);
+    if (op == nullptr) return;
+    for (Component* c : world().components_of_type(info->type)) {
+        if (!c->game_object().active_in_hierarchy()) continue;
+        op->bind(Json::array(), RefResolver::none())(*c);
+        return;
+    }
+}
+
+void Player::power(float damage) {
+    // Taken from this frame's copy, which is at most 100.
+    health = health - damage;
+    world().prefs().set_float(keys::health, health);
+}
+
+void Player::health_increment() {
+    Prefs& prefs = world().prefs();
+    if (healthbar && healthbar->fill() == 1.0f) {
+        set_shown(health_ful, true);
+        invoke(&Player::Health_full, 15.0);
+    } else if (prefs.get_int(keys::saddle) >= 1) {
+        prefs.set_float(keys::health, prefs.get_float(keys::health) + 15.0f);
+        prefs.set_int(keys::saddle, prefs.get_int(keys::saddle) - 1);
+    } else {
+        invoke(&Player::Health_full, 15.0);
+    }
+}
+
+void Player::Health_full() {
+    set_shown(health_ful, false);
+    set_shown(drink_water_text, false);
+}
+
+void Player::watchvideo() {
+    Prefs& prefs = world().prefs();
+    prefs.set_int(keys::coins, prefs.get_int(keys::coins) + 70);
+}
+
+void Player::Player_Die() { Play_Screen::Number = 2; }
+
+void Player::Drink_On() {
+    if (anim) anim->set_bool("drink", true);
+    drink = true;
+    if (waterbar) world().prefs().set_float(keys::watergain, waterbar->fill());
+}
+
+void Player::Drink_Off() {
+    if (anim) anim->set_bool("drink", false);
+    drink = false;
+}
+
+void Player::gothurt() {
+    if (Image* flash = image_of(gethit_screen)) {
+        Vec4 c = flash->color();
+        c.w = 0.8f;
+        flash->set_color(c);
+    }
+}
+
+void Player::describe(TypeBuilder<Player>& t) {
+    t.field("anim", &Player::anim);
+    t.field("gethit_screen", &Player::gethit_screen);
+    t.field("Rays", &Player::Rays);
+    t.field("Pickup", &Player::Pickup);
+    t.field("check", &Player::check);
+    t.field("eat", &Player::eat);
+    t.field("drink", &Player::drink);
+    t.field("attack", &Player::attack);
+    t.field("slot", &Player::slot);
+    t.field("object_picked", &Player::object_picked);
+    t.field("Pickupbtn", &Player::Pickupbtn);
+    t.field("DROP", &Player::DROP);
+    t.field("Attack_point", &Player::Attack_point);
+    t.field("range", &Player::range);
+    t.field("maxhealth", &Player::maxhealth);
+    t.field("healthbar", &Player::healthbar, Field::Required);
+    t.field("health", &Player::health);
+    t.field("dist", &Player::dist);
+    t.field("Eat_btn", &Player::Eat_btn);
+    t.field("waterbar", &Player::waterbar, Field::Required);
+    t.field("watergain", &Player::watergain);
+    t.field("Partner", &Player::Partner);
+    t.field("Partner_btn", &Player::Partner_btn);
+    t.field("unfollow", &Player::unfollow);
+    t.field("health_ful", &Player::health_ful);
+    t.field("drink_water_text", &Player::drink_water_text);
+    t.field("is_player", &Player::is_player);
+    t.field("eat_point", &Player::eat_point);
+    t.field("fire_a", &Player::fire_a);
+    t.field("eatTemplate", &Player::eatTemplate);
+    t.field("firetemplate", &Player::firetemplate);
+    t.field("player_audio", &Player::player_audio);
+    t.field("fly_button", &Player::fly_button);
+    t.field("up_down", &Player::up_down);
+    t.field("locked_text", &Player::locked_text);
+    t.field("fire_ball_butn", &Player::fire_ball_butn);
+    t.field("fire_bool", &Player::fire_bool);
+    t.field("FILL_BAR", &Player::FILL_BAR, Field::Required);
+    t.field("impactParticle", &Player::impactParticle);
+    t.field("impactNormal", &Player::impactNormal);
+    t.field("ad", &Player::ad);
+
+    t.op("power", &Player::power);
+    t.op("health_increment", &Player::health_increment);
+    t.op("Health_full", &Player::Health_full);
+    t.op("watchvideo", &Player::watchvideo);
+    t.op("Player_Die", &Player::Player_Die);
+    t.op("Drink_On", &Player::Drink_On);
+    t.op("Drink_Off", &Player::Drink_Off);
+    t.op("gothurt", &Player::gothurt);
+
+    // Set-up order is fixed: Player, then Play_Screen, then Levels_script, then scene order.
+    t.start_order(0);
+}
+
+}  // namespace sk

@@ -1,0 +1,123 @@
+#pragma once
+// The player animal's component: its vitals, the reactions to what it touches and the action
+// buttons. It does not move the animal (apart from placing it once before its first frame).
+// Health lives in the store under "health", not here: every frame the stored value is copied into
+// `health` and drawn as the health bar, and every change of health is a write to the store. The
+// water level lives in the water bar's own fill. Thirst, drain and delayed calls count game time;
+// the hit flash, drinking and the fire cooldown overlay move a fixed amount per frame, so they go
+// on while time is stopped.
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace sk {
+
+class Player : public Component {
+public:
+    // Fields in their given order. "scene" fields are set by the scene and never written here.
+
+    // Animation parameters "attack", "fireattack", "eat", "drink", "die".
+    Ref<Animator> anim;
+    // Full-screen hit flash: only the alpha of its Image colour changes.
+    ObjRef gethit_screen;
+    // The ray results of the pick-up scan and the attacks (hit, hitt) join with the physics work.
+    // Ray emitters, each casting along its own forward axis.
+    std::vector<ObjRef> Rays;
+    // Carry mode requested by the pick or drop button.
+    bool Pickup = false;
+    bool check = false;
+    // Eating is in progress.
+    bool eat = false;
+    // Drinking is in progress.
+    bool drink = false;
+    bool attack = false;
+    // Carry point a picked item is attached to.
+    ObjRef slot;
+    // The item being carried.
+    ObjRef object_picked;
+    ObjRef Pickupbtn;
+    ObjRef DROP;
+    ObjRef Attack_point;
+    // Length of the attack rays, metres.
+    float range = 0.0f;
+    // Health that fills the health bar.
+    float maxhealth = 100.0f;
+    // Stored health / maxhealth.
+    Ref<Image> healthbar;
+    // This frame's copy of the stored health, cut to 100.
+    float health = 0.0f;
+    float dist = 0.0f;
+    ObjRef Eat_btn;
+    // Water level, 0 empty to 1 full; the scene gives its initial fill.
+    Ref<Image> waterbar;
+    // Not read here (the store key of the same name is).
+    float watergain = 0.0f;
+    // The family partner: the active object tagged "partner", looked up every frame.
+    ObjRef Partner;
+    ObjRef Partner_btn;
+    // Shown while the partner follows the player.
+    ObjRef unfollow;
+    // Notice that health is full.
+    ObjRef health_ful;
+    // Prompt to drink, shown while the water bar is empty.
+    ObjRef drink_water_text;
+    bool is_player = false;
+    // Where eating effects are launched.
+    ObjRef eat_point;
+    // Where fire projectiles are launched.
+    ObjRef fire_a;
+    // Eating effect and fire projectile.
+    TemplateRef eatTemplate;
+    TemplateRef firetemplate;
+    // The object carrying the animal's audio source.
+    ObjRef player_audio;
+    // Fly controls, shown and hidden by the contacts.
+    ObjRef fly_button;
+    ObjRef up_down;
+    ObjRef locked_text;
+    // The fire button.
+    Ref<Button> fire_ball_butn;
+    // The fire button is ready.
+    bool fire_bool = true;
+    // The fire button's cooldown overlay.
+    Ref<Image> FILL_BAR;
+    // Spawned where a melee ray hits an enemy.
+    TemplateRef impactParticle;
+    Vec3 impactNormal{0.0f};
+    // Set by the death sequence; guards both death rules.
+    bool ad = false;
+
+    // Hooks.
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Lowers `health` by `damage` and stores the result; the next frame's death check decides.
+    void power(float damage);
+    // Full bar: shows the notice. Otherwise a saddle buys +15 health.
+    void health_increment();
+    // Hides the full-health notice and the drink prompt.
+    void Health_full();
+    // Pays 70 coins for a watched video (the ad itself is shown elsewhere).
+    void watchvideo();
+    // Shows the level-failed panel.
+    void Player_Die();
+    // Starts drinking and remembers the water bar's fill under "watergain".
+    void Drink_On();
+    void Drink_Off();
+    // The hit flash: alpha 0.8, colour kept.
+    void gothurt();
+
+    static void describe(TypeBuilder<Player>& t);
+
+private:
+    void death_sequence();
+    void show_rewarded_ad();
+};
+
+}  // namespace sk
