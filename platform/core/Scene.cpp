@@ -192,7 +192,7 @@ public:
         ComponentDesc c;
         c.type = loader_.registry().find(type);
         if (!c.type) fail(ptr + "/type", "unknown component type '" + type + "'");
-        c.pointer = ptr;
+        c.location = file_ + ":" + ptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "type" || (!k.empty() && (k[0] == '_' || k[0] == '$'))) continue;
@@ -203,9 +203,20 @@ public:
             }
             if (!c.type->field(k)) fail(ptr + "/" + escape_pointer(k), "unknown field '" + k + "' of " + type);
             c.fields[k] = *it;
-            c.field_pointers[k] = ptr + "/" + escape_pointer(k);
+            c.field_locations[k] = file_ + ":" + ptr + "/" + escape_pointer(k);
         }
         return c;
+    }
+
+    // Makes a parsed template's ids and scopes relative to its root.
+    static void relativize(ObjectDesc& d, const std::string root) {  // by value: d.full_id changes
+        auto strip = [&](std::string& s) {
+            if (s == root) s.clear();
+            else if (!root.empty() && s.rfind(root + "/", 0) == 0) s = s.substr(root.size() + 1);
+        };
+        strip(d.full_id);
+        for (auto& c : d.components) strip(c.scope);
+        for (auto& ch : d.children) relativize(ch, root);
     }
 
     // Re-roots a template copy under the instance id `prefix`.
@@ -283,7 +294,7 @@ public:
                 if (!comp) fail(kptr, "no " + type + " on that object of template '" + tname + "'");
                 if (!comp->type->field(field)) fail(kptr, "unknown field '" + field + "' of " + type);
                 comp->fields[field] = *it;
-                comp->field_pointers[field] = kptr;
+                comp->field_locations[field] = file_ + ":" + kptr;
             }
         }
         return d;
@@ -323,7 +334,9 @@ public:
                      std::unordered_map<std::string, std::vector<std::string>>& bare, bool /*top*/) const {
         if (!d.id.empty()) {
             auto [it, inserted] = ids.emplace(d.full_id, &d);
-            if (!inserted) fail(d.pointer, "duplicate id '" + d.full_id + "' (first at " + it->second->pointer + ")");
+            if (!inserted)
+                throw SceneError(d.location() + ": duplicate id '" + d.full_id + "' (first at " +
+                                 (it->second->file == d.file ? it->second->pointer : it->second->location()) + ")");
             if (d.id[0] != '#') bare[d.id].push_back(d.full_id);
         }
         for (const auto& ch : d.children) collect_ids(ch, ids, bare, false);
@@ -395,14 +408,13 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
             try {
                 c.type->field(name)->load(*scratch, value, r);
             } catch (const LoadError& e) {
-                fail(c.field_pointers.at(name), "field '" + name + "' of " + c.type->name + ": " + e.what());
-            } catch (const SceneError& e) {
-                fail(c.field_pointers.at(name), e.what());
+                throw SceneError(c.field_locations.at(name) + ": field '" + name + "' of " + c.type->name + ": " +
+                                 e.what());
             }
         }
         for (const auto& f : c.type->fields)
             if (f.required && !c.fields.count(f.name))
-                fail(c.pointer, c.type->name + " needs its field '" + f.name + "'");
+                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'");
     }
     for (const auto& ch : d.children) check_fields(ch, r_base);
 }
@@ -434,8 +446,7 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
             if (!ts[i].is_object() || !ts[i].contains("id")) p.fail(ptr, "a template needs an \"id\"");
             ObjectDesc d = p.object(ts[i], ptr, "");
             const std::string name = d.id;
-            d.full_id.clear();
-            DescParser::rebase(d, "");
+            DescParser::relativize(d, d.full_id);
             TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
             if (!p.local_templates_.emplace(name, t).second) p.fail(ptr + "/id", "duplicate template '" + name + "'");
         }
@@ -504,9 +515,8 @@ TemplateRef SceneLoader::template_file(const std::string& name) {
         throw;
     }
     template_stack_.pop_back();
+    DescParser::relativize(d, d.full_id);
     d.id = name;
-    d.full_id.clear();
-    DescParser::rebase(d, "");
     TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
     template_cache_.emplace(name, t);
     return t;
@@ -605,8 +615,8 @@ std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc
                 try {
                     p.desc->type->field(name)->load(*p.component, value, r);
                 } catch (const LoadError& e) {
-                    throw SceneError(scene.file + ":" + p.desc->field_pointers.at(name) + ": field '" + name +
-                                     "' of " + p.desc->type->name + ": " + e.what());
+                    throw SceneError(p.desc->field_locations.at(name) + ": field '" + name + "' of " +
+                                     p.desc->type->name + ": " + e.what());
                 }
             }
         }

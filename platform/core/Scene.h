@@ -29,10 +29,10 @@ public:
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    // Field values by name, with the JSON pointer each came from.
+    // Field values by name, with the place each came from ("file:/json/pointer").
     std::map<std::string, Json> fields;
-    std::map<std::string, std::string> field_pointers;
-    std::string pointer;
+    std::map<std::string, std::string> field_locations;
+    std::string location;
     // Id prefix of the template instance this component came from ("" at the scene level):
     // its references are looked up inside that instance first.
     std::string scope;
@@ -51,6 +51,7 @@ struct ObjectDesc {
     std::vector<ObjectDesc> children;
     std::string file;
     std::string pointer;
+    std::string location() const { return file + ":" + (pointer.empty() ? "/" : pointer); }
 };
 
 struct SceneDesc {

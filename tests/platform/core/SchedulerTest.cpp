@@ -71,7 +71,7 @@ TEST_F(SchedulerTest, CallsRunOnInactiveObjectsAndDieWithTheirComponent) {
     rec->game_object().set_active(false);
     tw.step();
     EXPECT_EQ(log, (std::vector<std::string>{"a@2"}));
-    rec->invoke(&Recorder::a, 0.1);
+    rec->invoke(&Recorder::a, 0.2);  // due after the frame in which the object goes
     rec->invoke(&Recorder::b, 0.5);
     EXPECT_EQ(tw->scheduler().live_calls(), 2u);
     tw->destroy(&rec->game_object());

@@ -1,0 +1,95 @@
+// Engine core costs, each against a baseline measured in the same run:
+//  - a delayed call (schedule + dispatch) with 100 vs 100,000 calls pending;
+//  - a frame of 10,000 components with an empty per-frame hook vs a plain loop of virtual calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/AppRegistry.h"
+#include "platform/core/World.h"
+
+namespace sk {
+namespace {
+
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    void tick() { ++ticks; }
+};
+
+// One call scheduled and one dispatched per iteration, with `pending` calls always waiting.
+void BM_DelayedCall(benchmark::State& state) {
+    const auto pending = static_cast<int>(state.range(0));
+    World world(make_registry());
+    auto* t = world.create_object("t")->add_component<Ticker>();
+    // The backlog waits far in the future, made with a handful of distinct delays as the game
+    // makes them (2 s, 3 s, 5 s, 15 s ...), and made over time so due times spread out.
+    for (int i = 0; i < pending; ++i)
+        world.scheduler().call(t, static_cast<void (Component::*)()>(&Ticker::tick), i * 1e-6,
+                               1000.0 + (i % 8));
+    double clock = 0.0;
+    for (auto _ : state) {
+        world.scheduler().call(t, static_cast<void (Component::*)()>(&Ticker::tick), clock, 0.0);
+        world.scheduler().run_due(clock, 0, true, world);
+        clock += 1e-9;
+    }
+    state.counters["pending"] = static_cast<double>(world.scheduler().live_calls());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DelayedCall)->Arg(100)->Arg(100000);
+
+// The player's pattern: one call per frame, 2 s delay, about 120 pending at 60 frames per second.
+void BM_PlayerCallsPerFrame(benchmark::State& state) {
+    World world(make_registry());
+    auto* t = world.create_object("t")->add_component<Ticker>();
+    for (auto _ : state) {
+        t->invoke(&Ticker::tick, 2.0);
+        world.frame(1.0 / 60.0);
+    }
+    state.counters["pending"] = static_cast<double>(world.scheduler().live_calls());
+}
+BENCHMARK(BM_PlayerCallsPerFrame);
+
+class Empty : public Component {
+public:
+    void update() override {}
+};
+
+constexpr int kComponents = 10000;
+
+void BM_FrameOfEmptyUpdates(benchmark::State& state) {
+    World world(make_registry());
+    for (int i = 0; i < kComponents; ++i) world.create_object("o")->add_component<Empty>();
+    world.frame(1.0 / 60.0);
+    for (auto _ : state) world.frame(1.0 / 60.0);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_FrameOfEmptyUpdates);
+
+// Baseline: the same number of heap objects, one virtual call each.
+struct Base {
+    virtual ~Base() = default;
+    virtual void update() {}
+};
+struct Derived : Base {
+    void update() override {}
+};
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<Base>> objs;
+    for (int i = 0; i < kComponents; ++i) objs.push_back(std::make_unique<Derived>());
+    std::vector<Base*> raw;
+    for (auto& o : objs) raw.push_back(o.get());
+    for (auto _ : state) {
+        for (Base* b : raw) b->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+}  // namespace
+}  // namespace sk
+
+BENCHMARK_MAIN();
