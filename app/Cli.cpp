@@ -1,0 +1,131 @@
+#include "app/Cli.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppRegistry.h"
+#include "app/Commands.h"
+#include "app/ScenarioRunner.h"
+#include "platform/device/ShutdownSignal.h"
+#include "platform/prefs/Prefs.h"
+
+namespace sk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> opt_path(const std::string& s) {
+    return s.empty() ? std::nullopt : std::optional<fs::path>(s);
+}
+
+// The command the user named, for one-line messages: "skykin prefs set".
+std::string command_name(const CLI::App& app) {
+    std::string name = "skykin";
+    const CLI::App* cur = &app;
+    while (true) {
+        const auto subs = cur->get_subcommands();
+        if (subs.empty()) break;
+        cur = subs.front();
+        name += " " + cur->get_name();
+    }
+    return name;
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
+    CLI::App app{"Skykin: a 3D adventure about a family of winged animals.", "skykin"};
+    app.set_version_flag("--version", std::string("skykin 0.1.0"));
+    app.require_subcommand(0, 1);
+
+    std::optional<std::string> describe_type;
+    auto* describe = app.add_subcommand("describe", "Print the component types: fields, operations, class statics");
+    describe->add_option("TYPE", describe_type, "Only this type");
+
+    std::string data_dir;
+    auto* prefs = app.add_subcommand("prefs", "Read and write the saved progress");
+    prefs->require_subcommand(1);
+    prefs->add_option("--data-dir", data_dir,
+                      "Data folder (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
+    auto* p_list = prefs->add_subcommand("list", "Every key: name, type, value");
+    auto* p_get = prefs->add_subcommand("get", "Print one key's value");
+    std::string key, value;
+    std::optional<std::string> type;
+    p_get->add_option("KEY", key, "The key")->required();
+    auto* p_set = prefs->add_subcommand("set", "Write a key (type inferred: 130 int, 130.0 float, else string)");
+    p_set->add_option("KEY", key, "The key")->required();
+    p_set->add_option("VALUE", value, "The value (use -- before a negative number)")->required();
+    p_set->add_option("--type", type, "Store as this type")->check(CLI::IsMember({"int", "float", "string"}));
+    auto* p_export = prefs->add_subcommand("export", "Print the store as a scenario \"prefs\" block");
+    for (auto* s : {p_list, p_get, p_set, p_export}) s->fallthrough();
+
+    std::string scenario, trace;
+    auto* run = app.add_subcommand("run", "Run a scenario headless and print the final state as JSON");
+    run->add_option("SCENARIO", scenario, "Scenario file (docs/scenario-format.md)")->required();
+    run->add_option("--data-dir", data_dir, "Use this data folder instead of a temporary store");
+    run->add_option("--trace", trace, "Write every log line, prefixed with its frame number, to this file");
+
+    std::vector<std::string> files;
+    auto* check = app.add_subcommand("check", "Validate scene and scenario files without running them");
+    check->add_option("FILE", files, "Scene or scenario files")->required();
+
+    DemoOptions demo_opts;
+    std::uint64_t seed = 1;
+    auto* demo = app.add_subcommand("demo", "Play headless (a sample run of the game scene until the autopilot lands)");
+    demo->add_option("--data-dir", data_dir, "Continue the saved game in this data folder (default: a fresh store)");
+    demo->add_option("--seed", seed, "Random seed")->capture_default_str();
+    demo->add_option("--fps", demo_opts.fps, "Frames per second of game time")->capture_default_str();
+    demo->add_option("--max-minutes", demo_opts.max_minutes, "Stop after this many minutes of game time")
+        ->capture_default_str();
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, env.out, env.err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, env.out, env.err);
+    } catch (const CLI::ParseError& e) {
+        env.err << command_name(app) << ": " << e.what() << "\n";
+        return 2;
+    }
+
+    auto registry = [] { return make_registry(); };
+    try {
+        if (*describe) return describe_command(*registry(), describe_type, env.out, env.err);
+        if (*prefs) {
+            const fs::path dir = resolve_data_dir(opt_path(data_dir));
+            if (*p_list) return prefs_list_command(dir, env.out, env.err);
+            if (*p_get) return prefs_get_command(dir, key, env.out, env.err);
+            if (*p_set) return prefs_set_command(dir, key, value, type, env.out, env.err);
+            return prefs_export_command(dir, env.out, env.err);
+        }
+        if (*check) {
+            std::vector<fs::path> paths(files.begin(), files.end());
+            return check_command(*registry(), paths, env.out, env.err);
+        }
+        if (*run) {
+            if (env.install_signals) install_shutdown_signals();
+            return run_scenario_file(scenario, registry(), RunOptions{opt_path(data_dir), opt_path(trace)}, env.out,
+                                     env.err);
+        }
+        if (*demo) {
+            if (env.install_signals) install_shutdown_signals();
+            demo_opts.data_dir = opt_path(data_dir);
+            demo_opts.seed = seed;
+            return demo_command(registry(), demo_opts, env.out, env.err);
+        }
+    } catch (const std::exception& e) {
+        env.err << command_name(app) << ": " << e.what() << "\n";
+        return 1;
+    }
+    env.out << app.help();
+    return 0;
+}
+
+}  // namespace sk

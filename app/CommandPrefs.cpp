@@ -1,0 +1,143 @@
+// `skykin prefs list|get|set|export`: the saved progress in a data folder. Reading commands never
+// create a store; a store that is not ours is reported and left untouched (Prefs checks it).
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "app/Commands.h"
+#include "app/StatePaths.h"
+#include "platform/prefs/Prefs.h"
+
+namespace sk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store for reading: none when the folder has no store yet (an empty one, nothing created).
+bool open_existing(const fs::path& data_dir, std::unique_ptr<Prefs>& prefs, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::exists(data_dir / Prefs::kFileName, ec)) return true;
+    try {
+        prefs = Prefs::open(data_dir);
+        return true;
+    } catch (const PrefsError& e) {
+        err << e.what() << "\n";
+        return false;
+    }
+}
+
+bool all_digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "-12" yes; "+12", " 12", "0x10" no.
+bool looks_int(std::string_view s) { return all_digits(s.substr(!s.empty() && s[0] == '-' ? 1 : 0)); }
+
+// A JSON-style number with a fraction or an exponent: "130.0", "-0.5", "1e3".
+bool looks_float(std::string_view s) {
+    if (!s.empty() && s[0] == '-') s.remove_prefix(1);
+    const auto e = s.find_first_of("eE");
+    std::string_view mant = s.substr(0, e), exp = e == std::string_view::npos ? "" : s.substr(e + 1);
+    const auto dot = mant.find('.');
+    const bool mant_ok = dot == std::string_view::npos
+                             ? all_digits(mant)
+                             : all_digits(mant.substr(0, dot)) && all_digits(mant.substr(dot + 1));
+    if (!mant_ok) return false;
+    if (e == std::string_view::npos) return dot != std::string_view::npos;
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.remove_prefix(1);
+    return all_digits(exp);
+}
+
+std::optional<std::int32_t> parse_int(std::string_view s) {
+    std::int32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parse_float(std::string_view s) {
+    float v = 0.0f;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+int prefs_list_command(const fs::path& data_dir, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Prefs> prefs;
+    if (!open_existing(data_dir, prefs, err)) return 2;
+    if (!prefs) return 0;
+    for (const auto& [key, v] : prefs->all()) out << key << "\t" << to_string(v.type) << "\t" << pref_to_json(v).dump() << "\n";
+    return 0;
+}
+
+int prefs_get_command(const fs::path& data_dir, const std::string& key, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Prefs> prefs;
+    if (!open_existing(data_dir, prefs, err)) return 2;
+    const auto v = prefs ? prefs->get(key) : std::nullopt;
+    if (!v) {
+        err << (data_dir / Prefs::kFileName).string() << ": no key '" << key << "'\n";
+        return 1;
+    }
+    out << pref_to_json(*v).dump() << "\n";
+    return 0;
+}
+
+int prefs_set_command(const fs::path& data_dir, const std::string& key, const std::string& value,
+                      const std::optional<std::string>& type, std::ostream& /*out*/, std::ostream& err) {
+    if (key.empty()) {
+        err << "skykin prefs set: KEY: must not be empty\n";
+        return 2;
+    }
+    const std::string kind = type ? *type : looks_int(value) ? "int" : looks_float(value) ? "float" : "string";
+    PrefValue v;
+    if (kind == "int") {
+        const auto i = parse_int(value);
+        if (!i) {
+            err << "skykin prefs set: VALUE '" << value << "': not an int (32 bits)\n";
+            return 2;
+        }
+        v = PrefValue::of_int(*i);
+    } else if (kind == "float") {
+        const auto f = parse_float(value);
+        if (!f) {
+            err << "skykin prefs set: VALUE '" << value << "': not a finite float\n";
+            return 2;
+        }
+        v = PrefValue::of_float(*f);
+    } else if (kind == "string") {
+        v = PrefValue::of_string(value);
+    } else {
+        err << "skykin prefs set: --type '" << kind << "': expected int, float or string\n";
+        return 2;
+    }
+    std::unique_ptr<Prefs> prefs;
+    try {
+        prefs = Prefs::open(data_dir);
+    } catch (const PrefsError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (const auto old = prefs->get(key); old && old->type != v.type)
+        err << "warning: " << key << " was stored as " << to_string(old->type) << ", now " << to_string(v.type) << "\n";
+    prefs->set(key, v);
+    if (!prefs->commit()) return 1;  // Prefs has said why, once
+    return 0;
+}
+
+int prefs_export_command(const fs::path& data_dir, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Prefs> prefs;
+    if (!open_existing(data_dir, prefs, err)) return 2;
+    Json block = Json::object();
+    if (prefs)
+        for (const auto& [key, v] : prefs->all()) block[key] = pref_to_json(v);
+    out << block.dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace sk

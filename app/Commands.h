@@ -1,0 +1,41 @@
+#pragma once
+// The subcommands of `skykin`, one function each, apart from the command-line parsing (Cli.cpp) so
+// that tests can call them in-process. Each returns its exit status: 0 success, 1 a run that failed
+// its goal, 2 bad input. Results go to `out`; one-line errors and warnings to `err`.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Registry.h"
+
+namespace sk {
+
+int describe_command(const Registry& registry, const std::optional<std::string>& type, std::ostream& out,
+                     std::ostream& err);
+
+int prefs_list_command(const std::filesystem::path& data_dir, std::ostream& out, std::ostream& err);
+int prefs_get_command(const std::filesystem::path& data_dir, const std::string& key, std::ostream& out,
+                      std::ostream& err);
+// `type` is "int", "float" or "string"; none: inferred from the text as scenarios type JSON.
+int prefs_set_command(const std::filesystem::path& data_dir, const std::string& key, const std::string& value,
+                      const std::optional<std::string>& type, std::ostream& out, std::ostream& err);
+// The store as a scenario "prefs" block.
+int prefs_export_command(const std::filesystem::path& data_dir, std::ostream& out, std::ostream& err);
+
+int check_command(const Registry& registry, const std::vector<std::filesystem::path>& files, std::ostream& out,
+                  std::ostream& err);
+
+struct DemoOptions {
+    std::optional<std::filesystem::path> data_dir;  // none: a fresh temporary store
+    std::uint64_t seed = 1;
+    double fps = 60.0;
+    double max_minutes = 30.0;  // of game time
+};
+int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options, std::ostream& out,
+                 std::ostream& err);
+
+}  // namespace sk

@@ -1,0 +1,90 @@
+#include "app/HeadlessApp.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Types.h"
+#include "platform/device/ShutdownSignal.h"
+
+namespace sk {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path make_temp_dir() {
+    std::string templ = (fs::temp_directory_path() / "skykin-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw PrefsError(templ + ": cannot make a temporary data folder");
+    return templ;
+}
+}  // namespace
+
+HeadlessApp::HeadlessApp(std::shared_ptr<const Registry> registry, const Options& options)
+    : registry_(std::move(registry)), frame_time_(options.frame_time) {
+    if (options.data_dir) {
+        prefs_ = Prefs::open(*options.data_dir);
+    } else {
+        temp_dir_ = make_temp_dir();
+        try {
+            prefs_ = Prefs::open(temp_dir_);
+        } catch (...) {
+            std::error_code ec;
+            fs::remove_all(temp_dir_, ec);
+            throw;
+        }
+    }
+    registry_->reset_statics();
+    world_ = std::make_unique<World>(registry_, prefs_.get(), options.seed);
+    install_platform_systems(*world_);
+}
+
+HeadlessApp::~HeadlessApp() {
+    world_.reset();
+    if (prefs_) prefs_->commit();
+    prefs_.reset();
+    if (!temp_dir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(temp_dir_, ec);
+    }
+}
+
+HeadlessApp::Stop HeadlessApp::stopped() const {
+    if (world_->load_error()) return Stop::LoadError;
+    if (world_->device().quit_requested()) return Stop::Quit;
+    if (shutdown_requested()) return Stop::Signal;
+    return Stop::None;
+}
+
+HeadlessApp::Stop HeadlessApp::run_frames(std::uint64_t n) {
+    return run_until([] { return false; }, n);
+}
+
+HeadlessApp::Stop HeadlessApp::run_until(const std::function<bool()>& done, std::uint64_t max_frames) {
+    if (Stop s = stopped(); s != Stop::None) return s;
+    for (std::uint64_t i = 0; i < max_frames; ++i) {
+        world_->frame(frame_time_);
+        if (Stop s = stopped(); s != Stop::None) return s;
+        if (done()) break;
+    }
+    return Stop::None;
+}
+
+std::string HeadlessApp::stop_line(Stop why) const {
+    const std::string at = " at frame " + std::to_string(world_->clock().frame_count());
+    switch (why) {
+        case Stop::None: return "";
+        case Stop::LoadError: return *world_->load_error();
+        case Stop::Quit: return "the game quit" + at;
+        case Stop::Signal: return "interrupted" + at + "; progress saved";
+    }
+    return "";
+}
+
+int HeadlessApp::exit_code(Stop why) {
+    switch (why) {
+        case Stop::LoadError: return 2;
+        case Stop::Signal: return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace sk
