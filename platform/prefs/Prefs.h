@@ -79,6 +79,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    friend struct PrefsTestSeam;
     Prefs();
     struct Db;
     std::unique_ptr<Db> db_;
