@@ -51,9 +51,10 @@ void BM_PlayerCallsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerCallsPerFrame);
 
+// An empty hook the optimiser cannot remove, in the engine's loop and in the baseline alike.
 class Empty : public Component {
 public:
-    void update() override {}
+    __attribute__((noinline)) void update() override { asm volatile(""); }
 };
 
 constexpr int kComponents = 10000;
@@ -67,24 +68,20 @@ void BM_FrameOfEmptyUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfEmptyUpdates);
 
-// Baseline: the same number of heap objects, one virtual call each.
-struct Base {
-    virtual ~Base() = default;
-    virtual void update() {}
-};
-struct Derived : Base {
-    void update() override {}
-};
-
+// Baseline: one virtual call on each of the same components, in a plain loop.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<Base>> objs;
-    for (int i = 0; i < kComponents; ++i) objs.push_back(std::make_unique<Derived>());
-    std::vector<Base*> raw;
-    for (auto& o : objs) raw.push_back(o.get());
+    World world(make_registry());
+    std::vector<Component*> raw;
+    for (int i = 0; i < kComponents; ++i) raw.push_back(world.create_object("o")->add_component<Empty>());
+    benchmark::DoNotOptimize(raw.data());
     for (auto _ : state) {
-        for (Base* b : raw) b->update();
+        for (Component* c : raw) {
+            benchmark::DoNotOptimize(c);
+            c->update();
+        }
         benchmark::ClobberMemory();
     }
+    state.counters["components"] = static_cast<double>(raw.size());
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_PlainVirtualLoop);

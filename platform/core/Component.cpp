@@ -6,7 +6,14 @@ namespace sk {
 
 Transform& Component::transform() const { return object_->transform(); }
 
-void Component::set_enabled(bool on) { enabled_ = on; }
+void Component::set_enabled(bool on) {
+    enabled_ = on;
+    refresh_runnable();
+}
+
+void Component::refresh_runnable() {
+    runnable_ = !removed_ && started_ && enabled_ && object_ != nullptr && object_->active_in_hierarchy();
+}
 
 bool Component::is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy(); }
 

@@ -96,9 +96,36 @@ void World::mark_destroy(GameObject* obj) {
     destroy_list_.push_back(obj);
 }
 
+namespace {
+struct HookMask {
+    bool update, late, fixed;
+};
+
+// Which per-frame hooks a component's class overrides, found once per class. This reads the
+// address a virtual call would reach (a GNU C++ extension for bound member functions).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+HookMask hooks_of(Component* c) {
+    using Fn = void (*)(Component*);
+    static Component base;
+    static const Fn base_update = reinterpret_cast<Fn>(base.*(&Component::update));
+    static const Fn base_late = reinterpret_cast<Fn>(base.*(&Component::late_update));
+    static const Fn base_fixed = reinterpret_cast<Fn>(base.*(&Component::fixed_update));
+    return {reinterpret_cast<Fn>(c->*(&Component::update)) != base_update,
+            reinterpret_cast<Fn>(c->*(&Component::late_update)) != base_late,
+            reinterpret_cast<Fn>(c->*(&Component::fixed_update)) != base_fixed};
+}
+#pragma GCC diagnostic pop
+}  // namespace
+
 void World::register_component(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
+    const HookMask m = hooks_of(c);
+    if (m.update) updates_.push_back(c);
+    if (m.late) late_updates_.push_back(c);
+    if (m.fixed) fixed_updates_.push_back(c);
     pending_start_.push_back(c);
     by_type_[std::type_index(typeid(*c))].push_back(c);
 }
@@ -115,7 +142,10 @@ void World::index_tag(GameObject* obj, std::string_view old_tag) {
 }
 
 void World::object_active_changed(GameObject* obj, bool active) {
-    for (const auto& c : obj->components_) c->on_active_changed(active);
+    for (const auto& c : obj->components_) {
+        c->refresh_runnable();
+        c->on_active_changed(active);
+    }
 }
 
 void World::remove_destroyed() {
@@ -156,6 +186,7 @@ void World::remove_object(GameObject* obj, bool bulk) {
     for (auto& c : obj->components_) {
         scheduler_.forget(c.get());
         c->removed_ = true;
+        c->runnable_ = false;
         if (!bulk) {
             auto& v = by_type_[std::type_index(typeid(*c))];
             v.erase(std::remove(v.begin(), v.end(), c.get()), v.end());
@@ -183,8 +214,8 @@ void World::remove_object(GameObject* obj, bool bulk) {
 void World::compact() {
     if (!components_dirty_) return;
     auto gone = [](Component* c) { return c->removed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-    pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), gone), pending_start_.end());
+    for (auto* v : {&components_, &pending_start_, &updates_, &late_updates_, &fixed_updates_})
+        v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
     graveyard_.clear();
     components_dirty_ = false;
 }
@@ -254,6 +285,9 @@ void World::unload_all() {
     by_type_.clear();
     components_.clear();
     pending_start_.clear();
+    updates_.clear();
+    late_updates_.clear();
+    fixed_updates_.clear();
     graveyard_.clear();
     components_dirty_ = false;
     fixed_accumulator_ = 0.0;
@@ -288,6 +322,7 @@ void World::run_starts() {
         for (Component* c : ready) {
             if (c->removed_ || c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_) continue;
             c->started_ = true;
+            c->refresh_runnable();
             c->start();
         }
         pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
@@ -304,10 +339,10 @@ void World::fixed_steps() {
         fixed_accumulator_ -= step;
         ++steps;
         in_fixed_step_ = true;
-        const std::size_t n = components_.size();
+        const std::size_t n = fixed_updates_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->fixed_update();
+            Component* c = fixed_updates_[i];
+            if (c->runnable_) c->fixed_update();
         }
         for (auto& s : systems_) s->fixed_step(static_cast<float>(step));
         in_fixed_step_ = false;
@@ -350,10 +385,10 @@ void World::frame(double raw_dt) {
     fixed_steps();
     // 5. Per-frame hooks.
     {
-        const std::size_t n = components_.size();
+        const std::size_t n = updates_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->update();
+            Component* c = updates_[i];
+            if (c->runnable_) c->update();
         }
     }
     // 6. Delayed calls and routines.
@@ -362,10 +397,10 @@ void World::frame(double raw_dt) {
     for (auto& s : systems_) s->advance(clock_.delta());
     // 8. Late hooks.
     {
-        const std::size_t n = components_.size();
+        const std::size_t n = late_updates_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c->removed_ && c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) c->late_update();
+            Component* c = late_updates_[i];
+            if (c->runnable_) c->late_update();
         }
     }
     // 9. Removal, then the store commit.

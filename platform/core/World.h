@@ -162,6 +162,11 @@ private:
     std::uint64_t next_order_ = 1;
 
     std::vector<Component*> components_;  // scene order
+    // Only the components whose class overrides the hook, in scene order: a frame costs nothing
+    // for hooks nobody wrote.
+    std::vector<Component*> updates_;
+    std::vector<Component*> late_updates_;
+    std::vector<Component*> fixed_updates_;
     std::vector<Component*> pending_start_;
     std::unordered_map<std::type_index, std::vector<Component*>> by_type_;
     std::unordered_map<std::string, std::vector<GameObject*>> by_tag_;
