@@ -1,0 +1,176 @@
+// The `skykin` program end to end: help and bad arguments, run, check, and the prefs commands on
+// a data folder, run as a child process with an argument vector.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestWorld.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace sk {
+namespace {
+
+using test::Exec;
+
+std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+struct CliTest : ::testing::Test {
+    test::TempDir dir;
+    Exec skykin(const std::vector<std::string>& args) { return test::run_skykin(args, dir / "data"); }
+    std::string data() const { return (dir / "data").string(); }
+};
+
+TEST_F(CliTest, HelpSucceedsAndBadArgumentsGetOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* fragment;  // in stdout for status 0, in stderr otherwise
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Subcommands:"},
+        {{"run", "--help"}, 0, "--trace"},
+        {{"prefs", "set", "--help"}, 0, "--type"},
+        {{"demo", "--help"}, 0, "--max-minutes"},
+        {{"describe", "Image"}, 0, "fill"},
+        {{"describe", "Animator"}, 0, "SetBool(string, bool)"},
+        {{"describe", "Nope"}, 2, "no type 'Nope'"},
+        {{"frobnicate"}, 2, "frobnicate"},
+        {{"run"}, 2, "SCENARIO is required"},
+        {{"run", "a.json", "--speed", "2"}, 2, "--speed"},
+        {{"check"}, 2, "FILE is required"},
+        {{"prefs"}, 2, "subcommand"},
+        {{"prefs", "set", "k", "v", "--type", "blob"}, 2, "--type"},
+        {{"prefs", "set", "k", "x", "--type", "int"}, 2, "not an int"},
+        {{"demo", "--fps", "0"}, 2, "--fps"},
+        {{"demo", "--seed", "many"}, 2, "--seed"},
+    };
+    for (const auto& c : cases) {
+        const Exec r = skykin(c.args);
+        const std::string label = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
+        if (c.status == 0) {
+            EXPECT_NE(r.out.find(c.fragment), std::string::npos) << label << "\n" << r.out;
+        } else {
+            EXPECT_NE(r.err.find(c.fragment), std::string::npos) << label << "\n" << r.err;
+            EXPECT_EQ(lines(r.err), 1u) << label << "\n" << r.err;
+            EXPECT_EQ(r.out, "") << label;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));  // nothing above touched a store
+}
+
+TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
+    std::filesystem::create_directory(dir / "tmp");
+    const Exec r = test::run_skykin({"run", test::fixture("app/hud_scenario.json").string()}, dir / "data", dir / "tmp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["frame"], 64);
+    EXPECT_EQ(j["get"]["hud/healthbar:Image.fill"], 0.5);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+}
+
+TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
+    const auto bad = dir.write("bad.json", R"({"scene": ")" + test::fixture("app/hud.json").string() +
+                                               R"(", "steps": [{"call": "Image.Shine"}]})");
+    const Exec r = skykin({"run", bad.string(), "--data-dir", data(), "--trace", (dir / "trace").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, bad.string() + ":/steps/0/call: Image has no operation 'Shine'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "trace"));
+}
+
+TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"coins", "130"},
+                                                                  {"health", "130.0"},
+                                                                  {"name", "Ada"},
+                                                                  {"debt", "--", "-5"},
+                                                                  {"speed", "5", "--type", "float"},
+                                                                  {"code", "007", "--type", "string"}}) {
+        std::vector<std::string> cmd{"prefs", "set"};
+        cmd.insert(cmd.end(), args.begin(), args.end());
+        const Exec r = skykin(cmd);
+        ASSERT_EQ(r.status, 0) << args.front() << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(skykin({"prefs", "get", "coins"}).out, "130\n");
+    EXPECT_EQ(skykin({"prefs", "get", "health"}).out, "130.0\n");
+    EXPECT_EQ(skykin({"prefs", "--data-dir", data(), "get", "code"}).out, "\"007\"\n");
+    const Exec absent = skykin({"prefs", "get", "nope"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(lines(absent.err), 1u);
+    EXPECT_EQ(skykin({"prefs", "list"}).out,
+              "code\tstring\t\"007\"\ncoins\tint\t130\ndebt\tint\t-5\nhealth\tfloat\t130.0\nname\tstring\t\"Ada\"\n"
+              "speed\tfloat\t5.0\n");
+
+    const Exec retype = skykin({"prefs", "set", "coins", "1.5"});
+    EXPECT_EQ(retype.status, 0);
+    EXPECT_EQ(retype.err, "warning: coins was stored as int, now float\n");
+    ASSERT_EQ(skykin({"prefs", "set", "coins", "130"}).status, 0);
+
+    // The export, pasted into a scenario, gives a fresh store the same typed values.
+    const Exec exported = skykin({"prefs", "export"});
+    ASSERT_EQ(exported.status, 0);
+    EXPECT_NE(exported.out.find("\"speed\": 5.0"), std::string::npos) << exported.out;
+    const auto block = nlohmann::json::parse(exported.out);
+    const nlohmann::json scenario = {{"scene", test::fixture("app/hud.json").string()},
+                                     {"prefs", block},
+                                     {"steps", {{{"frames", 1}}}}};
+    const auto file = dir.write("from_export.json", scenario.dump());
+    const Exec run = test::run_skykin({"run", file.string()}, dir / "other");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto prefs = nlohmann::json::parse(run.out)["prefs"];
+    const Exec listed = skykin({"prefs", "list"});
+    for (auto it = prefs.begin(); it != prefs.end(); ++it)
+        EXPECT_NE(listed.out.find(it.key() + "\t" + (*it)["type"].get<std::string>() + "\t" + (*it)["value"].dump()),
+                  std::string::npos)
+            << it.key();
+    EXPECT_EQ(prefs.size(), 6u);
+}
+
+TEST_F(CliTest, AStoreThatIsNotOursIsReportedAndLeftUntouched) {
+    std::filesystem::create_directory(dir / "data");
+    const std::string junk = "this is not a progress store, but it is someone's file\n";
+    const auto store = dir.write("data/progress.db", junk);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"prefs", "list"},
+             {"prefs", "set", "coins", "1"},
+             {"prefs", "export"},
+             {"run", test::fixture("app/hud_scenario.json").string(), "--data-dir", data()}}) {
+        const Exec r = skykin(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("progress.db"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(test::read_file(store), junk);
+}
+
+TEST_F(CliTest, CheckReportsEachFile) {
+    const std::string scene = test::fixture("app/hud.json").string();
+    const std::string scenario = test::fixture("app/hud_scenario.json").string();
+    const Exec good = skykin({"check", scene, scenario});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.out.find(scene + ": ok (scene, 8 objects)\n"), 0u) << good.out;
+    EXPECT_NE(good.out.find(scenario + ": ok (scenario, 11 steps"), std::string::npos) << good.out;
+
+    const auto bad_scene = dir.write("bad_scene.json", R"({"objects": [{"components": [{"type": "Image", "glow": 1}]}]})");
+    const auto bad_scenario = dir.write("bad_scenario.json", R"({"scene": ")" + scene + R"(", "steps": [{"click": "hero"}]})");
+    const auto neither = dir.write("neither.json", R"({"name": "x"})");
+    const auto broken = dir.write("broken.json", "{\"objects\": [");
+    const Exec bad = skykin({"check", bad_scene.string(), scene, bad_scenario.string(), neither.string(), broken.string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(lines(bad.out), 1u) << bad.out;
+    EXPECT_EQ(lines(bad.err), 4u) << bad.err;
+    EXPECT_NE(bad.err.find(bad_scene.string() + ":/objects/0/components/0/glow: "), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(bad_scenario.string() + ":/steps/0/click: object 'hero' has no Button"), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find(neither.string() + ":/: neither"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(broken.string() + ":1:"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace sk
