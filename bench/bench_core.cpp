@@ -3,6 +3,8 @@
 //  - a frame of 10,000 components with an empty per-frame hook vs a plain loop of virtual calls.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <memory>
 #include <vector>
 
@@ -37,7 +39,7 @@ void BM_DelayedCall(benchmark::State& state) {
     state.counters["pending"] = static_cast<double>(world.scheduler().live_calls());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DelayedCall)->Arg(100)->Arg(100000);
+BENCHMARK(BM_DelayedCall)->Arg(100)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The player's pattern: one call per frame, 2 s delay, about 120 pending at 60 frames per second.
 void BM_PlayerCallsPerFrame(benchmark::State& state) {
@@ -66,7 +68,7 @@ void BM_FrameOfEmptyUpdates(benchmark::State& state) {
     for (auto _ : state) world.frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
-BENCHMARK(BM_FrameOfEmptyUpdates);
+BENCHMARK(BM_FrameOfEmptyUpdates)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Baseline: one virtual call on each of the same components, in a plain loop.
 void BM_PlainVirtualLoop(benchmark::State& state) {
@@ -84,9 +86,14 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(raw.size());
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
-BENCHMARK(BM_PlainVirtualLoop);
+BENCHMARK(BM_PlainVirtualLoop)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace sk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return sk::bench::run_with_ratios(
+        argc, argv,
+        {{"delayed call, 100,000 pending", "BM_DelayedCall/100000", "100 pending", "BM_DelayedCall/100", 2.0},
+         {"frame of 10,000 empty updates", "BM_FrameOfEmptyUpdates", "plain virtual loop", "BM_PlainVirtualLoop", 1.5}});
+}

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -138,48 +140,12 @@ BENCHMARK(BM_InMemorySetTwo)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The console table as usual, then the ratios of the medians measured above.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            if (median || single) medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("frame with two changes", "BM_FrameTwoChanges", "bare SQLite upsert of two rows",
-              "BM_RawSqliteUpsertTwo");
-        ratio("unchanged frame", "BM_FrameUnchanged", "two in-memory sets", "BM_InMemorySetTwo");
-        ratio("frame with two changes", "BM_FrameTwoChanges", "unchanged frame",
-              "BM_FrameUnchanged");
-    }
-
-private:
-    void ratio(const char* what, const char* name, const char* base, const char* base_name) {
-        auto a = medians_.find(name);
-        auto b = medians_.find(base_name);
-        if (a == medians_.end() || b == medians_.end() || b->second <= 0.0) return;
-        std::printf("ratio: %s / %s = %.2f (median %.0f ns vs %.0f ns)\n", what, base,
-                    a->second / b->second, a->second, b->second);
-    }
-
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return sk::bench::run_with_ratios(
+        argc, argv,
+        {{"frame with two changes", "BM_FrameTwoChanges", "bare SQLite upsert of two rows", "BM_RawSqliteUpsertTwo"},
+         {"unchanged frame", "BM_FrameUnchanged", "two in-memory sets", "BM_InMemorySetTwo"},
+         {"frame with two changes", "BM_FrameTwoChanges", "unchanged frame", "BM_FrameUnchanged"}});
 }

@@ -17,6 +17,10 @@ class World;
 struct TypeInfo;
 
 class Component {
+    // Cached: not removed, set up, enabled and on an active object. The frame loops test this
+    // one byte, kept next to the vtable pointer, instead of walking to the object.
+    bool runnable_ = false;
+
 public:
     Component() = default;
     Component(const Component&) = delete;
@@ -77,10 +81,7 @@ private:
     World* world_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint64_t order_ = 0;
-    // Cached: not removed, set up, enabled and on an active object. The frame loops test this
-    // one byte instead of walking to the object.
     void refresh_runnable();
-    bool runnable_ = false;
     bool enabled_ = true;
     bool started_ = false;
     bool removed_ = false;
