@@ -1,7 +1,14 @@
 #include "platform/Types.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -12,8 +19,17 @@ void register_platform_types(Registry& r) {
     r.add<Text>("Text");
     r.add<Button>("Button");
     r.add<Animator>("Animator");
+    r.add<ClipPlayer>("ClipPlayer");
+    r.add<AudioSource>("AudioSource");
+    r.add<DamageNumbers>("DamageNumbers");
+    r.add<NavAgent>("NavAgent");
 }
 
-void install_platform_systems(World& /*world*/) {}
+void install_platform_systems(World& world) {
+    // Navigation after physics: its scene_loaded reads the static colliders physics has set up.
+    world.add_system<NavSystem>(world);
+    world.add_system<AnimationSystem>(world);
+    world.add_system<AudioSystem>();
+}
 
 }  // namespace sk

@@ -1,0 +1,56 @@
+#pragma once
+// Triangles for navigation tests: flat quads and boxes, as the physics system reports colliders.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/nav/NavSurface.h"
+
+namespace sk::test {
+
+struct Tris {
+    std::vector<Vec3> v;
+    std::vector<int> i;
+
+    // A horizontal rectangle at height y.
+    Tris& quad(float x0, float z0, float x1, float z1, float y = 0.0f) {
+        const int b = static_cast<int>(v.size());
+        v.insert(v.end(), {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
+        i.insert(i.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+        return *this;
+    }
+    // A vertical rectangle in the plane z = const.
+    Tris& wall(float x0, float x1, float z, float y0, float y1) {
+        const int b = static_cast<int>(v.size());
+        v.insert(v.end(), {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+        i.insert(i.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        return *this;
+    }
+    // A closed box from its centre and half sizes.
+    Tris& box(const Vec3& c, const Vec3& h) {
+        const int b = static_cast<int>(v.size());
+        for (int k = 0; k < 8; ++k)
+            v.push_back({c.x + ((k & 1) ? h.x : -h.x), c.y + ((k & 2) ? h.y : -h.y), c.z + ((k & 4) ? h.z : -h.z)});
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& f : faces) i.insert(i.end(), {b + f[0], b + f[1], b + f[2], b + f[0], b + f[2], b + f[3]});
+        return *this;
+    }
+};
+
+inline std::unique_ptr<NavSurface> build_surface(const Tris& t, const NavSettings& s = {}, int threads = 0) {
+    std::string error;
+    auto surface = NavSurface::build(t.v, t.i, s, error, threads);
+    EXPECT_TRUE(surface) << error;
+    return surface;
+}
+
+// A 40 x 40 m ground with a 4 x 2 x 4 m box in the middle.
+inline Tris ground_with_box() {
+    Tris t;
+    t.quad(-20, -20, 20, 20).box({0, 1, 0}, {2, 1, 2});
+    return t;
+}
+
+}  // namespace sk::test
