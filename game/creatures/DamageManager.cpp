@@ -5,7 +5,8 @@
 namespace sk {
 
 void DamageManager::Dead(int suffix) {
-    if (suffix < 0 || deadbody.empty() || static_cast<std::size_t>(suffix) >= deadbody.size()) return;
+    if (suffix < 0 || deadbody.empty() || static_cast<std::size_t>(suffix) >= deadbody.size())
+        return;
     const TemplateRef& body = deadbody[static_cast<std::size_t>(suffix)];
     // A null entry is as good as no template: the caller relies on "no template, no change".
     if (!body) return;
@@ -28,7 +29,8 @@ void DamageManager::CopyTransformsRecurse(GameObject* src, GameObject* dst) {
     dst->transform().set_rotation(src->transform().rotation());
     // The corpse's hierarchy leads: extra children of the living body are ignored.
     for (GameObject* child : dst->children())
-        if (GameObject* namesake = src->find_child(child->name())) CopyTransformsRecurse(namesake, child);
+        if (GameObject* namesake = src->find_child(child->name()))
+            CopyTransformsRecurse(namesake, child);
 }
 
 void DamageManager::describe(TypeBuilder<DamageManager>& t) {

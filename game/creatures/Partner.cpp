@@ -4,6 +4,8 @@ namespace sk {
 
 bool Partner::is_player = false;
 
-void Partner::describe(TypeBuilder<Partner>& t) { t.static_field("is_player", &Partner::is_player); }
+void Partner::describe(TypeBuilder<Partner>& t) {
+    t.static_field("is_player", &Partner::is_player);
+}
 
 }  // namespace sk

@@ -27,8 +27,8 @@ void Player::awake() {
 void Player::start() {
     Prefs& prefs = world().prefs();
     if (prefs.get_int(keys::levelload) >= 1) {
-        transform().set_position(
-            {prefs.get_float(keys::plr_x), prefs.get_float(keys::plr_y), prefs.get_float(keys::plr_z)});
+        transform().set_position({prefs.get_float(keys::plr_x), prefs.get_float(keys::plr_y),
+                                  prefs.get_float(keys::plr_z)});
     }
     Partner = world().find_with_tag(tags::partner);
     // Without a stored level the bar keeps the fill the scene gave it.

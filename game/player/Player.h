@@ -25,7 +25,9 @@ public:
     Ref<Animator> anim;
     // Full-screen hit flash: only the alpha of its Image colour changes.
     ObjRef gethit_screen;
-    // The ray results of the pick-up scan and the attacks (hit, hitt) join with the physics work.
+
+    // The ray results of the pick-up scan and the attacks (hit, hitt) join here with physics.
+
     // Ray emitters, each casting along its own forward axis.
     std::vector<ObjRef> Rays;
     // Carry mode requested by the pick or drop button.

@@ -2,6 +2,7 @@
 // character deactivated, the corpse gone and the egg there 3 s later; bad indices change nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ void expect_same_pose(GameObject* a, GameObject* b) {
     EXPECT_NEAR(pa.x, pb.x, 1e-5f);
     EXPECT_NEAR(pa.y, pb.y, 1e-5f);
     EXPECT_NEAR(pa.z, pb.z, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(a->transform().rotation(), b->transform().rotation())), 1.0f, 1e-5f)
+    EXPECT_NEAR(std::abs(glm::dot(a->transform().rotation(), b->transform().rotation())), 1.0f,
+                1e-5f)
         << a->name() << " vs " << b->name();
 }
 

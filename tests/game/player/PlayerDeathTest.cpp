@@ -2,6 +2,7 @@
 // level-failed panel, the rewarded ad looked up by name, and that it all happens once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,9 @@ TEST(PlayerDeathSequence, SwapsInTheCorpseAndShowsTheFailedPanel) {
         ASSERT_NE(dead, nullptr);
         const Vec3 d = dead->transform().position() - living->transform().position();
         EXPECT_LT(glm::length(d), 1e-5f);
-        EXPECT_NEAR(std::abs(glm::dot(dead->transform().rotation(), living->transform().rotation())), 1.0f, 1e-5f);
+        EXPECT_NEAR(
+            std::abs(glm::dot(dead->transform().rotation(), living->transform().rotation())), 1.0f,
+            1e-5f);
     }
 
     w.tw.step_seconds(2.8);

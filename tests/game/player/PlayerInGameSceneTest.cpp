@@ -11,7 +11,7 @@
 namespace sk {
 namespace {
 
-TEST(GameScene, LoadsAndRunsWithThePlayerAlive) {
+TEST(PlayerInGameScene, LoadsAndRunsWithThePlayerAlive) {
     Play_Screen::Number = 0;
     test::TestWorld tw;
     const auto path = scene_path_for_index(1);

@@ -21,8 +21,8 @@ struct PlayerWorld {
     GameObject* drink_text = nullptr;
 
     explicit PlayerWorld(double frame_time = 1.0 / 60.0) : tw(frame_time) {
-        // Statics are reset to the values they had when this test's registry was made, which
-        // is not necessarily the app's start value; start every world from the level-failed flag off.
+        // TestWorld restores the statics seen when its registry was built, so a panel number left
+        // by an earlier test would survive it: start from 0.
         Play_Screen::Number = 0;
         load();
     }
