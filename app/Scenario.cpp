@@ -32,7 +32,8 @@ public:
 
     std::uint64_t count(const Json& j, const std::string& ptr, const char* what) const {
         if (!j.is_number_integer() || (j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() < 0))
-            fail(ptr, std::string("expected a whole number of ") + what + " (0 or more), got " + json_kind(j));
+            fail(ptr, std::string("expected a whole number of ") + what + " (0 or more), got " +
+                          (j.is_number() ? j.dump() : json_kind(j)));
         const std::uint64_t n = j.get<std::uint64_t>();
         if (n > kMaxFrames) fail(ptr, "too many " + std::string(what) + " (at most " + std::to_string(kMaxFrames) + ")");
         return n;
@@ -117,7 +118,8 @@ public:
             keys(j, ptr, {"seconds"});
             const Json& v = j["seconds"];
             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0)
-                fail(ptr + "/seconds", std::string("expected a number of seconds (0 or more), got ") + json_kind(v));
+                fail(ptr + "/seconds", std::string("expected a number of seconds (0 or more), got ") +
+                                           (v.is_number() ? v.dump() : json_kind(v)));
             const double n = std::round(v.get<double>() * fps);
             if (n > static_cast<double>(kMaxFrames)) fail(ptr + "/seconds", "too long a run");
             st.kind = ScenarioStep::Kind::Frames;

@@ -350,8 +350,9 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
             case Shape::Kind::Plain: {
                 const auto idx = as_index(tk.name);
                 const bool indexable = shape.type_name == "vec3" || shape.type_name == "colour";
-                if (tk.sep != '.' || !idx || !indexable)
-                    throw LoadError("'" + tk.name + "': a " + shape.type_name + " has no parts");
+                if (!indexable) throw LoadError("'" + tk.name + "': a " + shape.type_name + " has no parts");
+                if (tk.sep != '.' || !idx)
+                    throw LoadError("'" + tk.name + "': a " + shape.type_name + " is indexed with a number");
                 step.kind = PathStep::Kind::Index;
                 step.index = *idx;
                 shape = Shape::plain("float");

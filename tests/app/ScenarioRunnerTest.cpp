@@ -165,7 +165,7 @@ TEST(ScenarioRunner, BadScenariosAreRejectedBeforeTheFirstFrame) {
         {R"({"steps": [{"jump": 1}]})", "/steps/0", "needs one of"},
         {R"({"steps": [{"frames": 1, "call": "Probe.Bump"}]})", "/steps/0/call", "does one thing"},
         {R"({"steps": [{"frames": 1.5}]})", "/steps/0/frames", "whole number"},
-        {R"({"steps": [{"frames": -2}]})", "/steps/0/frames", "whole number"},
+        {R"({"steps": [{"frames": -2}]})", "/steps/0/frames", "got -2"},
         {R"({"steps": [{"seconds": -1}]})", "/steps/0/seconds", "seconds"},
         {R"({"steps": [{"call": "Probe.Bump", "arg": []}]})", "/steps/0/arg", "unknown key"},
         {R"({"steps": [{"call": "Bump"}]})", "/steps/0/call", "Type.Op"},
@@ -200,6 +200,7 @@ TEST(ScenarioRunner, BadScenariosAreRejectedBeforeTheFirstFrame) {
         {R"({"get": ["Nope.count"]})", "/get/0", "unknown type 'Nope'"},
         {R"({"get": ["Probe.speed.0"]})", "/get/0", "float has no parts"},
         {R"({"get": ["Probe.bars.first"]})", "/get/0", "indexed with a number"},
+        {R"({"get": ["bars/b:Image.color.alpha"]})", "/get/0", "colour is indexed with a number"},
         {R"({"get": ["Probe.target:Nope.x"]})", "/get/0", "unknown type 'Nope'"},
         {R"({"get": ["ghost:Probe.count"]})", "/get/0", "no object with id 'ghost'"},
         {R"({"get": ["bars:Probe.count"]})", "/get/0", "has no Probe"},
@@ -230,17 +231,18 @@ TEST(ScenarioRunner, ACallOrSetOnATargetThatWentFailsTheRun) {
         const char* pointer;
     };
     const std::vector<Case> cases = {
-        {R"({"call": "doomed:Probe.Bump"})", "/steps/3/call"},
-        {R"({"call": "boss:Probe.Point", "args": ["doomed"]})", "/steps/3/args"},
-        {R"({"set": "doomed:Probe.count", "value": 1})", "/steps/3/set"},
-        {R"({"set": "boss:Probe.target.tag", "value": "x"})", "/steps/3/set"},
-        {R"({"set": "boss:Probe.target:Probe.count", "value": 1})", "/steps/3/set"},
-        {R"({"set": "boss:Probe.target", "value": "doomed"})", "/steps/3/value"},
-        {R"({"set": "loner:Probe.target.tag", "value": "x"})", "/steps/3/set"},  // never set
+        {R"({"call": "doomed:Probe.Bump"})", "/steps/4/call"},
+        {R"({"call": "boss:Probe.Point", "args": ["doomed"]})", "/steps/4/args"},
+        {R"({"click": "press"})", "/steps/4/click"},
+        {R"({"set": "doomed:Probe.count", "value": 1})", "/steps/4/set"},
+        {R"({"set": "boss:Probe.target.tag", "value": "x"})", "/steps/4/set"},
+        {R"({"set": "boss:Probe.target:Probe.count", "value": 1})", "/steps/4/set"},
+        {R"({"set": "boss:Probe.target", "value": "doomed"})", "/steps/4/value"},
+        {R"({"set": "loner:Probe.target.tag", "value": "x"})", "/steps/4/set"},  // never set
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"scene": "probes.json", "steps": [{"frames": 1},
-            {"call": "doomed:Probe.Vanish"}, {"frames": 1}, )") + c.step + "]}";
+            {"call": "doomed:Probe.Vanish"}, {"call": "press:Probe.Vanish"}, {"frames": 1}, )") + c.step + "]}";
         const Outcome o = run_text(text);
         EXPECT_EQ(o.status, 1) << c.step << "\n  " << o.err;
         EXPECT_EQ(o.err.rfind(std::string("case.json:") + c.pointer + ": ", 0), 0u) << c.step << "\n  got: " << o.err;
@@ -273,8 +275,8 @@ TEST(ScenarioRunner, TraceHasEveryLogLineWithItsFrame) {
                                RunOptions{std::nullopt, dir / "trace.txt"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(test::read_file(dir / "trace.txt"),
-              "0 awake doomed\n0 awake boss\n0 awake loner\n0 awake off/kid\n2 hello\n3 bye\n");
-    EXPECT_EQ(o.out["counters"]["log_lines"], 6);
+              "0 awake doomed\n0 awake boss\n0 awake loner\n0 awake off/kid\n0 awake press\n2 hello\n3 bye\n");
+    EXPECT_EQ(o.out["counters"]["log_lines"], 7);
 }
 
 TEST(ScenarioRunner, QuitEndsTheStepsAndAFailedSceneLoadIsBadInput) {
