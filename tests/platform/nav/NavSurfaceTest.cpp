@@ -29,8 +29,11 @@ TEST(NavSurfaceBuild, FlatQuadAndBoxObstacle) {
         EXPECT_GT(s->polygon_count(), 0);
         float len = 0.0f;
         ASSERT_TRUE(s->path_length({-8, 0, 0}, {8, 0, 0}, kNavWalkable, len));
-        if (c.detour) EXPECT_GT(len, c.straight + 1.0f);
-        else EXPECT_NEAR(len, c.straight, 0.05f);
+        if (c.detour) {
+            EXPECT_GT(len, c.straight + 1.0f);
+        } else {
+            EXPECT_NEAR(len, c.straight, 0.05f);
+        }
         Vec3 p;
         // The box's footprint, widened by the agent radius, is not walkable ground.
         EXPECT_EQ(s->sample_position({0, 0, 0}, 0.4f, kNavWalkable, p), !c.detour);
