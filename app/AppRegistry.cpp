@@ -5,10 +5,11 @@
 
 namespace sk {
 
-std::shared_ptr<const Registry> make_registry() {
+std::shared_ptr<const Registry> make_registry(const std::function<void(Registry&)>& extend) {
     auto r = std::make_shared<Registry>();
     register_platform_types(*r);
     register_game_types(*r);
+    if (extend) extend(*r);
     return r;
 }
 

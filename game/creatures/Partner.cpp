@@ -5,7 +5,7 @@ namespace sk {
 bool Partner::is_player = false;
 
 void Partner::describe(TypeBuilder<Partner>& t) {
-    t.static_field("is_player", &Partner::is_player);
+    t.static_field("is_player", &Partner::is_player, false);
 }
 
 }  // namespace sk

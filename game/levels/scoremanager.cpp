@@ -5,7 +5,7 @@ namespace sk {
 int scoremanager::score = 0;
 
 void scoremanager::describe(TypeBuilder<scoremanager>& t) {
-    t.static_field("score", &scoremanager::score);
+    t.static_field("score", &scoremanager::score, 0);
 }
 
 }  // namespace sk

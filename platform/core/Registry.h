@@ -53,6 +53,12 @@ struct StaticInfo {
     std::function<void()> reset;             // back to the value it had when the app started
 };
 
+// A component type that must sit on the same object (a body, an agent, a clip player ...).
+struct NeedInfo {
+    std::string name;
+    std::function<bool(const Component*)> is;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -60,6 +66,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
+    std::vector<NeedInfo> needs;
     // Lower runs its "before the first frame" hook first; equal orders go by scene order.
     int start_order = 1000;
 
@@ -123,16 +130,25 @@ public:
         return *this;
     }
 
-    template <class T>
-    TypeBuilder& static_field(const char* name, T* ptr) {
+    // A class static and the value it has when the app starts (a fresh test world resets it to
+    // that value, whatever an earlier world left in it).
+    template <class T, class V>
+    TypeBuilder& static_field(const char* name, T* ptr, V initial_value) {
         StaticInfo s;
         s.name = name;
         s.type_name = FieldTraits<T>::type_name();
-        T initial = *ptr;
+        const T initial = static_cast<T>(initial_value);
         s.read = [ptr] { return FieldTraits<T>::read(*ptr).to_json(); };
         s.write = [ptr](const Json& j) { FieldTraits<T>::load(j, *ptr, RefResolver::none()); };
         s.reset = [ptr, initial] { *ptr = initial; };
         info_.statics.push_back(std::move(s));
+        return *this;
+    }
+
+    // The scene is rejected at load unless the same object also carries a T.
+    template <class T>
+    TypeBuilder& needs(const char* name) {
+        info_.needs.push_back({name, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }});
         return *this;
     }
 
@@ -179,8 +195,10 @@ public:
         info->create = [] { return std::make_unique<C>(); };
         TypeBuilder<C> b(*info);
         C::describe(b);
+        if (auto old = types_.find(info->name); old != types_.end()) by_type_.erase(old->second->type);
         by_type_[info->type] = info.get();
-        types_.emplace(info->name, std::move(info));
+        // A later registration under the same name replaces the earlier one (test stand-ins).
+        types_.insert_or_assign(info->name, std::move(info));
     }
 
     const TypeInfo* find(std::string_view name) const;

@@ -401,6 +401,18 @@ private:
 
 void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) const {
     auto& r = const_cast<CheckResolver&>(static_cast<const CheckResolver&>(r_base));
+    std::vector<std::unique_ptr<Component>> siblings;
+    for (const auto& c : d.components) {
+        if (c.type->needs.empty()) continue;
+        if (siblings.empty())
+            for (const auto& s : d.components) siblings.push_back(s.type->create());
+        for (const auto& need : c.type->needs) {
+            bool found = false;
+            for (const auto& s : siblings) found = found || need.is(s.get());
+            if (!found)
+                throw SceneError(c.location + ": " + c.type->name + " needs a " + need.name + " on the same object");
+        }
+    }
     for (const auto& c : d.components) {
         std::unique_ptr<Component> scratch = c.type->create();
         r.scope = c.scope;

@@ -156,7 +156,7 @@ public:
         t.op("Say", &Probe::Say);
         t.op("Quit", &Probe::Quit);
         t.op("Load", &Probe::Load);
-        t.static_field("Total", &Probe::Total);
+        t.static_field("Total", &Probe::Total, 7);
     }
 };
 

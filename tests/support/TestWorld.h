@@ -3,6 +3,7 @@
 // a World with every component type registered. Build objects in code or load a JSON fixture,
 // then step frames with a chosen frame time.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,10 @@ inline std::filesystem::path fixture(const std::string& name) {
 
 class TestWorld {
 public:
-    explicit TestWorld(double frame_time = 1.0 / 60.0, std::uint64_t seed = 1)
-        : registry_(make_registry()), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
+    // `extend` may register test-only types (a fake under a real type's name, say).
+    explicit TestWorld(double frame_time = 1.0 / 60.0, std::uint64_t seed = 1,
+                       const std::function<void(Registry&)>& extend = {})
+        : registry_(make_registry(extend)), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
         registry_->reset_statics();
         world_ = std::make_unique<World>(registry_, prefs_.get(), seed);
         install_platform_systems(*world_);
