@@ -7,8 +7,10 @@ namespace sk {
 Transform& Component::transform() const { return object_->transform(); }
 
 void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
     enabled_ = on;
     refresh_runnable();
+    on_enabled_changed(on);
 }
 
 void Component::refresh_runnable() {

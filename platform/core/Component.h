@@ -43,6 +43,8 @@ public:
     virtual void on_active_changed(bool /*active*/) {}
     // The object is being removed (end of frame, or a scene change).
     virtual void on_destroy() {}
+    // set_enabled changed this component's own flag.
+    virtual void on_enabled_changed(bool /*enabled*/) {}
 
     GameObject& game_object() const { return *object_; }
     Transform& transform() const;
