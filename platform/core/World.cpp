@@ -302,7 +302,15 @@ void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_ind
         if (fs > 0.0f) clock_.set_fixed_delta(fs);
     }
     const std::vector<GameObject*> roots = SceneBuilder::build_scene(*this, *scene_);
-    for (auto& s : systems_) s->scene_loaded(*scene_);
+    try {
+        for (auto& s : systems_) s->scene_loaded(*scene_);
+    } catch (const SceneError&) {
+        // A system refused the scene (no navigation surface, say): none of it stays.
+        unload_all();
+        scene_.reset();
+        scene_index_ = -1;
+        throw;
+    }
     SceneBuilder::run_awake(roots);
 }
 
