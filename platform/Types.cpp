@@ -7,6 +7,13 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
@@ -23,11 +30,21 @@ void register_platform_types(Registry& r) {
     r.add<AudioSource>("AudioSource");
     r.add<DamageNumbers>("DamageNumbers");
     r.add<NavAgent>("NavAgent");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<MeshCollider>("MeshCollider");
+    r.add<TerrainCollider>("TerrainCollider");
 }
 
 void install_platform_systems(World& world) {
+    auto& physics = world.add_system<PhysicsWorld>(world);
     // Navigation after physics: its scene_loaded reads the static colliders physics has set up.
     world.add_system<NavSystem>(world);
+    world.system<NavSystem>()->geometry_source = [&physics](std::vector<Vec3>& v, std::vector<int>& i) {
+        physics.static_geometry(v, i);
+    };
     world.add_system<AnimationSystem>(world);
     world.add_system<AudioSystem>();
 }

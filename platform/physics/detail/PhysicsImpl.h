@@ -1,0 +1,278 @@
+#pragma once
+// Private to platform/physics and its benchmark: the Bullet side of PhysicsWorld. Game code never
+// includes this header (Bullet's include paths are private to the platform library).
+//
+// Layout: every Rigidbody is one btRigidBody whose shape is a compound of its non-trigger box,
+// sphere and capsule colliders. Every other collider (static ones, triggers, meshes, terrain) is
+// a collision object of its own; those under a body follow their object's transform. The
+// simulation only narrow-phases pairs that push (no triggers, not two immovable objects); the
+// contact phase runs its own per-pair test after the step, which reports every compound child
+// separately, so contacts are per collider pair.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sk {
+class World;
+class PhysicsWorld;
+}
+
+namespace sk::physics_detail {
+
+inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_quat(const btQuaternion& q) {
+    Quat r;
+    r.x = q.x();
+    r.y = q.y();
+    r.z = q.z();
+    r.w = q.w();
+    return r;
+}
+
+// Two colliders closer than this count as touching (Bullet also reports near misses).
+inline constexpr btScalar kContactOffset = 0.01f;
+
+struct BodyRec;
+struct ColliderRec;
+
+// What a Bullet collision object stands for (its user pointer).
+struct ObjectTag {
+    BodyRec* body = nullptr;          // a body's compound
+    ColliderRec* collider = nullptr;  // one standalone collider
+};
+
+struct BodyRec {
+    Rigidbody* comp = nullptr;
+    ObjectTag tag;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool in_world = false;
+    bool compound_changed = false;
+    bool kinematic = false;  // as applied to Bullet
+    std::uint32_t applied_version = 0;
+    float applied_step = 0.0f;
+    // The object's world pose when Bullet last agreed with it; a difference is a teleport.
+    Vec3 synced_pos{0.0f};
+    Quat synced_rot{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform before_step = btTransform::getIdentity();
+    btVector3 velocity_before_step{0, 0, 0};
+    bool kinematic_moved = false;  // a kinematic body sent by move_position writes back once
+};
+
+enum class Place : std::uint8_t { None, Child, Standalone };
+
+struct ColliderRec {
+    Collider* comp = nullptr;
+    ObjectTag tag;
+    BodyRec* owner = nullptr;
+    // The collider's object and its ancestors, as last seen (a change means a new owner).
+    std::vector<const GameObject*> chain;
+    std::unique_ptr<btCollisionShape> shape;
+    // Storage that Bullet's mesh and terrain shapes point into.
+    std::vector<btScalar> mesh_vertices;
+    std::vector<int> mesh_indices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh_data;
+    std::vector<float> terrain_heights;
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+    Place place = Place::None;
+    std::uint32_t built_version = 0;
+    Vec3 built_scale{0.0f};
+    bool built_trigger = false;
+    // Shape origin in the object's frame, in world units (centre * scale, or the terrain's middle).
+    btVector3 offset{0, 0, 0};
+    // Last pose given to Bullet: world pose (standalone) or pose relative to the body (child).
+    Vec3 placed_pos{0.0f};
+    Quat placed_rot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool placed = false;
+};
+
+// The collider a wrapper in a narrow-phase callback stands for: compound children and
+// primitives carry it on their shape, triangles of meshes and terrain on their object.
+inline ColliderRec* collider_of(const btCollisionObjectWrapper* w) {
+    if (auto* r = static_cast<ColliderRec*>(w->getCollisionShape()->getUserPointer())) return r;
+    const auto* t = static_cast<const ObjectTag*>(w->getCollisionObject()->getUserPointer());
+    return t ? t->collider : nullptr;
+}
+
+// Closest non-trigger hit, skipping disabled colliders and colliders that contain the origin.
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to) : from_world(from), to_world(to), origin(to_vec(from)) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !(obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        const auto* t = static_cast<const ObjectTag*>(r.m_collisionObject->getUserPointer());
+        ColliderRec* rec = nullptr;
+        if (t->body) {
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const btCompoundShape* c = t->body->compound.get();
+            if (child >= 0 && child < c->getNumChildShapes())
+                rec = static_cast<ColliderRec*>(c->getChildShape(child)->getUserPointer());
+        } else {
+            rec = t->collider;
+        }
+        if (!rec || !rec->comp->is_active_and_enabled() || rec->comp->contains(origin)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = rec;
+        normal = normal_in_world ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    btVector3 from_world, to_world;
+    Vec3 origin;
+    ColliderRec* hit = nullptr;
+    btVector3 normal{0, 0, 0};
+};
+
+// One touching point between two colliders, from the contact phase's own narrow phase.
+struct RawContact {
+    ColliderRec* a;
+    ColliderRec* b;
+    btVector3 point_on_b;
+    btVector3 normal_on_b;  // from b towards a
+    btScalar distance;
+};
+
+struct ContactCollector final : btCollisionWorld::ContactResultCallback {
+    std::vector<RawContact>* out = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > kContactOffset) return 0;
+        ColliderRec* a = collider_of(w0);
+        ColliderRec* b = collider_of(w1);
+        if (a && b && a != b) out->push_back({a, b, cp.getPositionWorldOnB(), cp.m_normalWorldOnB, cp.getDistance()});
+        return 0;
+    }
+};
+
+// The simulation's narrow phase runs only for pairs that push each other.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+inline BodyRec* owner_of(const btBroadphaseProxy* p) {
+    const auto* t = static_cast<const ObjectTag*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    return t->body ? t->body : t->collider->owner;
+}
+
+// Broad-phase pairs: never two static colliders, never two parts of one body.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const BodyRec* a = owner_of(p0);
+        const BodyRec* b = owner_of(p1);
+        return (a || b) && a != b;
+    }
+};
+
+// One side of a touching pair.
+struct Side {
+    Collider* collider = nullptr;
+    GameObject* body_object = nullptr;  // object of the body the collider belonged to
+    Rigidbody* body = nullptr;
+    int tomb = -1;  // a destroyed collider: index into Impl::tombs
+};
+
+struct Pair {
+    std::uint64_t key_a = 0, key_b = 0;  // scene orders of the colliders, key_a < key_b
+    bool trigger = false;
+    Side a, b;
+    Vec3 point{0.0f};   // deepest contact point
+    Vec3 normal{0.0f};  // from b towards a
+    float distance = 0.0f;
+};
+
+// What a destroyed collider's partners see in their exit hook.
+struct Tomb {
+    std::string name, tag;
+    Vec3 position{0.0f}, scale{1.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool trigger = false;
+    Collider* stand_in = nullptr;
+};
+
+struct Impl {
+    Impl(World& w, PhysicsWorld& pw);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void add_collider(Collider& c);
+    void remove_collider(Collider& c);
+    void add_body(Rigidbody& b);
+    void remove_body(Rigidbody& b);
+    void clear();
+
+    // Brings Bullet in line with the components and transforms.
+    void sync();
+    void ensure_synced() {
+        if (dirty) sync();
+    }
+    void step(float dt);
+
+    // sync() parts
+    void sync_body_settings(BodyRec& b);
+    void sync_collider(ColliderRec& c);
+    void sync_body_pose(BodyRec& b);
+    BodyRec* find_owner(const GameObject& obj) const;
+    void build_shape(ColliderRec& c, const Vec3& scale);
+    void attach(ColliderRec& c);
+    void detach(ColliderRec& c);
+    void place(ColliderRec& c, bool force);
+    void finish_compound(BodyRec& b);
+    void update_mass(BodyRec& b);
+
+    // step() parts
+    void apply_requests(BodyRec& b);
+    void write_back(BodyRec& b);
+    void collect_contacts();
+    void report_contacts();
+    Side side_of(ColliderRec& c) const;
+    void scrub_body(const Rigidbody* body, const GameObject* obj);
+    void deliver(const Pair& p, int hook);
+
+    World& world;
+    PhysicsWorld& physics;
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;         // scene order
+    std::vector<std::unique_ptr<ColliderRec>> colliders;  // scene order
+    std::unordered_map<const GameObject*, BodyRec*> body_of;
+    bool dirty = true;
+    bool owners_dirty = true;
+
+    std::vector<Pair> touching;        // after the last contact phase, sorted by keys
+    std::vector<Pair> pending_leaves;  // pairs whose collider was destroyed since then
+    std::vector<Tomb> tombs;
+    std::vector<RawContact> raw;       // scratch
+    std::vector<Pair> current;         // scratch
+};
+
+}  // namespace sk::physics_detail

@@ -1,0 +1,123 @@
+// Ray casts: nearest non-trigger collider, never one the ray starts inside, the collider's own
+// object for compound children, nothing beyond the maximum distance, nothing disabled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/TestWorld.h"
+
+namespace sk {
+namespace {
+
+struct RaycastTest : ::testing::Test {
+    test::TestWorld tw{0.02};
+    void SetUp() override { tw.load(test::fixture("physics/rays.json")); }
+    bool cast(const Vec3& o, const Vec3& d, float max, RaycastHit& hit) {
+        return Physics::raycast(tw.world(), o, d, max, hit);
+    }
+};
+
+struct RayCase {
+    const char* what;
+    Vec3 origin;
+    Vec3 dir;
+    float max;
+    const char* expect;  // id of the object hit, "" for a miss
+    float distance;
+};
+
+TEST_F(RaycastTest, FindsTheNearestSolidColliderAlongTheRay) {
+    const RayCase cases[] = {
+        {"skips the trigger, hits the nearest", {0, 0, 0}, {0, 0, 1}, 100, "near", 4.5f},
+        {"direction need not be unit length", {0, 0, 0}, {0, 0, 7}, 100, "near", 4.5f},
+        {"starts inside a box: goes on to the next", {0, 0, 5}, {0, 0, 1}, 100, "far", 4.0f},
+        {"starts inside a sphere", {0, 0, 10.5f}, {0, 0, 1}, 100, "beast", 4.0f},
+        {"beyond the maximum distance", {0, 0, 0}, {0, 0, 1}, 4.4f, "", 0},
+        {"just within the maximum distance", {0, 0, 0}, {0, 0, 1}, 4.6f, "near", 4.5f},
+        {"a compound child names its own object", {0, 0, 16}, {0, 0, 1}, 100, "beast/head", 1.0f},
+        {"the body's own collider names the body", {0, 3, 15}, {0, -1, 0}, 100, "beast", 2.5f},
+        {"terrain from above, at the raised middle sample", {0, 5, 0}, {0, -1, 0}, 100, "ground", 7.0f},
+        {"terrain from below is not seen", {0, -10, 0}, {0, 1, 0}, 20, "", 0},
+        {"closed mesh from outside", {30, -0.2f, -5}, {0, 0, 1}, 100, "rock", 4.0f},
+        {"closed mesh from inside is not seen", {30, -0.2f, 0}, {0, 0, -1}, 100, "", 0},
+        {"zero direction", {0, 0, 0}, {0, 0, 0}, 100, "", 0},
+        {"zero length", {0, 0, 0}, {0, 0, 1}, 0, "", 0},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        hit.distance = -1.0f;
+        const bool got = cast(c.origin, c.dir, c.max, hit);
+        if (std::string(c.expect).empty()) {
+            EXPECT_FALSE(got);
+            EXPECT_FALSE(hit.collider);
+            EXPECT_EQ(hit.distance, 0.0f);  // a miss clears the record
+            continue;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_EQ(hit.object->id(), c.expect);
+        EXPECT_EQ(&hit.collider->game_object(), hit.object.get());
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        const Vec3 d = glm::normalize(c.dir);
+        EXPECT_NEAR(glm::distance(hit.point, c.origin + d * c.distance), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f);
+        EXPECT_LT(glm::dot(hit.normal, d), 0.0f);  // faces the ray
+    }
+}
+
+TEST_F(RaycastTest, ReportsTheBodyOfACompoundChild) {
+    RaycastHit hit;
+    ASSERT_TRUE(cast({0, 0, 16}, {0, 0, 1}, 100, hit));
+    EXPECT_TRUE(hit.object->compare_tag("head"));
+    ASSERT_TRUE(hit.rigidbody);
+    EXPECT_EQ(hit.rigidbody->game_object().id(), "beast");
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_FALSE(hit.rigidbody);
+}
+
+TEST_F(RaycastTest, DisabledAndInactiveCollidersAreNeverHit) {
+    RaycastHit hit;
+    auto* near_box = tw.obj("near")->get_component<Collider>();
+    near_box->set_enabled(false);  // no step in between: rays see it at once
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object->id(), "far");
+    near_box->set_enabled(true);
+    tw.obj("far")->set_active(false);
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object->id(), "near");
+    ASSERT_TRUE(cast({0, 0, 6}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object->id(), "beast");
+    tw.step();
+    ASSERT_TRUE(cast({0, 0, 6}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object->id(), "beast");
+}
+
+TEST_F(RaycastTest, SeesObjectsMovedByCodeAfterTheNextStep) {
+    RaycastHit hit;
+    tw.obj("near")->transform().set_position({0, 0, 7});
+    tw.step();
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    tw.obj("near")->transform().set_position({0, 0, 3});
+    tw->system<PhysicsWorld>()->sync_transforms();
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, AHitKeptPastItsObjectTestsAsGone) {
+    RaycastHit hit;
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    tw->destroy(tw.obj("near"));
+    tw.step();
+    EXPECT_FALSE(hit.collider);
+    EXPECT_TRUE(hit.object.is_gone());
+    ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.object->id(), "far");
+}
+
+}  // namespace
+}  // namespace sk
