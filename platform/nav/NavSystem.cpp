@@ -4,6 +4,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace sk {
 
@@ -42,6 +43,7 @@ void NavSystem::scene_loaded(const SceneDesc& scene) {
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     if (geometry_source) geometry_source(vertices, indices);
+    else if (const auto* physics = world_.system<PhysicsWorld>()) physics->static_geometry(vertices, indices);
     if (indices.empty())
         throw SceneError(scene.file + ": navigation surface: the scene has navigation agents or settings but no "
                                       "static colliders to build a surface from");

@@ -45,7 +45,8 @@ public:
     void set_surface(std::unique_ptr<NavSurface> surface);
     const NavLoadInfo& last_load() const { return info_; }
 
-    // The static triangles a scene's surface is built from; by default the physics world's.
+    // Where a scene's static triangles come from when set (tools, tests); otherwise the physics
+    // world's static_geometry, which physics has ready by the time this system's scene_loaded runs.
     std::function<void(std::vector<Vec3>& vertices, std::vector<int>& indices)> geometry_source;
 
     // Queries, all false without a surface. Random points draw on world.random().

@@ -133,5 +133,22 @@ TEST_F(NavSystemTest, AgentsSpawnedLaterSnapAndWalk) {
     EXPECT_EQ(nav->agent_count(), 0u);
 }
 
+TEST(NavSystemScene, SurfaceComesFromTheSceneStaticColliders) {
+    // Ground and a rock are static colliders; the trigger zone at (10, 1, 10) is not an obstacle.
+    test::TestWorld tw;
+    tw.load(test::fixture("nav/ground_and_agent.json"));
+    auto* nav = tw->system<NavSystem>();
+    ASSERT_TRUE(nav->surface());
+    auto* dog = tw.find<NavAgent>();
+    EXPECT_NEAR(dog->transform().position().y, 0.0f, 0.01f);
+    float round = 0.0f;
+    ASSERT_TRUE(nav->path_length({-8, 0, 0}, {8, 0, 0}, kNavWalkable, round));
+    EXPECT_GT(round, 17.0f);
+    ASSERT_TRUE(dog->set_destination({10, 0, 10}));
+    tw.step_seconds(10.0);
+    EXPECT_FALSE(dog->has_path());
+    EXPECT_LE(distance(dog->transform().position(), Vec3(10, 0, 10)), 0.05f);
+}
+
 }  // namespace
 }  // namespace sk
