@@ -507,6 +507,8 @@ void Impl::sync_body_pose(BodyRec& b) {
 void Impl::apply_requests(BodyRec& b) {
     Rigidbody& r = *b.comp;
     btRigidBody& rb = *b.body;
+    b.before_step = rb.getWorldTransform();
+    b.velocity_before_step = rb.getLinearVelocity();
     if (r.move_to_) {
         btTransform t = rb.getWorldTransform();
         btVector3 o = t.getOrigin();
@@ -523,13 +525,17 @@ void Impl::apply_requests(BodyRec& b) {
         rb.applyCentralForce(to_bt(r.force_));
         r.force_ = Vec3(0.0f);
     }
-    b.before_step = rb.getWorldTransform();
-    b.velocity_before_step = rb.getLinearVelocity();
 }
 
 void Impl::write_back(BodyRec& b) {
     if (b.kinematic && !b.kinematic_moved) return;
-    const btTransform& t = b.body->getWorldTransform();
+    btTransform& t = b.body->getWorldTransform();
+    // Bullet renormalises the orientation of a body that does not turn; keeping the old basis
+    // stops a body at rest from drifting in the last bits.
+    if (b.body->getAngularVelocity().isZero() && !(t.getBasis() == b.before_step.getBasis())) {
+        t.setBasis(b.before_step.getBasis());
+        b.body->setInterpolationWorldTransform(t);
+    }
     const bool moved = !(t.getOrigin() == b.before_step.getOrigin());
     const bool turned = !(t.getBasis() == b.before_step.getBasis());
     if (!b.kinematic_moved && !moved && !turned) return;
