@@ -259,8 +259,8 @@ struct Impl {
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;  // outlives the world that calls it
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    PairFilter filter;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;         // scene order
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // scene order

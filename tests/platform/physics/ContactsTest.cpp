@@ -197,5 +197,34 @@ TEST(Contacts, HooksReachStartedComponentsEvenWhenDisabled) {
     EXPECT_EQ(log, (Log{"zone enter mover/Player"}));
 }
 
+TEST(Contacts, ABodysTriggerRidesWithItAndNeverMeetsItsOwnBody) {
+    test::TestWorld tw{0.02};
+    tw.load_json(R"({"objects": [
+      {"id": "ground", "tag": "terrain", "components": [{"type": "BoxCollider", "size": [20, 1, 20], "centre": [0, -0.5, 0]}]},
+      {"id": "player", "tag": "Player", "position": [0, 3, 0],
+       "components": [{"type": "Rigidbody", "constraints": ["FreezeRotation"]},
+                      {"type": "CapsuleCollider", "radius": 0.5, "height": 2, "centre": [0, 1, 0]}],
+       "children": [{"id": "reach", "tag": "reach", "position": [0, 0.5, 0],
+                     "components": [{"type": "SphereCollider", "radius": 1, "is_trigger": true}]}]}
+    ]})");
+    Log log;
+    for (const char* id : {"ground", "player", "player/reach"}) tw.obj(id)->add_component<ContactLog>()->out = &log;
+    tw.step_seconds(0.3);
+    EXPECT_EQ(log, Log{});  // still falling, the zone 1 m below the capsule's foot not yet down
+    tw.step_seconds(1.7);
+    ASSERT_FALSE(log.empty());
+    for (const std::string& line : log) {
+        const bool own = line.rfind("player", 0) == 0 || line.rfind("reach", 0) == 0;
+        EXPECT_FALSE(own && (line.find(" player/") != std::string::npos || line.find(" reach/") != std::string::npos)) << line;
+    }
+    const Log enters(log.begin(), log.begin() + 3);
+    EXPECT_EQ(enters, (Log{"ground enter reach/reach", "player enter ground/terrain", "reach enter ground/terrain"}));
+    EXPECT_NE(std::find(log.begin(), log.end(), "player hit ground/terrain"), log.end());
+    log.clear();
+    tw.step();
+    EXPECT_EQ(log, (Log{"ground stay reach/reach", "player stay ground/terrain", "reach stay ground/terrain"}));
+    EXPECT_NEAR(tw.obj("player/reach")->transform().position().y, 0.5f, 0.02f);
+}
+
 }  // namespace
 }  // namespace sk

@@ -119,5 +119,23 @@ TEST_F(RaycastTest, AHitKeptPastItsObjectTestsAsGone) {
     EXPECT_EQ(hit.object->id(), "far");
 }
 
+TEST(Raycast, SpawnedCollidersAreHitAtOnceAndAReloadStartsClean) {
+    test::TestWorld tw{0.02};
+    const char* scene = R"({"templates": [{"id": "post", "components": [{"type": "BoxCollider", "size": [1, 4, 1]}]}],
+                            "objects": [{"id": "spawner"}]})";
+    tw.load_json(scene);
+    TemplateRef post = tw->scene()->templates.at("post");
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast(tw.world(), {0, 0, 0}, {1, 0, 0}, 50, hit));
+    tw->spawn(post, {10, 0, 0}, Quat(1, 0, 0, 0));
+    ASSERT_TRUE(Physics::raycast(tw.world(), {0, 0, 0}, {1, 0, 0}, 50, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    tw.step(3);
+    tw.load_json(scene);
+    EXPECT_FALSE(Physics::raycast(tw.world(), {0, 0, 0}, {1, 0, 0}, 50, hit));
+    tw.step(3);
+    EXPECT_EQ(tw->system<PhysicsWorld>()->contact_count(), 0u);
+}
+
 }  // namespace
 }  // namespace sk
