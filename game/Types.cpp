@@ -1,5 +1,6 @@
 #include "game/Types.h"
 
+#include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
 #include "game/creatures/Partner.h"
 #include "game/levels/scoremanager.h"
@@ -15,6 +16,7 @@ void register_game_types(Registry& r) {
     r.add<Play_Screen>("Play_Screen");
     r.add<DamageManager>("DamageManager");
     r.add<Partner>("Partner");
+    r.add<Ai_Enemy>("Ai_Enemy");
     r.add<Menu_Code>("Menu_Code");
     r.add<scoremanager>("scoremanager");
 }
