@@ -39,12 +39,9 @@ void register_platform_types(Registry& r) {
 }
 
 void install_platform_systems(World& world) {
-    auto& physics = world.add_system<PhysicsWorld>(world);
+    world.add_system<PhysicsWorld>(world);
     // Navigation after physics: its scene_loaded reads the static colliders physics has set up.
     world.add_system<NavSystem>(world);
-    world.system<NavSystem>()->geometry_source = [&physics](std::vector<Vec3>& v, std::vector<int>& i) {
-        physics.static_geometry(v, i);
-    };
     world.add_system<AnimationSystem>(world);
     world.add_system<AudioSystem>();
 }
