@@ -30,22 +30,34 @@ Json make_scene(int seed) {
     Json heights = Json::array();
     for (int r = 0; r < 65; ++r) {
         Json row = Json::array();
-        for (int c = 0; c < 65; ++c) row.push_back(std::sin(0.2f * static_cast<float>(r)) * std::cos(0.15f * static_cast<float>(c)) * 2.0f);
+        for (int c = 0; c < 65; ++c)
+            row.push_back(std::sin(0.2f * static_cast<float>(r)) *
+                          std::cos(0.15f * static_cast<float>(c)) * 2.0f);
         heights.push_back(row);
     }
-    objects.push_back({{"id", "land"}, {"position", {-64, -1, -64}},
-                       {"components", {{{"type", "TerrainCollider"}, {"cell_size", 2}, {"heights", heights}}}}});
+    objects.push_back(
+        {{"id", "land"},
+         {"position", {-64, -1, -64}},
+         {"components", {{{"type", "TerrainCollider"}, {"cell_size", 2}, {"heights", heights}}}}});
     for (int i = 0; i < 300; ++i)
-        objects.push_back({{"position", {u(rng), s(rng), u(rng)}}, {"rotation", {0, a(rng), 0}},
-                           {"components", {{{"type", "BoxCollider"}, {"size", {s(rng), s(rng), s(rng)}}}}}});
+        objects.push_back(
+            {{"position", {u(rng), s(rng), u(rng)}},
+             {"rotation", {0, a(rng), 0}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {s(rng), s(rng), s(rng)}}}}}});
     for (int i = 0; i < 40; ++i)
-        objects.push_back({{"position", {u(rng), 1, u(rng)}},
-                           {"components", {{{"type", "SphereCollider"}, {"radius", s(rng)}, {"is_trigger", true}}}}});
+        objects.push_back(
+            {{"position", {u(rng), 1, u(rng)}},
+             {"components",
+              {{{"type", "SphereCollider"}, {"radius", s(rng)}, {"is_trigger", true}}}}});
     for (int i = 0; i < 60; ++i)
-        objects.push_back({{"position", {u(rng), 8 + s(rng), u(rng)}},
-                           {"components", {{{"type", "Rigidbody"}}, {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.6}}}},
-                           {"children", {{{"position", {0, 1.2, 0.3}},
-                                          {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.8}}}}}}}}});
+        objects.push_back(
+            {{"position", {u(rng), 8 + s(rng), u(rng)}},
+             {"components",
+              {{{"type", "Rigidbody"}},
+               {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.6}}}},
+             {"children",
+              {{{"position", {0, 1.2, 0.3}},
+                {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 0.5, 0.8}}}}}}}}});
     return {{"objects", objects}};
 }
 
@@ -65,7 +77,8 @@ struct Bench {
         physics = world.system<PhysicsWorld>();
         for (int i = 0; i < 60; ++i) world.frame(1.0 / 60.0);  // bodies falling, contacts running
         std::mt19937 rng(11);
-        std::uniform_real_distribution<float> u(-60.0f, 60.0f), h(0.5f, 6.0f), d(-1.0f, 1.0f), len(5.0f, 60.0f);
+        std::uniform_real_distribution<float> u(-60.0f, 60.0f), h(0.5f, 6.0f), d(-1.0f, 1.0f),
+            len(5.0f, 60.0f);
         for (int i = 0; i < 1024; ++i) {
             Ray r;
             r.origin = {u(rng), h(rng), u(rng)};
@@ -94,7 +107,8 @@ void BM_RaycastApi(benchmark::State& state) {
             benchmark::DoNotOptimize(hit.distance);
         }
     }
-    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * b.rays.size());
+    state.counters["hit_share"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * b.rays.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * b.rays.size()));
 }
 BENCHMARK(BM_RaycastApi)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -110,7 +124,8 @@ void BM_RaycastBullet(benchmark::State& state) {
             benchmark::DoNotOptimize(cb.m_closestHitFraction);
         }
     }
-    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * b.rays.size());
+    state.counters["hit_share"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations() * b.rays.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * b.rays.size()));
 }
 BENCHMARK(BM_RaycastBullet)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -132,5 +147,7 @@ BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return sk::bench::run_with_ratios(
-        argc, argv, {{"ray cast through PhysicsWorld", "BM_RaycastApi", "Bullet rayTest, same callback", "BM_RaycastBullet", 1.25}});
+        argc, argv,
+        {{"ray cast through PhysicsWorld", "BM_RaycastApi", "Bullet rayTest, same callback",
+          "BM_RaycastBullet", 1.25}});
 }

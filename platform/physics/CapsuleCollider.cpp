@@ -23,7 +23,8 @@ void CapsuleCollider::set_radius(float r) {
 
 void CapsuleCollider::set_height(float h) {
     if (!std::isfinite(h) || h < 0.0f)
-        throw LoadError("capsule height must be a finite number of at least 0, got " + physics_detail::show(h));
+        throw LoadError("capsule height must be a finite number of at least 0, got " +
+                        physics_detail::show(h));
     height_ = h;
     shape_changed();
 }
@@ -31,10 +32,14 @@ void CapsuleCollider::set_height(float h) {
 std::string CapsuleCollider::axis_name() const { return std::string(1, "xyz"[axis_]); }
 
 void CapsuleCollider::set_axis_name(std::string a) {
-    if (a == "x") set_axis(0);
-    else if (a == "y") set_axis(1);
-    else if (a == "z") set_axis(2);
-    else throw LoadError("capsule axis must be \"x\", \"y\" or \"z\", got \"" + a + "\"");
+    if (a == "x")
+        set_axis(0);
+    else if (a == "y")
+        set_axis(1);
+    else if (a == "z")
+        set_axis(2);
+    else
+        throw LoadError("capsule axis must be \"x\", \"y\" or \"z\", got \"" + a + "\"");
 }
 
 void CapsuleCollider::set_axis(int a) {
@@ -44,7 +49,9 @@ void CapsuleCollider::set_axis(int a) {
 
 float CapsuleCollider::world_radius() const {
     const Vec3 s = abs_scale();
-    const float across = axis_ == 0 ? std::max(s.y, s.z) : axis_ == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+    const float across = axis_ == 0   ? std::max(s.y, s.z)
+                         : axis_ == 1 ? std::max(s.x, s.z)
+                                      : std::max(s.x, s.y);
     return radius_ * across;
 }
 
@@ -59,7 +66,8 @@ Vec3 CapsuleCollider::world_axis() const {
 }
 
 void CapsuleCollider::triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
-    physics_detail::append_capsule(vertices, indices, world_centre(), world_axis(), world_radius(), world_half_segment());
+    physics_detail::append_capsule(vertices, indices, world_centre(), world_axis(), world_radius(),
+                                   world_half_segment());
 }
 
 bool CapsuleCollider::contains(const Vec3& p) const {

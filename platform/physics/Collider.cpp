@@ -15,7 +15,8 @@ void Collider::set_is_trigger(bool on) {
 }
 
 void Collider::set_centre(Vec3 c) {
-    if (!physics_detail::finite(c)) throw LoadError("centre must be finite, got " + physics_detail::show(c));
+    if (!physics_detail::finite(c))
+        throw LoadError("centre must be finite, got " + physics_detail::show(c));
     centre_ = c;
     shape_changed();
 }

@@ -24,7 +24,7 @@ class Rigidbody;
 namespace physics_detail {
 struct ColliderRec;
 struct Impl;
-}
+}  // namespace physics_detail
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, Terrain };
 
@@ -65,7 +65,8 @@ protected:
     template <class C>
     static void describe_common(TypeBuilder<C>& t, bool with_centre) {
         t.template property<bool>("is_trigger", &Collider::is_trigger, &Collider::set_is_trigger);
-        if (with_centre) t.template property<Vec3>("centre", &Collider::centre, &Collider::set_centre);
+        if (with_centre)
+            t.template property<Vec3>("centre", &Collider::centre, &Collider::set_centre);
     }
 
 private:

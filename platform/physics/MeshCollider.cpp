@@ -11,23 +11,27 @@ void check_vertices(const std::vector<Vec3>& v) {
     if (v.empty()) throw LoadError("a mesh needs vertices");
     for (std::size_t k = 0; k < v.size(); ++k)
         if (!physics_detail::finite(v[k]))
-            throw LoadError("vertex " + std::to_string(k) + " is not finite: " + physics_detail::show(v[k]));
+            throw LoadError("vertex " + std::to_string(k) +
+                            " is not finite: " + physics_detail::show(v[k]));
 }
 
 void check_indices(const std::vector<int>& i) {
     if (i.empty()) throw LoadError("a mesh needs at least one triangle");
     if (i.size() % 3 != 0)
-        throw LoadError("indices come in threes, one per triangle corner; got " + std::to_string(i.size()));
+        throw LoadError("indices come in threes, one per triangle corner; got " +
+                        std::to_string(i.size()));
     for (std::size_t k = 0; k < i.size(); ++k)
-        if (i[k] < 0) throw LoadError("index " + std::to_string(k) + " is negative (" + std::to_string(i[k]) + ")");
+        if (i[k] < 0)
+            throw LoadError("index " + std::to_string(k) + " is negative (" + std::to_string(i[k]) +
+                            ")");
 }
 
 // The lists against each other: indices in range, and some triangle with an area.
 void check_mesh(const std::vector<Vec3>& v, const std::vector<int>& i) {
     for (std::size_t k = 0; k < i.size(); ++k)
         if (static_cast<std::size_t>(i[k]) >= v.size())
-            throw LoadError("index " + std::to_string(k) + " (" + std::to_string(i[k]) + ") is out of range for " +
-                            std::to_string(v.size()) + " vertices");
+            throw LoadError("index " + std::to_string(k) + " (" + std::to_string(i[k]) +
+                            ") is out of range for " + std::to_string(v.size()) + " vertices");
     for (std::size_t k = 0; k + 2 < i.size(); k += 3) {
         const Vec3 n = glm::cross(v[i[k + 1]] - v[i[k]], v[i[k + 2]] - v[i[k]]);
         if (glm::dot(n, n) > 0.0f) return;
@@ -38,7 +42,8 @@ void check_mesh(const std::vector<Vec3>& v, const std::vector<int>& i) {
 }  // namespace
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
-    t.property("vertices", &MeshCollider::vertex_list, &MeshCollider::set_vertices, Field::Required);
+    t.property("vertices", &MeshCollider::vertex_list, &MeshCollider::set_vertices,
+               Field::Required);
     t.property("indices", &MeshCollider::index_list, &MeshCollider::set_indices, Field::Required);
     describe_common(t, false);
 }

@@ -58,14 +58,17 @@ bool chain_changed(const ColliderRec& c) {
 template <class Rec>
 void insert_in_scene_order(std::vector<std::unique_ptr<Rec>>& v, std::unique_ptr<Rec> r) {
     const auto order = r->comp->scene_order();
-    auto pos = std::lower_bound(v.begin(), v.end(), order,
-                                [](const std::unique_ptr<Rec>& a, std::uint64_t o) { return a->comp->scene_order() < o; });
+    auto pos = std::lower_bound(
+        v.begin(), v.end(), order,
+        [](const std::unique_ptr<Rec>& a, std::uint64_t o) { return a->comp->scene_order() < o; });
     v.insert(pos, std::move(r));
 }
 
 template <class Rec>
 void erase_rec(std::vector<std::unique_ptr<Rec>>& v, const Rec* r) {
-    v.erase(std::remove_if(v.begin(), v.end(), [r](const std::unique_ptr<Rec>& x) { return x.get() == r; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [r](const std::unique_ptr<Rec>& x) { return x.get() == r; }),
+            v.end());
 }
 
 bool same_keys(const Pair& a, const Pair& b) {
@@ -175,7 +178,8 @@ void Impl::add_body(Rigidbody& b) {
     rec->comp = &b;
     rec->tag.body = rec.get();
     rec->compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, rec->compound.get(), btVector3(0, 0, 0));
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, rec->compound.get(),
+                                                  btVector3(0, 0, 0));
     rec->body = std::make_unique<btRigidBody>(info);
     rec->body->setUserPointer(&rec->tag);
     rec->body->setFlags(rec->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -238,7 +242,8 @@ void Impl::sync() {
     for (auto& c : colliders) {
         if (all_owners || chain_changed(*c)) {
             c->chain.clear();
-            for (const GameObject* o = &c->comp->game_object(); o; o = o->parent()) c->chain.push_back(o);
+            for (const GameObject* o = &c->comp->game_object(); o; o = o->parent())
+                c->chain.push_back(o);
             BodyRec* owner = find_owner(c->comp->game_object());
             if (owner != c->owner) {
                 // A standalone collider meets the broad phase afresh under its new owner.
@@ -262,13 +267,15 @@ BodyRec* Impl::find_owner(const GameObject& obj) const {
 
 void Impl::update_mass(BodyRec& b) {
     btRigidBody& rb = *b.body;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     btVector3 inertia(0, 0, 0);
     if (b.kinematic) {
         rb.setMassProps(0, inertia);
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     } else {
-        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.comp->mass_, inertia);
+        if (b.compound->getNumChildShapes() > 0)
+            b.compound->calculateLocalInertia(b.comp->mass_, inertia);
         rb.setMassProps(b.comp->mass_, inertia);
     }
     // Never flagged static, so it stays on Bullet's list of moving bodies either way.
@@ -288,7 +295,8 @@ void Impl::sync_body_settings(BodyRec& b) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
         }
-        rb.setGravity(r.use_gravity_ && !b.kinematic ? to_bt(physics.gravity()) : btVector3(0, 0, 0));
+        rb.setGravity(r.use_gravity_ && !b.kinematic ? to_bt(physics.gravity())
+                                                     : btVector3(0, 0, 0));
         const btVector3 lin = axis_factors(r.constraints_, Freeze::PositionX);
         const btVector3 ang = axis_factors(r.constraints_, Freeze::RotationX);
         rb.setLinearFactor(lin);
@@ -327,7 +335,8 @@ void Impl::sync_collider(ColliderRec& c) {
         return;
     }
     const Vec3 scale = obj.transform().lossy_scale();
-    if (c.shape && (c.built_version != comp.shape_version() || c.built_scale != scale || c.built_trigger != comp.is_trigger())) {
+    if (c.shape && (c.built_version != comp.shape_version() || c.built_scale != scale ||
+                    c.built_trigger != comp.is_trigger())) {
         detach(c);
         c.shape.reset();
     }
@@ -345,65 +354,73 @@ void Impl::build_shape(ColliderRec& c, const Vec3& scale) {
     const Vec3 s = glm::abs(scale);
     constexpr float kMin = 1e-4f;  // a collider scaled to nothing keeps a sliver
     switch (comp.shape()) {
-    case ColliderShape::Box: {
-        const Vec3 h = glm::max(static_cast<BoxCollider&>(comp).size() * 0.5f * s, Vec3(kMin));
-        auto box = std::make_unique<btBoxShape>(to_bt(h));
-        box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
-        c.shape = std::move(box);
-        break;
-    }
-    case ColliderShape::Sphere:
-        c.shape = std::make_unique<btSphereShape>(std::max(kMin, static_cast<SphereCollider&>(comp).world_radius()));
-        break;
-    case ColliderShape::Capsule: {
-        auto& cap = static_cast<CapsuleCollider&>(comp);
-        const float r = std::max(kMin, cap.world_radius());
-        const float len = 2.0f * cap.world_half_segment();
-        if (cap.axis() == 0) c.shape = std::make_unique<btCapsuleShapeX>(r, len);
-        else if (cap.axis() == 1) c.shape = std::make_unique<btCapsuleShape>(r, len);
-        else c.shape = std::make_unique<btCapsuleShapeZ>(r, len);
-        break;
-    }
-    case ColliderShape::Mesh: {
-        auto& mesh = static_cast<MeshCollider&>(comp);
-        c.offset = btVector3(0, 0, 0);
-        c.mesh_vertices.clear();
-        for (const Vec3& v : mesh.vertices()) {
-            const Vec3 w = v * scale;
-            c.mesh_vertices.insert(c.mesh_vertices.end(), {w.x, w.y, w.z});
+        case ColliderShape::Box: {
+            const Vec3 h = glm::max(static_cast<BoxCollider&>(comp).size() * 0.5f * s, Vec3(kMin));
+            auto box = std::make_unique<btBoxShape>(to_bt(h));
+            box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+            c.shape = std::move(box);
+            break;
         }
-        c.mesh_indices = mesh.indices();
-        if (scale.x * scale.y * scale.z < 0.0f)
-            for (std::size_t k = 0; k + 2 < c.mesh_indices.size(); k += 3) std::swap(c.mesh_indices[k + 1], c.mesh_indices[k + 2]);
-        c.mesh_data = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(c.mesh_indices.size() / 3), c.mesh_indices.data(), static_cast<int>(3 * sizeof(int)),
-            static_cast<int>(mesh.vertices().size()), c.mesh_vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh_data.get(), true);
-        shape->setMargin(0.01f);
-        c.shape = std::move(shape);
-        break;
-    }
-    case ColliderShape::Terrain: {
-        auto& terrain = static_cast<TerrainCollider&>(comp);
-        const int rows = terrain.rows(), cols = terrain.columns();
-        c.terrain_heights.clear();
-        float lo = terrain.heights()[0][0], hi = lo;
-        for (const auto& row : terrain.heights())
-            for (float h : row) {
-                c.terrain_heights.push_back(h);
-                lo = std::min(lo, h);
-                hi = std::max(hi, h);
+        case ColliderShape::Sphere:
+            c.shape = std::make_unique<btSphereShape>(
+                std::max(kMin, static_cast<SphereCollider&>(comp).world_radius()));
+            break;
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(comp);
+            const float r = std::max(kMin, cap.world_radius());
+            const float len = 2.0f * cap.world_half_segment();
+            if (cap.axis() == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(r, len);
+            else if (cap.axis() == 1)
+                c.shape = std::make_unique<btCapsuleShape>(r, len);
+            else
+                c.shape = std::make_unique<btCapsuleShapeZ>(r, len);
+            break;
+        }
+        case ColliderShape::Mesh: {
+            auto& mesh = static_cast<MeshCollider&>(comp);
+            c.offset = btVector3(0, 0, 0);
+            c.mesh_vertices.clear();
+            for (const Vec3& v : mesh.vertices()) {
+                const Vec3 w = v * scale;
+                c.mesh_vertices.insert(c.mesh_vertices.end(), {w.x, w.y, w.z});
             }
-        auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, c.terrain_heights.data(), lo, hi, 1, false);
-        const float cell = terrain.cell_size();
-        shape->setLocalScaling(btVector3(cell * s.x, s.y, cell * s.z));
-        shape->setMargin(0.01f);
-        // Bullet centres a heightfield on its bounds; ours starts at the object's origin.
-        c.offset = btVector3(0.5f * static_cast<float>(cols - 1) * cell * s.x, 0.5f * (lo + hi) * s.y,
-                             0.5f * static_cast<float>(rows - 1) * cell * s.z);
-        c.shape = std::move(shape);
-        break;
-    }
+            c.mesh_indices = mesh.indices();
+            if (scale.x * scale.y * scale.z < 0.0f)
+                for (std::size_t k = 0; k + 2 < c.mesh_indices.size(); k += 3)
+                    std::swap(c.mesh_indices[k + 1], c.mesh_indices[k + 2]);
+            c.mesh_data = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(c.mesh_indices.size() / 3), c.mesh_indices.data(),
+                static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh.vertices().size()),
+                c.mesh_vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh_data.get(), true);
+            shape->setMargin(0.01f);
+            c.shape = std::move(shape);
+            break;
+        }
+        case ColliderShape::Terrain: {
+            auto& terrain = static_cast<TerrainCollider&>(comp);
+            const int rows = terrain.rows(), cols = terrain.columns();
+            c.terrain_heights.clear();
+            float lo = terrain.heights()[0][0], hi = lo;
+            for (const auto& row : terrain.heights())
+                for (float h : row) {
+                    c.terrain_heights.push_back(h);
+                    lo = std::min(lo, h);
+                    hi = std::max(hi, h);
+                }
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(
+                cols, rows, c.terrain_heights.data(), lo, hi, 1, false);
+            const float cell = terrain.cell_size();
+            shape->setLocalScaling(btVector3(cell * s.x, s.y, cell * s.z));
+            shape->setMargin(0.01f);
+            // Bullet centres a heightfield on its bounds; ours starts at the object's origin.
+            c.offset =
+                btVector3(0.5f * static_cast<float>(cols - 1) * cell * s.x, 0.5f * (lo + hi) * s.y,
+                          0.5f * static_cast<float>(rows - 1) * cell * s.z);
+            c.shape = std::move(shape);
+            break;
+        }
     }
     c.shape->setUserPointer(&c);
 }
@@ -411,7 +428,8 @@ void Impl::build_shape(ColliderRec& c, const Vec3& scale) {
 void Impl::attach(ColliderRec& c) {
     const Collider& comp = *c.comp;
     const ColliderShape kind = comp.shape();
-    const bool primitive = kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule;
+    const bool primitive = kind == ColliderShape::Box || kind == ColliderShape::Sphere ||
+                           kind == ColliderShape::Capsule;
     if (c.owner && !comp.is_trigger() && primitive) {
         c.owner->compound->addChildShape(btTransform::getIdentity(), c.shape.get());
         c.owner->compound_changed = true;
@@ -420,12 +438,15 @@ void Impl::attach(ColliderRec& c) {
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(c.shape.get());
         obj->setUserPointer(&c.tag);
-        int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        int flags =
+            c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (comp.is_trigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
         const Transform& t = comp.game_object().transform();
-        obj->setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(t.position())) * btTransform(btQuaternion::getIdentity(), c.offset));
-        dynamics.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        obj->setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(t.position())) *
+                               btTransform(btQuaternion::getIdentity(), c.offset));
+        dynamics.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter,
+                                    btBroadphaseProxy::AllFilter);
         // Riders follow their object every step; static ones are refreshed by hand when moved.
         obj->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.object = std::move(obj);
@@ -462,7 +483,10 @@ void Impl::place(ColliderRec& c, bool force) {
         btCompoundShape& cs = *c.owner->compound;
         for (int i = 0; i < cs.getNumChildShapes(); ++i)
             if (cs.getChildShape(i) == c.shape.get()) {
-                cs.updateChildTransform(i, btTransform(to_bt(q), to_bt(p)) * btTransform(btQuaternion::getIdentity(), c.offset), true);
+                cs.updateChildTransform(i,
+                                        btTransform(to_bt(q), to_bt(p)) *
+                                            btTransform(btQuaternion::getIdentity(), c.offset),
+                                        true);
                 break;
             }
         c.owner->compound_changed = true;
@@ -473,7 +497,8 @@ void Impl::place(ColliderRec& c, bool force) {
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         if (!force && c.placed && p == c.placed_pos && q == c.placed_rot) return;
-        c.object->setWorldTransform(btTransform(to_bt(q), to_bt(p)) * btTransform(btQuaternion::getIdentity(), c.offset));
+        c.object->setWorldTransform(btTransform(to_bt(q), to_bt(p)) *
+                                    btTransform(btQuaternion::getIdentity(), c.offset));
         if (!c.owner) dynamics.updateSingleAabb(c.object.get());
         c.placed_pos = p;
         c.placed_rot = q;
@@ -514,11 +539,15 @@ void Impl::apply_requests(BodyRec& b) {
         btVector3 o = t.getOrigin();
         const Vec3 target = *r.move_to_;
         for (int a = 0; a < 3; ++a)
-            if (!r.is_frozen(static_cast<Freeze>(static_cast<std::uint32_t>(Freeze::PositionX) << a))) o[a] = target[a];
+            if (!r.is_frozen(
+                    static_cast<Freeze>(static_cast<std::uint32_t>(Freeze::PositionX) << a)))
+                o[a] = target[a];
         t.setOrigin(o);
         rb.setWorldTransform(t);
-        if (b.kinematic) b.kinematic_moved = true;
-        else rb.setInterpolationWorldTransform(t);
+        if (b.kinematic)
+            b.kinematic_moved = true;
+        else
+            rb.setInterpolationWorldTransform(t);
         r.move_to_.reset();
     }
     if (r.force_ != Vec3(0.0f)) {
@@ -588,7 +617,8 @@ void Impl::collect_contacts() {
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        const bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+        const bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) &
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
         if (!trigger) {
             // Without a dynamic body a solid pair reports nothing.
             const BodyRec* oa = owner_of(pairs[i].m_pProxy0);
@@ -693,7 +723,8 @@ void Impl::deliver(const Pair& p, int hook) {
     add(&p.b.collider->game_object(), p.b, p.a);
     add(p.b.body_object, p.b, p.a);
     for (int k = 1; k < n; ++k)  // at most four: insertion sort by scene order
-        for (int m = k; m > 0 && targets[m].obj->scene_order() < targets[m - 1].obj->scene_order(); --m)
+        for (int m = k; m > 0 && targets[m].obj->scene_order() < targets[m - 1].obj->scene_order();
+             --m)
             std::swap(targets[m], targets[m - 1]);
     for (int k = 0; k < n; ++k) {
         GameObject* o = targets[k].obj;
@@ -708,8 +739,12 @@ void Impl::deliver(const Pair& p, int hook) {
             collision.rigidbody = Ref<Rigidbody>(them.body);
             collision.point = p.point;
             collision.normal = &self == &p.a ? p.normal : -p.normal;
-            const Vec3 v_self = self.body && self.body->rec_ ? to_vec(self.body->rec_->velocity_before_step) : Vec3(0.0f);
-            const Vec3 v_them = them.body && them.body->rec_ ? to_vec(them.body->rec_->velocity_before_step) : Vec3(0.0f);
+            const Vec3 v_self = self.body && self.body->rec_
+                                    ? to_vec(self.body->rec_->velocity_before_step)
+                                    : Vec3(0.0f);
+            const Vec3 v_them = them.body && them.body->rec_
+                                    ? to_vec(them.body->rec_->velocity_before_step)
+                                    : Vec3(0.0f);
             collision.relative_velocity = v_self - v_them;
         }
         // Hooks may add components to this object; those join from the next contact on.
@@ -718,10 +753,18 @@ void Impl::deliver(const Pair& p, int hook) {
             Component* c = o->components()[ci].get();
             if (!c->started()) continue;
             switch (hook) {
-            case kEnter: c->on_trigger_enter(other); break;
-            case kStay: c->on_trigger_stay(other); break;
-            case kExit: c->on_trigger_exit(other); break;
-            default: c->on_collision_enter(collision); break;
+                case kEnter:
+                    c->on_trigger_enter(other);
+                    break;
+                case kStay:
+                    c->on_trigger_stay(other);
+                    break;
+                case kExit:
+                    c->on_trigger_exit(other);
+                    break;
+                default:
+                    c->on_collision_enter(collision);
+                    break;
             }
         }
     }
@@ -731,7 +774,8 @@ void Impl::deliver(const Pair& p, int hook) {
 
 // --- PhysicsWorld ----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<physics_detail::Impl>(world, *this)) {}
+PhysicsWorld::PhysicsWorld(World& world)
+    : impl_(std::make_unique<physics_detail::Impl>(world, *this)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -769,10 +813,13 @@ void PhysicsWorld::sync_transforms() { impl_->sync(); }
 
 std::size_t PhysicsWorld::contact_count() const { return impl_->touching.size(); }
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float max_distance, RaycastHit& hit) {
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float max_distance,
+                           RaycastHit& hit) {
     hit = RaycastHit{};
     const float len = std::sqrt(glm::dot(dir, dir));
-    if (!(len > 0.0f) || !std::isfinite(len) || !(max_distance > 0.0f) || !physics_detail::finite(origin)) return false;
+    if (!(len > 0.0f) || !std::isfinite(len) || !(max_distance > 0.0f) ||
+        !physics_detail::finite(origin))
+        return false;
     const float reach = std::min(max_distance, physics_detail::kMaxRayLength);
     const Vec3 d = dir / len;
     impl_->ensure_synced();
@@ -799,13 +846,15 @@ void PhysicsWorld::static_geometry(std::vector<Vec3>& vertices, std::vector<int>
     for (const auto& c : impl_->colliders) {
         const Collider& comp = *c->comp;
         const GameObject& o = comp.game_object();
-        if (!comp.enabled() || !o.active_in_hierarchy() || o.is_destroying() || comp.is_trigger()) continue;
+        if (!comp.enabled() || !o.active_in_hierarchy() || o.is_destroying() || comp.is_trigger())
+            continue;
         if (impl_->find_owner(o)) continue;
         comp.triangles(vertices, indices);
     }
 }
 
-bool Physics::raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance, RaycastHit& hit) {
+bool Physics::raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance,
+                      RaycastHit& hit) {
     if (auto* p = world.system<PhysicsWorld>()) return p->raycast(origin, dir, max_distance, hit);
     hit = RaycastHit{};
     return false;

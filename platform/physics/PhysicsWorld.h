@@ -74,7 +74,8 @@ private:
 // Ray casts from anywhere that has the World (components: world()).
 struct Physics {
     // PhysicsWorld::raycast of the world's physics; false when the world has none.
-    static bool raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance, RaycastHit& hit);
+    static bool raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance,
+                        RaycastHit& hit);
 };
 
 }  // namespace sk

@@ -20,16 +20,22 @@ struct FlagName {
     Freeze flags;
 };
 constexpr FlagName kFlagNames[] = {
-    {"FreezePositionX", Freeze::PositionX}, {"FreezePositionY", Freeze::PositionY},
-    {"FreezePositionZ", Freeze::PositionZ}, {"FreezeRotationX", Freeze::RotationX},
-    {"FreezeRotationY", Freeze::RotationY}, {"FreezeRotationZ", Freeze::RotationZ},
-    {"FreezePosition", Freeze::Position},   {"FreezeRotation", Freeze::Rotation},
-    {"FreezeAll", Freeze::All},             {"None", Freeze::None},
+    {"FreezePositionX", Freeze::PositionX},
+    {"FreezePositionY", Freeze::PositionY},
+    {"FreezePositionZ", Freeze::PositionZ},
+    {"FreezeRotationX", Freeze::RotationX},
+    {"FreezeRotationY", Freeze::RotationY},
+    {"FreezeRotationZ", Freeze::RotationZ},
+    {"FreezePosition", Freeze::Position},
+    {"FreezeRotation", Freeze::Rotation},
+    {"FreezeAll", Freeze::All},
+    {"None", Freeze::None},
 };
 
 void check_non_negative(float v, const char* what) {
     if (!std::isfinite(v) || v < 0.0f)
-        throw LoadError(std::string(what) + " must be a finite number of at least 0, got " + physics_detail::show(v));
+        throw LoadError(std::string(what) + " must be a finite number of at least 0, got " +
+                        physics_detail::show(v));
 }
 
 // Zeroes the components of `v` along frozen axes (`first` is PositionX or RotationX).
@@ -113,13 +119,16 @@ void Rigidbody::set_constraint_names(std::vector<std::string> names) {
             if (n == fn.name) found = &fn;
         if (!found)
             throw LoadError("unknown constraint '" + n +
-                            "' (FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, FreezeRotation, FreezeAll)");
+                            "' (FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, "
+                            "FreezeRotation, FreezeAll)");
         f = f | found->flags;
     }
     set_constraints(f);
 }
 
-Vec3 Rigidbody::velocity() const { return rec_ ? to_vec(rec_->body->getLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::velocity() const {
+    return rec_ ? to_vec(rec_->body->getLinearVelocity()) : velocity_;
+}
 
 void Rigidbody::set_velocity(const Vec3& v) {
     const Vec3 m = mask(v, constraints_, Freeze::PositionX);
@@ -155,7 +164,8 @@ Vec3 Rigidbody::position() const {
 }
 
 Quat Rigidbody::rotation() const {
-    if (rec_ && rec_->in_world) return physics_detail::to_quat(rec_->body->getWorldTransform().getRotation());
+    if (rec_ && rec_->in_world)
+        return physics_detail::to_quat(rec_->body->getWorldTransform().getRotation());
     return transform().rotation();
 }
 

@@ -24,7 +24,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct BodyRec;
 struct Impl;
-}
+}  // namespace physics_detail
 
 // Freeze flags, a bit set with Unity's values.
 enum class Freeze : std::uint32_t {
@@ -46,7 +46,8 @@ constexpr Freeze operator&(Freeze a, Freeze b) {
     return static_cast<Freeze>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 constexpr Freeze operator~(Freeze a) {
-    return static_cast<Freeze>(~static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(Freeze::All));
+    return static_cast<Freeze>(~static_cast<std::uint32_t>(a) &
+                               static_cast<std::uint32_t>(Freeze::All));
 }
 
 class Rigidbody final : public Component {

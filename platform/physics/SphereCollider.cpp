@@ -25,7 +25,8 @@ float SphereCollider::world_radius() const {
 }
 
 void SphereCollider::triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
-    physics_detail::append_capsule(vertices, indices, world_centre(), transform().up(), world_radius(), 0.0f);
+    physics_detail::append_capsule(vertices, indices, world_centre(), transform().up(),
+                                   world_radius(), 0.0f);
 }
 
 bool SphereCollider::contains(const Vec3& p) const {

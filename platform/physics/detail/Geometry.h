@@ -10,18 +10,23 @@
 
 namespace sk::physics_detail {
 
-inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 inline std::string show(float f) {
     std::string s = float_json(f).dump();
     return s;
 }
-inline std::string show(const Vec3& v) { return "[" + show(v.x) + ", " + show(v.y) + ", " + show(v.z) + "]"; }
+inline std::string show(const Vec3& v) {
+    return "[" + show(v.x) + ", " + show(v.y) + ", " + show(v.z) + "]";
+}
 
 // Appends triangle (a, b, c) of vertices already in `v` (absolute indices), turned so that
 // cross(b - a, c - a) points away from `inside` (a point inside the convex solid). Zero-area
 // triangles are dropped.
-inline void push_outward(const std::vector<Vec3>& v, std::vector<int>& out, int a, int b, int c, const Vec3& inside) {
+inline void push_outward(const std::vector<Vec3>& v, std::vector<int>& out, int a, int b, int c,
+                         const Vec3& inside) {
     const Vec3 n = glm::cross(v[b] - v[a], v[c] - v[a]);
     if (glm::dot(n, n) == 0.0f) return;
     const Vec3 mid = (v[a] + v[b] + v[c]) / 3.0f;
@@ -33,8 +38,8 @@ inline void push_outward(const std::vector<Vec3>& v, std::vector<int>& out, int 
 
 // A capsule (a sphere when half_segment is 0) as a coarse latitude-longitude hull: 8 sectors,
 // hemispheres in two bands each.
-inline void append_capsule(std::vector<Vec3>& v, std::vector<int>& out, const Vec3& centre, const Vec3& axis,
-                           float radius, float half_segment) {
+inline void append_capsule(std::vector<Vec3>& v, std::vector<int>& out, const Vec3& centre,
+                           const Vec3& axis, float radius, float half_segment) {
     constexpr int kSectors = 8;
     Vec3 u = std::abs(axis.y) < 0.9f ? glm::normalize(glm::cross(axis, Vec3(0, 1, 0)))
                                      : glm::normalize(glm::cross(axis, Vec3(1, 0, 0)));
@@ -53,7 +58,8 @@ inline void append_capsule(std::vector<Vec3>& v, std::vector<int>& out, const Ve
         const int count = rings[r].second == 0.0f ? 1 : kSectors;
         for (int s = 0; s < count; ++s) {
             const float ang = 6.2831853f * static_cast<float>(s) / kSectors;
-            v.push_back(centre + axis * rings[r].first + (u * std::cos(ang) + w * std::sin(ang)) * rings[r].second);
+            v.push_back(centre + axis * rings[r].first +
+                        (u * std::cos(ang) + w * std::sin(ang)) * rings[r].second);
         }
     }
     for (std::size_t r = 0; r + 1 < rings.size(); ++r) {

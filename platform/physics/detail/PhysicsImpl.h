@@ -8,9 +8,9 @@
 // simulation only narrow-phases pairs that push (no triggers, not two immovable objects); the
 // contact phase runs its own per-pair test after the step, which reports every compound child
 // separately, so contacts are per collider pair.
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,7 @@
 namespace sk {
 class World;
 class PhysicsWorld;
-}
+}  // namespace sk
 
 namespace sk::physics_detail {
 
@@ -108,8 +108,10 @@ inline ColliderRec* collider_of(const btCollisionObjectWrapper* w) {
 
 // Closest non-trigger hit, skipping disabled colliders and colliders that contain the origin.
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to) : from_world(from), to_world(to), origin(to_vec(from)) {
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    RayCallback(const btVector3& from, const btVector3& to)
+        : from_world(from), to_world(to), origin(to_vec(from)) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -126,12 +128,14 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         } else {
             rec = t->collider;
         }
-        if (!rec || !rec->comp->is_active_and_enabled() || rec->comp->contains(origin)) return m_closestHitFraction;
+        if (!rec || !rec->comp->is_active_and_enabled() || rec->comp->contains(origin))
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = rec;
-        normal = normal_in_world ? r.m_hitNormalLocal
-                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normal_in_world
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 
@@ -157,7 +161,8 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > kContactOffset) return 0;
         ColliderRec* a = collider_of(w0);
         ColliderRec* b = collider_of(w1);
-        if (a && b && a != b) out->push_back({a, b, cp.getPositionWorldOnB(), cp.m_normalWorldOnB, cp.getDistance()});
+        if (a && b && a != b)
+            out->push_back({a, b, cp.getPositionWorldOnB(), cp.m_normalWorldOnB, cp.getDistance()});
         return 0;
     }
 };
@@ -174,7 +179,8 @@ public:
 };
 
 inline BodyRec* owner_of(const btBroadphaseProxy* p) {
-    const auto* t = static_cast<const ObjectTag*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    const auto* t = static_cast<const ObjectTag*>(
+        static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
     return t->body ? t->body : t->collider->owner;
 }
 
@@ -271,8 +277,8 @@ struct Impl {
     std::vector<Pair> touching;        // after the last contact phase, sorted by keys
     std::vector<Pair> pending_leaves;  // pairs whose collider was destroyed since then
     std::vector<Tomb> tombs;
-    std::vector<RawContact> raw;       // scratch
-    std::vector<Pair> current;         // scratch
+    std::vector<RawContact> raw;  // scratch
+    std::vector<Pair> current;    // scratch
 };
 
 }  // namespace sk::physics_detail

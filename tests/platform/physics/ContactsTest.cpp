@@ -29,7 +29,8 @@ public:
 
 private:
     void note(const char* what, Collider& o) {
-        out->push_back(game_object().name() + " " + what + " " + o.game_object().name() + "/" + o.game_object().tag());
+        out->push_back(game_object().name() + " " + what + " " + o.game_object().name() + "/" +
+                       o.game_object().tag());
     }
 };
 
@@ -64,7 +65,8 @@ struct ZoneScene {
         tw.load_json(kZone);
         zone = tw.obj("zone");
         mover = tw.obj("mover");
-        for (GameObject* o : {zone, mover, tw.obj("mover/tail")}) o->add_component<ContactLog>()->out = &log;
+        for (GameObject* o : {zone, mover, tw.obj("mover/tail")})
+            o->add_component<ContactLog>()->out = &log;
         tw.step();
     }
     Log frame() {
@@ -109,13 +111,17 @@ TEST(Contacts, ExitInTheNextStepWhenAColliderGoes) {
         Log expect;
     };
     const Case cases[] = {
-        {"the body's collider disabled", [](ZoneScene& t) { t.mover->get_component<Collider>()->set_enabled(false); },
+        {"the body's collider disabled",
+         [](ZoneScene& t) { t.mover->get_component<Collider>()->set_enabled(false); },
          {"zone exit mover/Player", "mover exit zone/zone"}},
-        {"the trigger disabled", [](ZoneScene& t) { t.zone->get_component<Collider>()->set_enabled(false); },
+        {"the trigger disabled",
+         [](ZoneScene& t) { t.zone->get_component<Collider>()->set_enabled(false); },
          {"zone exit mover/Player", "mover exit zone/zone"}},
-        {"the body's object deactivated", [](ZoneScene& t) { t.mover->set_active(false); },
+        {"the body's object deactivated",
+         [](ZoneScene& t) { t.mover->set_active(false); },
          {"zone exit mover/Player"}},
-        {"the body destroyed between frames", [](ZoneScene& t) { t.tw->destroy(t.mover); },
+        {"the body destroyed between frames",
+         [](ZoneScene& t) { t.tw->destroy(t.mover); },
          {"zone exit mover/Player", "mover exit zone/zone"}},
     };
     for (const Case& c : cases) {
@@ -177,7 +183,8 @@ TEST(Contacts, CollisionEnterOnceOnBothObjects) {
       {"id": "sensor", "position": [-5, 0, 0], "components": [{"type": "BoxCollider", "is_trigger": true}]}
     ]})");
     Log log;
-    for (const char* id : {"ground", "crate", "lift", "sensor"}) tw.obj(id)->add_component<ContactLog>()->out = &log;
+    for (const char* id : {"ground", "crate", "lift", "sensor"})
+        tw.obj(id)->add_component<ContactLog>()->out = &log;
     tw.step_seconds(2.0);
     // The crate lands and rests: one enter each side. The kinematic lift sinks into the ground
     // and the static sensor overlaps it too, but neither pair has a dynamic body or a body at all.
@@ -208,21 +215,26 @@ TEST(Contacts, ABodysTriggerRidesWithItAndNeverMeetsItsOwnBody) {
                      "components": [{"type": "SphereCollider", "radius": 1, "is_trigger": true}]}]}
     ]})");
     Log log;
-    for (const char* id : {"ground", "player", "player/reach"}) tw.obj(id)->add_component<ContactLog>()->out = &log;
+    for (const char* id : {"ground", "player", "player/reach"})
+        tw.obj(id)->add_component<ContactLog>()->out = &log;
     tw.step_seconds(0.3);
     EXPECT_EQ(log, Log{});  // still falling, the zone 1 m below the capsule's foot not yet down
     tw.step_seconds(1.7);
     ASSERT_FALSE(log.empty());
     for (const std::string& line : log) {
         const bool own = line.rfind("player", 0) == 0 || line.rfind("reach", 0) == 0;
-        EXPECT_FALSE(own && (line.find(" player/") != std::string::npos || line.find(" reach/") != std::string::npos)) << line;
+        EXPECT_FALSE(own && (line.find(" player/") != std::string::npos ||
+                             line.find(" reach/") != std::string::npos))
+            << line;
     }
     const Log enters(log.begin(), log.begin() + 3);
-    EXPECT_EQ(enters, (Log{"ground enter reach/reach", "player enter ground/terrain", "reach enter ground/terrain"}));
+    EXPECT_EQ(enters, (Log{"ground enter reach/reach", "player enter ground/terrain",
+                           "reach enter ground/terrain"}));
     EXPECT_NE(std::find(log.begin(), log.end(), "player hit ground/terrain"), log.end());
     log.clear();
     tw.step();
-    EXPECT_EQ(log, (Log{"ground stay reach/reach", "player stay ground/terrain", "reach stay ground/terrain"}));
+    EXPECT_EQ(log, (Log{"ground stay reach/reach", "player stay ground/terrain",
+                        "reach stay ground/terrain"}));
     EXPECT_NEAR(tw.obj("player/reach")->transform().position().y, 0.5f, 0.02f);
 }
 

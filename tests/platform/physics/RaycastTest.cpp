@@ -40,7 +40,12 @@ TEST_F(RaycastTest, FindsTheNearestSolidColliderAlongTheRay) {
         {"just within the maximum distance", {0, 0, 0}, {0, 0, 1}, 4.6f, "near", 4.5f},
         {"a compound child names its own object", {0, 0, 16}, {0, 0, 1}, 100, "beast/head", 1.0f},
         {"the body's own collider names the body", {0, 3, 15}, {0, -1, 0}, 100, "beast", 2.5f},
-        {"terrain from above, at the raised middle sample", {0, 5, 0}, {0, -1, 0}, 100, "ground", 7.0f},
+        {"terrain from above, at the raised middle sample",
+         {0, 5, 0},
+         {0, -1, 0},
+         100,
+         "ground",
+         7.0f},
         {"terrain from below is not seen", {0, -10, 0}, {0, 1, 0}, 20, "", 0},
         {"closed mesh from outside", {30, -0.2f, -5}, {0, 0, 1}, 100, "rock", 4.0f},
         {"closed mesh from inside is not seen", {30, -0.2f, 0}, {0, 0, -1}, 100, "", 0},
@@ -121,7 +126,8 @@ TEST_F(RaycastTest, AHitKeptPastItsObjectTestsAsGone) {
 
 TEST(Raycast, SpawnedCollidersAreHitAtOnceAndAReloadStartsClean) {
     test::TestWorld tw{0.02};
-    const char* scene = R"({"templates": [{"id": "post", "components": [{"type": "BoxCollider", "size": [1, 4, 1]}]}],
+    const char* scene =
+        R"({"templates": [{"id": "post", "components": [{"type": "BoxCollider", "size": [1, 4, 1]}]}],
                             "objects": [{"id": "spawner"}]})";
     tw.load_json(scene);
     TemplateRef post = tw->scene()->templates.at("post");

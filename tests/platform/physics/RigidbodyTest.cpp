@@ -86,7 +86,8 @@ TEST_F(Floating, FreezeFlagsReadAndWriteAsASetAndOneByOne) {
     EXPECT_FALSE(rb->is_frozen(Freeze::PositionY));
     rb->set_frozen(Freeze::PositionY, true);
     EXPECT_EQ(rb->constraint_names(),
-              (std::vector<std::string>{"FreezePositionY", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ"}));
+              (std::vector<std::string>{"FreezePositionY", "FreezeRotationX", "FreezeRotationY",
+                                        "FreezeRotationZ"}));
     rb->set_velocity({1, 1, 1});
     EXPECT_EQ(rb->velocity(), Vec3(1, 0, 1));
     rb->set_constraint_names({"FreezePosition"});
@@ -136,14 +137,15 @@ TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndPush) {
     auto* paddle = tw.obj("paddle")->get_component<Rigidbody>();
     auto* ball = tw.obj("ball")->get_component<Rigidbody>();
     tw.step(10);
-    EXPECT_EQ(tw.obj("paddle")->transform().position(), Vec3(0.0f));  // no gravity on kinematic bodies
+    EXPECT_EQ(tw.obj("paddle")->transform().position(),
+              Vec3(0.0f));  // no gravity on kinematic bodies
     for (int i = 1; i <= 10; ++i) {
         tw.obj("paddle")->transform().set_position({0.05f * static_cast<float>(i), 0, 0});
         tw.step();
     }
     EXPECT_EQ(paddle->position(), Vec3(0.5f, 0, 0));
     EXPECT_NEAR(paddle->velocity().x, 2.5f, 1e-3f);  // 5 cm per 0.02 s step
-    EXPECT_GT(ball->velocity().x, 1.0f);              // pushed away
+    EXPECT_GT(ball->velocity().x, 1.0f);             // pushed away
     EXPECT_GT(tw.obj("ball")->transform().position().x, 1.2f);
     tw.step();
     EXPECT_NEAR(paddle->velocity().x, 0.0f, 1e-6f);  // stopped with its transform
@@ -182,8 +184,8 @@ TEST(Rigidbody, APileSettlesTheSameWayEveryRun) {
         std::vector<float> out;
         for (const char* id : {"a", "b", "c"}) {
             const Transform& t = tw.obj(id)->transform();
-            out.insert(out.end(), {t.position().x, t.position().y, t.position().z, t.rotation().x, t.rotation().y,
-                                   t.rotation().z, t.rotation().w});
+            out.insert(out.end(), {t.position().x, t.position().y, t.position().z, t.rotation().x,
+                                   t.rotation().y, t.rotation().z, t.rotation().w});
         }
         return out;
     };

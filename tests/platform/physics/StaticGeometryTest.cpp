@@ -31,7 +31,8 @@ struct Tri {
 
 std::vector<Tri> tris(const std::vector<Vec3>& v, const std::vector<int>& i) {
     std::vector<Tri> out;
-    for (std::size_t k = 0; k + 2 < i.size(); k += 3) out.push_back({v[i[k]], v[i[k + 1]], v[i[k + 2]]});
+    for (std::size_t k = 0; k + 2 < i.size(); k += 3)
+        out.push_back({v[i[k]], v[i[k + 1]], v[i[k + 2]]});
     return out;
 }
 
@@ -85,7 +86,8 @@ TEST(StaticGeometry, ReadyWhenSystemsHearOfTheLoad) {
 
 TEST(StaticGeometry, FollowsEnabledStateAndMoves) {
     test::TestWorld tw;
-    tw.load_json(R"({"objects": [{"id": "slab", "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]}]})");
+    tw.load_json(
+        R"({"objects": [{"id": "slab", "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]}]})");
     auto* physics = tw->system<PhysicsWorld>();
     std::vector<Vec3> v;
     std::vector<int> i;
