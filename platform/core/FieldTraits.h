@@ -2,6 +2,7 @@
 // How each kind of component field is read from a scene file and reported back: plain values,
 // vectors, colours, references to objects and components, templates, and arrays of those.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,10 @@ public:
     virtual GameObject* object(std::string_view ref) const = 0;
     // Check-only resolvers: does the named object carry a component of this type?
     virtual bool has_component(std::string_view /*ref*/, std::type_index /*type*/) const { return true; }
+    // The same for a field whose type is a base class (a Ref<Collider> to a BoxCollider).
+    virtual bool has_component_like(std::string_view /*ref*/, bool (*/*is*/)(const Component*)) const {
+        return true;
+    }
     virtual TemplateRef templ(std::string_view name) const = 0;
     // The type registry, for values that name operations (button bindings).
     virtual const Registry* registry() const { return nullptr; }
@@ -202,7 +207,7 @@ struct FieldTraits<Ref<T>> {
         const std::string id = j.get<std::string>();
         GameObject* obj = r.object(id);
         if (obj == nullptr) {
-            if (!r.has_component(id, typeid(T)))
+            if (!r.has_component_like(id, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
                 throw LoadError("object '" + id + "' has no " + type_name());
             out.reset();
             return;

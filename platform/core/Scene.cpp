@@ -385,6 +385,14 @@ public:
             if (c.type->type == type) return true;
         return false;
     }
+    bool has_component_like(std::string_view ref, bool (*is)(const Component*)) const override {
+        const ObjectDesc* d = desc(ref);
+        for (const auto& c : d->components) {
+            const std::unique_ptr<Component> scratch = c.type->create();
+            if (is(scratch.get())) return true;
+        }
+        return false;
+    }
     TemplateRef templ(std::string_view name) const override { return templ_(name); }
     const Registry* registry() const override { return registry_; }
     const Registry* registry_ = nullptr;

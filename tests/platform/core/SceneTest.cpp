@@ -132,3 +132,34 @@ TEST_F(SceneTest, MalformedJsonNamesTheLineAndColumn) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// A field typed with a base class takes any object whose component derives from it.
+class Widget : public Component {};
+class Dial : public Widget {};
+class Holder : public Component {
+public:
+    Ref<Widget> widget;
+    static void describe(TypeBuilder<Holder>& t) { t.field("widget", &Holder::widget, Field::Required); }
+};
+class DialType : public Dial {
+public:
+    static void describe(TypeBuilder<DialType>&) {}
+};
+
+TEST(SceneRefs, BaseClassFieldsAcceptDerivedComponents) {
+    test::TestWorld tw(1.0 / 60.0, 1, [](Registry& r) {
+        r.add<Holder>("Holder");
+        r.add<DialType>("Dial");
+    });
+    tw.load_json(R"({"objects": [{"id": "d", "components": [{"type": "Dial"}]},
+                                 {"id": "h", "components": [{"type": "Holder", "widget": "d"}]}]})");
+    EXPECT_EQ(tw.obj("h")->get_component<Holder>()->widget.object(), tw.obj("d"));
+    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": "h"}]}]})"), "<t>"),
+                 SceneError);
+}
+
+}  // namespace
+}  // namespace sk
