@@ -3,6 +3,7 @@
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
 #include "game/creatures/Partner.h"
+#include "game/creatures/floating_clan.h"
 #include "game/creatures/floating_enemy.h"
 #include "game/levels/scoremanager.h"
 #include "game/player/Player.h"
@@ -19,6 +20,7 @@ void register_game_types(Registry& r) {
     r.add<Partner>("Partner");
     r.add<Ai_Enemy>("Ai_Enemy");
     r.add<floating_enemy>("floating_enemy");
+    r.add<floating_clan>("floating_clan");
     r.add<Menu_Code>("Menu_Code");
     r.add<scoremanager>("scoremanager");
 }
