@@ -287,14 +287,18 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
         float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
         for (int k = 0; k < 3; ++k) {
             const Vec3& v = vertices[static_cast<std::size_t>(indices[3 * t + k])];
-            lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
-            lo[1] = std::min(lo[1], v.z), hi[1] = std::max(hi[1], v.z);
+            lo[0] = std::min(lo[0], v.x);
+            hi[0] = std::max(hi[0], v.x);
+            lo[1] = std::min(lo[1], v.z);
+            hi[1] = std::max(hi[1], v.z);
         }
         auto cell = [&](float w, float origin, int n) {
             return std::clamp(static_cast<int>(std::floor((w - origin) / g.tile_world)), 0, n - 1);
         };
-        x0 = cell(lo[0] - reach, g.bmin[0], g.tiles_x), x1 = cell(hi[0] + reach, g.bmin[0], g.tiles_x);
-        z0 = cell(lo[1] - reach, g.bmin[2], g.tiles_z), z1 = cell(hi[1] + reach, g.bmin[2], g.tiles_z);
+        x0 = cell(lo[0] - reach, g.bmin[0], g.tiles_x);
+        x1 = cell(hi[0] + reach, g.bmin[0], g.tiles_x);
+        z0 = cell(lo[1] - reach, g.bmin[2], g.tiles_z);
+        z1 = cell(hi[1] + reach, g.bmin[2], g.tiles_z);
     };
     g.tri_start.assign(static_cast<std::size_t>(tile_total) + 1, 0);
     for (int t = 0; t < nt; ++t) {
@@ -336,8 +340,10 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
         for (auto& t : pool) t.join();
     }
     auto release = [&] {
-        for (auto& o : out)
-            if (o.data) dtFree(o.data), o.data = nullptr;
+        for (auto& o : out) {
+            dtFree(o.data);  // null-safe
+            o.data = nullptr;
+        }
     };
     int used_tiles = 0, max_polys = 0, total_polys = 0;
     for (const auto& o : out) {
@@ -346,7 +352,10 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
             release();
             return nullptr;
         }
-        if (o.data) ++used_tiles, max_polys = std::max(max_polys, o.polys), total_polys += o.polys;
+        if (!o.data) continue;
+        ++used_tiles;
+        max_polys = std::max(max_polys, o.polys);
+        total_polys += o.polys;
     }
     if (used_tiles == 0) {
         error = "nothing walkable is left once agent_radius " + float_json(s.agent_radius).dump() +

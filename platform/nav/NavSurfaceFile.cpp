@@ -66,7 +66,11 @@ std::uint64_t NavSurface::build_key(const std::vector<Vec3>& vertices, const std
     for (float v : {s.cell_size, s.cell_height, s.agent_radius, s.agent_height, s.max_climb, s.max_slope, s.tile_size})
         h.f(v);
     h.word(static_cast<std::uint32_t>(vertices.size()));
-    for (const Vec3& v : vertices) h.f(v.x), h.f(v.y), h.f(v.z);
+    for (const Vec3& v : vertices) {
+        h.f(v.x);
+        h.f(v.y);
+        h.f(v.z);
+    }
     h.word(static_cast<std::uint32_t>(indices.size()));
     for (int i : indices) h.word(static_cast<std::uint32_t>(i));
     return h.done();

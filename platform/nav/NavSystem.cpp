@@ -85,8 +85,11 @@ void NavSystem::remove_agent(NavAgent* a) {
 }
 
 void NavSystem::drop_agents() {
-    for (NavAgent* a : agents_)
-        if (a) a->slot_ = -1, a->system_ = nullptr;
+    for (NavAgent* a : agents_) {
+        if (!a) continue;
+        a->slot_ = -1;
+        a->system_ = nullptr;
+    }
     agents_.clear();
     holes_ = 0;
 }
