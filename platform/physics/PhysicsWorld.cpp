@@ -523,6 +523,8 @@ void Impl::sync_body_pose(BodyRec& b) {
     const btTransform t(to_bt(q), to_bt(p));
     b.body->setWorldTransform(t);
     if (!b.kinematic) b.body->setInterpolationWorldTransform(t);
+    // Rays go through the broad phase: without this they miss the body until the next step.
+    dynamics.updateSingleAabb(b.body.get());
     b.synced_pos = p;
     b.synced_rot = q;
 }

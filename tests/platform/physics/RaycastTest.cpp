@@ -113,6 +113,18 @@ TEST_F(RaycastTest, SeesObjectsMovedByCodeAfterTheNextStep) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
+TEST(Raycast, SeesADynamicBodyMovedByCodeAtOnceAfterSync) {
+    test::TestWorld tw{0.02};
+    tw.load_json(R"({"objects": [{"id": "ball", "position": [0, 100, 0], "components": [
+        {"type": "Rigidbody", "use_gravity": false}, {"type": "SphereCollider", "radius": 1}]}]})");
+    tw.step();
+    tw.obj("ball")->transform().set_position({0, 0, 5});
+    tw->system<PhysicsWorld>()->sync_transforms();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(tw.world(), {0, 0, 0}, {0, 0, 1}, 10.0f, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+}
+
 TEST_F(RaycastTest, AHitKeptPastItsObjectTestsAsGone) {
     RaycastHit hit;
     ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100, hit));
