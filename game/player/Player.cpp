@@ -1,10 +1,14 @@
 #include "game/player/Player.h"
 
+#include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
+#include "game/creatures/floating_enemy.h"
 #include "game/screens/Play_Screen.h"
 #include "game/state/Keys.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
@@ -165,6 +169,64 @@ void Player::gothurt() {
     }
 }
 
+void Player::Attack() {
+    if (anim) anim->set_bool("attack", true);
+    attack_sweep(true);
+}
+
+void Player::attack_false() {
+    if (anim) anim->set_bool("attack", false);
+}
+
+void Player::fire_Attack() {
+    if (anim) anim->set_bool("fireattack", true);
+    if (fire_a) {
+        const Transform& from = fire_a->transform();
+        if (GameObject* fire = world().spawn(firetemplate, from.position(), from.rotation())) {
+            if (auto* body = fire->get_component<Rigidbody>())
+                body->set_velocity(from.forward() * 8.0f);
+            world().destroy(fire, 2.0);
+        }
+    }
+    // The rays hit at once; the projectile itself deals nothing here.
+    attack_sweep(false);
+    invoke(&Player::fire_attack_false, 0.5);
+}
+
+void Player::fire_attack_false() {
+    if (anim) anim->set_bool("fireattack", false);
+}
+
+void Player::fire_ball_bttn() {
+    if (fire_ball_butn) fire_ball_butn->interactable = false;
+    fire_bool = false;
+    // A second press while cooling down schedules a second call; the first to arrive ends it.
+    invoke(&Player::remain_sec, 5.0);
+}
+
+void Player::remain_sec() {
+    if (fire_ball_butn) fire_ball_butn->interactable = true;
+    fire_bool = true;
+}
+
+void Player::attack_sweep(bool impact) {
+    for (const ObjRef& emitter : Rays) {
+        if (!emitter) continue;
+        const Transform& e = emitter->transform();
+        if (!Physics::raycast(world(), e.position(), e.forward(), range, hitt)) continue;
+        GameObject* target = hitt.game_object();
+        // An enemy tag without the component it promises costs nothing (the impact still marks
+        // where the strike landed); the sweep goes on.
+        if (target->compare_tag(tags::enemy)) {
+            if (auto* enemy = target->get_component<Ai_Enemy>()) enemy->power(2.0f);
+            if (impact) world().spawn(impactParticle, hitt.point, target->transform().rotation());
+        }
+        if (target->compare_tag(tags::flying_enemy)) {
+            if (auto* flyer = target->get_component<floating_enemy>()) flyer->power(3.0f);
+        }
+    }
+}
+
 void Player::describe(TypeBuilder<Player>& t) {
     t.field("anim", &Player::anim);
     t.field("gethit_screen", &Player::gethit_screen);
@@ -216,6 +278,12 @@ void Player::describe(TypeBuilder<Player>& t) {
     t.op("Drink_On", &Player::Drink_On);
     t.op("Drink_Off", &Player::Drink_Off);
     t.op("gothurt", &Player::gothurt);
+    t.op("Attack", &Player::Attack);
+    t.op("attack_false", &Player::attack_false);
+    t.op("fire_Attack", &Player::fire_Attack);
+    t.op("fire_attack_false", &Player::fire_attack_false);
+    t.op("fire_ball_bttn", &Player::fire_ball_bttn);
+    t.op("remain_sec", &Player::remain_sec);
 
     // Set-up order is fixed: Player, then Play_Screen, then Levels_script, then scene order.
     t.start_order(0);

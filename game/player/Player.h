@@ -5,13 +5,16 @@
 // `health` and drawn as the health bar, and every change of health is a write to the store. The
 // water level lives in the water bar's own fill. Thirst, drain and delayed calls count game time;
 // the hit flash, drinking and the fire cooldown overlay move a fixed amount per frame, so they go
-// on while time is stopped.
+// on while time is stopped. Its two attacks, the melee strike and the fire attack, are resolved
+// at once by one ray per emitter of `Rays`: each ray that reaches an enemy costs it 2 (ground) or
+// 3 (flying) through the enemy's own `power`.
 #include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -26,7 +29,10 @@ public:
     // Full-screen hit flash: only the alpha of its Image colour changes.
     ObjRef gethit_screen;
 
-    // The ray results of the pick-up scan and the attacks (hit, hitt) join here with physics.
+    // Result of the pick-up scan's rays.
+    RaycastHit hit;
+    // Result of the attack ray in progress.
+    RaycastHit hitt;
 
     // Ray emitters, each casting along its own forward axis.
     std::vector<ObjRef> Rays;
@@ -115,9 +121,21 @@ public:
     // The hit flash: alpha 0.8, colour kept.
     void gothurt();
 
+    // Melee strike: "attack" on, then one ray per emitter; ground enemies hit get an impact effect.
+    void Attack();
+    void attack_false();
+    // Fire attack: "fireattack" on (off again 0.5 s later), a fire projectile, then the same rays.
+    void fire_Attack();
+    void fire_attack_false();
+    // The fire button's 5 s cooldown: the button is disabled while the overlay fills.
+    void fire_ball_bttn();
+    void remain_sec();
+
     static void describe(TypeBuilder<Player>& t);
 
 private:
+    // One ray per emitter of Rays, each dealing its damage on its own.
+    void attack_sweep(bool impact);
     void death_sequence();
     void show_rewarded_ad();
 };
