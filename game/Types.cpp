@@ -3,10 +3,14 @@
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
 #include "game/creatures/Partner.h"
+#include "game/creatures/Patrol.h"
 #include "game/creatures/floating_clan.h"
 #include "game/creatures/floating_enemy.h"
+#include "game/levels/check_points.h"
+#include "game/levels/men_playcode.h"
 #include "game/levels/scoremanager.h"
 #include "game/player/Player.h"
+#include "game/player/fire_attack_health.h"
 #include "game/screens/Menu_Code.h"
 #include "game/screens/Play_Screen.h"
 
@@ -23,6 +27,10 @@ void register_game_types(Registry& r) {
     r.add<floating_clan>("floating_clan");
     r.add<Menu_Code>("Menu_Code");
     r.add<scoremanager>("scoremanager");
+    r.add<Patrol>("Patrol");
+    r.add<check_points>("check_points");
+    r.add<men_playcode>("men_playcode");
+    r.add<fire_attack_health>("fire_attack_health");
 }
 
 }  // namespace sk

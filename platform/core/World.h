@@ -63,6 +63,8 @@ public:
     // Loads a parsed scene now (step 1 calls this; tests and tools may too). Throws SceneError.
     void load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_index);
     int scene_index() const { return scene_index_; }
+    // The build index a load_scene call asked for, until the next frame's step 1 takes it up.
+    std::optional<int> pending_scene_index() const { return pending_index_; }
     const SceneDesc* scene() const { return scene_.get(); }
     SceneLoader& loader() { return loader_; }
     // A scene load that failed in step 1: the frame loop should stop with this line.
