@@ -210,8 +210,15 @@ void floating_enemy::set_canvas(bool on) {
     if (canvas) canvas->set_active(on);
 }
 
+void floating_enemy::set_waypoints(std::vector<ObjRef> points) {
+    // The cruise indexes this list; an empty one would leave the flyer nowhere to go.
+    if (points.empty()) throw LoadError("needs at least one waypoint");
+    Way_Points = std::move(points);
+}
+
 void floating_enemy::describe(TypeBuilder<floating_enemy>& t) {
-    t.field("Way_Points", &floating_enemy::Way_Points, Field::Required);
+    t.property<std::vector<ObjRef>>("Way_Points", &floating_enemy::waypoints,
+                                    &floating_enemy::set_waypoints, Field::Required);
     t.field("speed", &floating_enemy::speed);
     t.field("rig", &floating_enemy::rig);
     t.field("Player", &floating_enemy::Player);

@@ -117,6 +117,9 @@ public:
     static void describe(TypeBuilder<floating_enemy>& t);
 
 private:
+    // Way_Points through the registry: an empty list is refused at load.
+    std::vector<ObjRef> waypoints() const { return Way_Points; }
+    void set_waypoints(std::vector<ObjRef> points);
     // Re-arms the strike one attack-clip length later.
     Routine Waitforfire();
     void partner_fight();

@@ -359,6 +359,24 @@ TEST(FloatingEnemyPartner, LetsGoOfATargetOutOfRangeInactiveOrDestroyed) {
     }
 }
 
+TEST(FloatingEnemyTemplate, AnInstanceWithoutWaypointsIsRejectedInOneLine) {
+    for (const char* set : {R"({})", R"({"floating_enemy.Way_Points": []})"}) {
+        SCOPED_TRACE(set);
+        const std::string scene =
+            std::string(R"({"objects": [{"template": "dragon", "id": "d", "set": )") + set + "}]}";
+        test::TestWorld tw;
+        try {
+            tw.load_json(scene);
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneError& e) {
+            const std::string line = e.what();
+            EXPECT_NE(line.find("Way_Points"), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+        EXPECT_EQ(tw->object_count(), 0u);
+    }
+}
+
 TEST(FloatingEnemyTemplate, TheGamesDragonLoadsAndFightsThePlayer) {
     test::TestWorld tw(1.0 / 60.0);
     tw.load(test::fixture("game/floating_enemy/dragon_instance.json"));
