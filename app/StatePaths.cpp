@@ -225,6 +225,14 @@ bool SceneDescResolver::has_component(std::string_view ref, std::type_index type
     return false;
 }
 
+bool SceneDescResolver::has_component_like(std::string_view ref, bool (*is)(const Component*)) const {
+    for (const auto& c : desc(ref).components) {
+        const std::unique_ptr<Component> scratch = c.type->create();
+        if (is(scratch.get())) return true;
+    }
+    return false;
+}
+
 TemplateRef SceneDescResolver::templ(std::string_view name) const {
     if (auto it = scene_.templates.find(name); it != scene_.templates.end()) return it->second;
     try {

@@ -58,6 +58,7 @@ public:
         : scene_(scene), loader_(loader), registry_(registry) {}
     GameObject* object(std::string_view ref) const override;
     bool has_component(std::string_view ref, std::type_index type) const override;
+    bool has_component_like(std::string_view ref, bool (*is)(const Component*)) const override;
     TemplateRef templ(std::string_view name) const override;
     const Registry* registry() const override { return &registry_; }
     // The description of the object `ref` names; throws LoadError when none or ambiguous.
