@@ -36,8 +36,10 @@ struct Geometry {
     void box(const Vec3& c, const Vec3& h) {
         const int b = static_cast<int>(v.size());
         for (int k = 0; k < 8; ++k)
-            v.push_back({c.x + ((k & 1) ? h.x : -h.x), c.y + ((k & 2) ? h.y : -h.y), c.z + ((k & 4) ? h.z : -h.z)});
-        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            v.push_back({c.x + ((k & 1) ? h.x : -h.x), c.y + ((k & 2) ? h.y : -h.y),
+                         c.z + ((k & 4) ? h.z : -h.z)});
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (const auto& f : faces)
             for (int k : {f[0], f[1], f[2], f[0], f[2], f[3]}) i.push_back(b + k);
     }
@@ -93,7 +95,7 @@ void BM_NavBuildLargeGround(benchmark::State& state) {
 // Arg: build threads, 0 = one per core (at most 8). One thread takes about 8 times as long.
 BENCHMARK(BM_NavBuildLargeGround)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What a second scene load does: hash the geometry, find the cache file, check it, hand it to Detour.
+// A second scene load: hash the geometry, find the cache file, check it, hand it to Detour.
 void BM_NavCachedLoadLargeGround(benchmark::State& state) {
     LargeGround& g = LargeGround::get();
     NavCache::load_or_build(g.geo.v, g.geo.i, NavSettings{}, g.scene);  // writes the cache
@@ -104,9 +106,13 @@ void BM_NavCachedLoadLargeGround(benchmark::State& state) {
         benchmark::DoNotOptimize(r.surface.get());
     }
     if (!cached) state.SkipWithError("the cache was not used");
-    state.counters["file_MB"] = static_cast<double>(fs::file_size(NavCache::files_for(g.scene).front())) / 1e6;
+    state.counters["file_MB"] =
+        static_cast<double>(fs::file_size(NavCache::files_for(g.scene).front())) / 1e6;
 }
-BENCHMARK(BM_NavCachedLoadLargeGround)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NavCachedLoadLargeGround)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Start and destination of agent k: spread over the ground at ground level (not on a box), each
 // about 100 m from its start, so nobody arrives during the measurement (a fixed 100 steps, 1.7 s).
@@ -118,8 +124,8 @@ void agent_trip(const NavSurface& s, int k, Vec3& from, Vec3& to) {
         Vec3 a{rng.range(-900.0f, 900.0f), 0.0f, rng.range(-900.0f, 900.0f)};
         const float angle = rng.range(0.0f, 6.2831853f);
         Vec3 b = a + Vec3(100.0f * std::cos(angle), 0.0f, 100.0f * std::sin(angle));
-        if (s.sample_position(a, 2.0f, kNavWalkable, from) && s.sample_position(b, 2.0f, kNavWalkable, to) &&
-            from.y < 0.5f && to.y < 0.5f)
+        if (s.sample_position(a, 2.0f, kNavWalkable, from) &&
+            s.sample_position(b, 2.0f, kNavWalkable, to) && from.y < 0.5f && to.y < 0.5f)
             return;
     }
 }
@@ -151,7 +157,14 @@ void BM_NavAgents(benchmark::State& state) {
     state.counters["walking"] = walking;
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_NavAgents)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NavAgents)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kSteps)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The baseline: the same Detour calls per agent per step (corners, move along the surface,
 // height), positions in plain arrays, no transforms, no facing, no acceleration.
@@ -174,7 +187,8 @@ void BM_RawPathFollow(benchmark::State& state) {
         q.findNearestPoly(fp(from), NavSurface::Impl::kNearExtents, &f, &a, fp(w.pos));
         q.findNearestPoly(fp(to), NavSurface::Impl::kNearExtents, &f, &b, fp(w.target));
         int np = 0;
-        q.findPath(a, b, fp(w.pos), fp(w.target), &f, im.path_buf.data(), &np, NavSurface::Impl::kMaxPath);
+        q.findPath(a, b, fp(w.pos), fp(w.target), &f, im.path_buf.data(), &np,
+                   NavSurface::Impl::kMaxPath);
         w.path.assign(im.path_buf.begin(), im.path_buf.begin() + np);
     }
     const float dt = 1.0f / 60.0f, speed = 3.5f;
@@ -184,8 +198,8 @@ void BM_RawPathFollow(benchmark::State& state) {
             unsigned char cf[4];
             dtPolyRef cr[4];
             int nc = 0;
-            q.findStraightPath(fp(w.pos), fp(w.target), w.path.data(), static_cast<int>(w.path.size()), cv, cf, cr, &nc,
-                               4, 0);
+            q.findStraightPath(fp(w.pos), fp(w.target), w.path.data(),
+                               static_cast<int>(w.path.size()), cv, cf, cr, &nc, 4, 0);
             if (nc < 2) continue;
             Vec3 d(cv[3] - w.pos.x, 0.0f, cv[5] - w.pos.z);
             const float len = std::sqrt(d.x * d.x + d.z * d.z);
@@ -197,7 +211,8 @@ void BM_RawPathFollow(benchmark::State& state) {
             q.moveAlongSurface(w.path[0], fp(w.pos), fp(goal), &f, fp(res), visited, &nv, 16);
             const int np = static_cast<int>(w.path.size());
             w.path.resize(static_cast<std::size_t>(np + nv));
-            w.path.resize(static_cast<std::size_t>(dtMergeCorridorStartMoved(w.path.data(), np, np + nv, visited, nv)));
+            w.path.resize(static_cast<std::size_t>(
+                dtMergeCorridorStartMoved(w.path.data(), np, np + nv, visited, nv)));
             q.getPolyHeight(w.path[0], fp(res), &res.y);
             w.pos = res;
         }
@@ -205,7 +220,14 @@ void BM_RawPathFollow(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RawPathFollow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawPathFollow)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kSteps)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // For information: dtCrowd moving the same agents, obstacle avoidance and separation off.
 void BM_DtCrowd(benchmark::State& state) {
@@ -229,7 +251,8 @@ void BM_DtCrowd(benchmark::State& state) {
         const int id = crowd->addAgent(fp(from), &p);
         dtPolyRef ref = 0;
         Vec3 on;
-        crowd->getNavMeshQuery()->findNearestPoly(fp(to), NavSurface::Impl::kNearExtents, f, &ref, fp(on));
+        crowd->getNavMeshQuery()->findNearestPoly(fp(to), NavSurface::Impl::kNearExtents, f, &ref,
+                                                  fp(on));
         crowd->requestMoveTarget(id, ref, fp(on));
     }
     // dtCrowd plans in slices (a short search at once, the rest a few agents per update), so
@@ -239,7 +262,14 @@ void BM_DtCrowd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
     dtFreeCrowd(crowd);
 }
-BENCHMARK(BM_DtCrowd)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DtCrowd)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kSteps)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace sk
@@ -247,12 +277,14 @@ BENCHMARK(BM_DtCrowd)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrose
 int main(int argc, char** argv) {
     return sk::bench::run_with_ratios(
         argc, argv,
-        {{"2 km ground read from its cache", "BM_NavCachedLoadLargeGround", "built", "BM_NavBuildLargeGround/0", 0.1},
+        {{"2 km ground read from its cache", "BM_NavCachedLoadLargeGround", "built",
+          "BM_NavBuildLargeGround/0", 0.1},
          {"100 agents", "BM_NavAgents/100", "raw path follow", "BM_RawPathFollow/100", 2.0},
          {"1,000 agents", "BM_NavAgents/1000", "raw path follow", "BM_RawPathFollow/1000", 2.0},
          {"10,000 agents", "BM_NavAgents/10000", "raw path follow", "BM_RawPathFollow/10000", 2.0},
          // Per agent, 10,000 cost more than 100 only through the cache (spread over 2 km, they miss
-         // it more); the same Detour calls alone grow about as much. 200 = twice the cost per agent.
+         // it more); the same Detour calls alone grow about as much. 200: twice per agent.
          {"10,000 agents", "BM_NavAgents/10000", "100 agents", "BM_NavAgents/100", 200.0},
-         {"10,000 agents", "BM_NavAgents/10000", "dtCrowd, avoidance off", "BM_DtCrowd/10000", 0.0}});
+         {"10,000 agents", "BM_NavAgents/10000", "dtCrowd, avoidance off", "BM_DtCrowd/10000",
+          0.0}});
 }

@@ -57,7 +57,8 @@ void NavAgent::awake() {
     system_ = world().system<NavSystem>();
     if (!system_) return;
     system_->add_agent(this);
-    if (system_->surface() && snap(transform().position() - Vec3(0.0f, base_offset, 0.0f))) write_transform();
+    if (system_->surface() && snap(transform().position() - Vec3(0.0f, base_offset, 0.0f)))
+        write_transform();
 }
 
 void NavAgent::on_destroy() {
@@ -69,8 +70,9 @@ bool NavAgent::snap(const Vec3& p) {
     const NavSurface* s = system_ ? system_->surface() : nullptr;
     dtPolyRef ref = 0;
     Vec3 nearest{};
-    if (!s || dtStatusFailed(s->impl().query->findNearestPoly(fp(p), NavSurface::Impl::kNearExtents,
-                                                               &s->impl().agent_filter, &ref, fp(nearest))) ||
+    if (!s ||
+        dtStatusFailed(s->impl().query->findNearestPoly(
+            fp(p), NavSurface::Impl::kNearExtents, &s->impl().agent_filter, &ref, fp(nearest))) ||
         ref == 0) {
         on_surface_ = false;
         has_path_ = false;
@@ -97,12 +99,16 @@ void NavAgent::sync_from_transform() {
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
         Vec3 result{};
-        if (dtStatusSucceed(im.query->moveAlongSurface(corridor_[0], fp(pos_), fp(q), &im.agent_filter, fp(result),
-                                                       visited, &nvisited, kMaxVisited))) {
-            if (has_path_) merge_start(corridor_, visited, nvisited);
-            else if (nvisited > 0) corridor_.assign(1, visited[nvisited - 1]);
+        if (dtStatusSucceed(im.query->moveAlongSurface(corridor_[0], fp(pos_), fp(q),
+                                                       &im.agent_filter, fp(result), visited,
+                                                       &nvisited, kMaxVisited))) {
+            if (has_path_)
+                merge_start(corridor_, visited, nvisited);
+            else if (nvisited > 0)
+                corridor_.assign(1, visited[nvisited - 1]);
             float h = result.y;
-            if (dtStatusSucceed(im.query->getPolyHeight(corridor_[0], fp(result), &h))) result.y = h;
+            if (dtStatusSucceed(im.query->getPolyHeight(corridor_[0], fp(result), &h)))
+                result.y = h;
             pos_ = result;
         }
         written_ = p;
@@ -123,8 +129,8 @@ bool NavAgent::plan() {
     const dtQueryFilter* f = &im.agent_filter;
     dtPolyRef end_ref = 0;
     Vec3 end{};
-    if (dtStatusFailed(im.query->findNearestPoly(fp(destination_), NavSurface::Impl::kDestinationExtents, f, &end_ref,
-                                                 fp(end))) ||
+    if (dtStatusFailed(im.query->findNearestPoly(
+            fp(destination_), NavSurface::Impl::kDestinationExtents, f, &end_ref, fp(end))) ||
         end_ref == 0) {
         reset_path();
         return false;
@@ -135,20 +141,23 @@ bool NavAgent::plan() {
         dtPolyRef visited[kMaxVisited];
         int nvisited = 0;
         Vec3 result{};
-        if (dtStatusSucceed(im.query->moveAlongSurface(corridor_.back(), fp(target_), fp(end), f, fp(result), visited,
-                                                       &nvisited, kMaxVisited)) &&
+        if (dtStatusSucceed(im.query->moveAlongSurface(corridor_.back(), fp(target_), fp(end), f,
+                                                       fp(result), visited, &nvisited,
+                                                       kMaxVisited)) &&
             nvisited > 0 && visited[nvisited - 1] == end_ref && dist2d(result, end) < 1e-3f) {
             const int n = static_cast<int>(corridor_.size());
             corridor_.resize(static_cast<std::size_t>(n + nvisited));
-            const int m = dtMergeCorridorEndMoved(corridor_.data(), n, n + nvisited, visited, nvisited);
+            const int m =
+                dtMergeCorridorEndMoved(corridor_.data(), n, n + nvisited, visited, nvisited);
             corridor_.resize(static_cast<std::size_t>(m));
             target_ = end;
             return true;
         }
     }
     int n = 0;
-    const dtStatus st = im.query->findPath(corridor_[0], end_ref, fp(pos_), fp(end), f, im.path_buf.data(), &n,
-                                           static_cast<int>(im.path_buf.size()));
+    const dtStatus st =
+        im.query->findPath(corridor_[0], end_ref, fp(pos_), fp(end), f, im.path_buf.data(), &n,
+                           static_cast<int>(im.path_buf.size()));
     if (dtStatusFailed(st) || n == 0) {
         reset_path();
         return false;
@@ -156,7 +165,8 @@ bool NavAgent::plan() {
     corridor_.assign(im.path_buf.begin(), im.path_buf.begin() + n);
     target_ = end;
     // Unreachable: walk to the nearest point of the last polygon the search reached.
-    if (corridor_.back() != end_ref) im.query->closestPointOnPoly(corridor_.back(), fp(end), fp(target_), nullptr);
+    if (corridor_.back() != end_ref)
+        im.query->closestPointOnPoly(corridor_.back(), fp(end), fp(target_), nullptr);
     has_path_ = true;
     return true;
 }
@@ -200,8 +210,8 @@ bool NavAgent::warp(const Vec3& p) {
 float NavAgent::remaining_distance() const {
     if (!has_path_ || !system_ || !system_->surface()) return 0.0f;
     double length = 0.0;
-    if (!system_->surface()->impl().corridor_length(pos_, target_, corridor_.data(), static_cast<int>(corridor_.size()),
-                                                    length))
+    if (!system_->surface()->impl().corridor_length(pos_, target_, corridor_.data(),
+                                                    static_cast<int>(corridor_.size()), length))
         return 0.0f;
     return static_cast<float>(length);
 }
@@ -220,8 +230,8 @@ void NavAgent::step(float dt) {
     unsigned char cf[kMaxCorners];
     dtPolyRef cr[kMaxCorners];
     int nc = 0;
-    im.query->findStraightPath(fp(pos_), fp(target_), corridor_.data(), static_cast<int>(corridor_.size()), cv, cf, cr,
-                               &nc, kMaxCorners, 0);
+    im.query->findStraightPath(fp(pos_), fp(target_), corridor_.data(),
+                               static_cast<int>(corridor_.size()), cv, cf, cr, &nc, kMaxCorners, 0);
     // The first corner is where the agent stands; drop corners it has already reached.
     int first = 0;
     while (first < nc && !(cf[first] & DT_STRAIGHTPATH_END) &&
@@ -241,7 +251,8 @@ void NavAgent::step(float dt) {
         return;
     }
 
-    const Vec3 steer = first < nc ? Vec3(cv[first * 3], cv[first * 3 + 1], cv[first * 3 + 2]) : target_;
+    const Vec3 steer =
+        first < nc ? Vec3(cv[first * 3], cv[first * 3 + 1], cv[first * 3 + 2]) : target_;
     Vec3 dir(steer.x - pos_.x, 0.0f, steer.z - pos_.z);
     const float dlen = std::sqrt(dir.x * dir.x + dir.z * dir.z);
     dir = dlen > 0.0f ? dir / dlen : Vec3(0.0f);
@@ -260,8 +271,8 @@ void NavAgent::step(float dt) {
     int nvisited = 0;
     Vec3 result{};
     const Vec3 goal = pos_ + move;
-    if (dtStatusFailed(im.query->moveAlongSurface(corridor_[0], fp(pos_), fp(goal), f, fp(result), visited, &nvisited,
-                                                  kMaxVisited))) {
+    if (dtStatusFailed(im.query->moveAlongSurface(corridor_[0], fp(pos_), fp(goal), f, fp(result),
+                                                  visited, &nvisited, kMaxVisited))) {
         velocity_ = steer_vel_ = Vec3(0.0f);
         return;
     }
@@ -281,11 +292,13 @@ void NavAgent::step(float dt) {
         const float c = std::min(1.0f, std::fabs(glm::dot(cur, goal_rot)));
         const float angle = 2.0f * std::acos(c) * (180.0f / 3.14159265f);
         const float max_turn = angular_speed * dt;
-        transform().set_rotation(angle <= max_turn ? goal_rot : slerp(cur, goal_rot, max_turn / angle));
+        transform().set_rotation(angle <= max_turn ? goal_rot
+                                                   : slerp(cur, goal_rot, max_turn / angle));
     }
 
     // Arrival in this step when the end was the corner steered at.
-    if (end_seen && nc - first <= 1 && distance(pos_, target_) - stopping_distance <= kArriveEps) arrive();
+    if (end_seen && nc - first <= 1 && distance(pos_, target_) - stopping_distance <= kArriveEps)
+        arrive();
 }
 
 }  // namespace sk

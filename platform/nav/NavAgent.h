@@ -70,9 +70,9 @@ private:
     std::int32_t slot_ = -1;  // index in the system's agent list
 
     Vec3 destination_{0.0f};
-    Vec3 pos_{0.0f};        // on the surface
-    Vec3 target_{0.0f};     // end of the corridor, on the surface
-    Vec3 written_{0.0f};    // the object's position as the agent last left it
+    Vec3 pos_{0.0f};      // on the surface
+    Vec3 target_{0.0f};   // end of the corridor, on the surface
+    Vec3 written_{0.0f};  // the object's position as the agent last left it
     Vec3 velocity_{0.0f};
     Vec3 steer_vel_{0.0f};  // horizontal velocity the steering integrates
     // Polygons from the one the agent stands on to the one holding target_ (Detour refs).

@@ -17,8 +17,10 @@ std::vector<fs::path> NavCache::files_for(const fs::path& scene_file) {
     out.push_back(beside);
 
     fs::path base;
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute()) base = x;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".cache";
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
+        base = x;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".cache";
     if (base.empty()) return out;
     // Scenes of the same name in different folders must not share a file.
     const std::string where = fs::weakly_canonical(fs::absolute(scene_file, ec), ec).string();
@@ -30,10 +32,13 @@ std::vector<fs::path> NavCache::files_for(const fs::path& scene_file) {
     return out;
 }
 
-NavLoadResult NavCache::load_or_build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                      const NavSettings& settings, const fs::path& scene_file) {
+NavLoadResult NavCache::load_or_build(const std::vector<Vec3>& vertices,
+                                      const std::vector<int>& indices, const NavSettings& settings,
+                                      const fs::path& scene_file) {
     const auto t0 = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     NavLoadResult r;
     const std::vector<fs::path> files = files_for(scene_file);
     const std::uint64_t key = NavSurface::build_key(vertices, indices, settings);
@@ -63,7 +68,8 @@ NavLoadResult NavCache::load_or_build(const std::vector<Vec3>& vertices, const s
         }
     }
     if (!files.empty() && r.cache_file.empty())
-        r.cache_note = "no cache written: " + files.front().parent_path().string() + " and the user cache are not writable";
+        r.cache_note = "no cache written: " + files.front().parent_path().string() +
+                       " and the user cache are not writable";
     r.seconds = elapsed();
     return r;
 }

@@ -30,8 +30,9 @@ public:
     // The cache files tried for a scene file, in order; none for a scene with no file on disk.
     static std::vector<std::filesystem::path> files_for(const std::filesystem::path& scene_file);
     // Reads the first matching cache file, else builds and writes the first place that takes it.
-    static NavLoadResult load_or_build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                       const NavSettings& settings, const std::filesystem::path& scene_file);
+    static NavLoadResult load_or_build(const std::vector<Vec3>& vertices,
+                                       const std::vector<int>& indices, const NavSettings& settings,
+                                       const std::filesystem::path& scene_file);
 };
 
 }  // namespace sk

@@ -38,11 +38,12 @@ NavSettings NavSettings::from_json(const Json& nav, const std::string& where) {
             for (const Key& k : kKeys) known += std::string(known.empty() ? "" : ", ") + k.name;
             throw SceneError(at + ": unknown navigation setting (known: " + known + ")");
         }
-        if (!value.is_number()) throw SceneError(at + ": expected a number, got " + json_kind(value));
+        if (!value.is_number())
+            throw SceneError(at + ": expected a number, got " + json_kind(value));
         const float v = value.get<float>();
         if (!(v >= key->lo && v <= key->hi))
-            throw SceneError(at + ": " + value.dump() + " is outside " + float_json(key->lo).dump() + ".." +
-                             float_json(key->hi).dump());
+            throw SceneError(at + ": " + value.dump() + " is outside " +
+                             float_json(key->lo).dump() + ".." + float_json(key->hi).dump());
         s.*(key->member) = v;
     }
     return s;

@@ -2,16 +2,18 @@
 // Build parameters of a navigation surface. A scene may give any of them under
 // "settings": {"nav": {...}}; missing keys keep these defaults, unknown keys are an error.
 //
-//   key           default  unit     accepted    meaning
-//   cell_size     0.3      m        0.05..5     horizontal voxel size (finer: closer to walls, slower)
-//   cell_height   0.2      m        0.01..5     vertical voxel size
-//   agent_radius  0.5      m        0..50       clearance kept from walls and ledges
-//   agent_height  2        m        0.1..100    headroom an agent needs
-//   max_climb     0.9      m        0..100      highest step an agent walks up or down
-//   max_slope     45       degrees  0..89       steepest walkable slope
-//   tile_size     48       m        1..2048     side of one tile, rounded to whole cells
-//                                               (at least 16 cells); tiles build one at a time,
-//                                               so build memory stays bounded on a large ground
+// clang-format off
+//   key           default  unit     accepted   meaning
+//   cell_size     0.3      m        0.05..5    horizontal voxel size (finer: nearer walls, slower)
+//   cell_height   0.2      m        0.01..5    vertical voxel size
+//   agent_radius  0.5      m        0..50      clearance kept from walls and ledges
+//   agent_height  2        m        0.1..100   headroom an agent needs
+//   max_climb     0.9      m        0..100     highest step an agent walks up or down
+//   max_slope     45       degrees  0..89      steepest walkable slope
+//   tile_size     48       m        1..2048    side of a tile, in whole cells (at least 16);
+//                                              tiles build one at a time, so build memory
+//                                              stays bounded on a large ground
+// clang-format on
 #include <cstdint>
 #include <string>
 

@@ -47,7 +47,8 @@ bool NavSurface::Impl::point_in_poly(dtPolyRef ref, Random& rng, Vec3& out) cons
     if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
     float pts[3 * DT_VERTS_PER_POLYGON];
     float tri_areas[DT_VERTS_PER_POLYGON];
-    for (int j = 0; j < poly->vertCount; ++j) dtVcopy(&pts[j * 3], &tile->verts[poly->verts[j] * 3]);
+    for (int j = 0; j < poly->vertCount; ++j)
+        dtVcopy(&pts[j * 3], &tile->verts[poly->verts[j] * 3]);
     const float s = rng.value();
     const float t = rng.value();
     dtRandomPointInConvexPoly(pts, poly->vertCount, tri_areas, s, t, fp(out));
@@ -73,7 +74,9 @@ bool NavSurface::sample_position(const Vec3& p, float radius, int area_mask, Vec
     const float ext[3] = {radius, radius, radius};
     dtPolyRef ref = 0;
     Vec3 nearest{};
-    if (dtStatusFailed(impl_->query->findNearestPoly(fp(p), ext, &f, &ref, fp(nearest))) || ref == 0) return false;
+    if (dtStatusFailed(impl_->query->findNearestPoly(fp(p), ext, &f, &ref, fp(nearest))) ||
+        ref == 0)
+        return false;
     if (distance(p, nearest) > radius) return false;
     out = nearest;
     return true;
@@ -106,7 +109,8 @@ bool NavSurface::random_point(Random& rng, int area_mask, Vec3& out) const {
     if (im.cdf.empty() || im.cdf.back() <= 0.0) return false;
     const double r = static_cast<double>(rng.value()) * im.cdf.back();
     const auto it = std::lower_bound(im.cdf.begin(), im.cdf.end(), r);
-    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(it - im.cdf.begin()), im.cdf.size() - 1);
+    const std::size_t k =
+        std::min<std::size_t>(static_cast<std::size_t>(it - im.cdf.begin()), im.cdf.size() - 1);
     return im.point_in_poly(im.cdf_refs[k], rng, out);
 }
 
@@ -117,18 +121,21 @@ bool NavSurface::random_reachable_point(const Vec3& from, float radius, int area
     const dtQueryFilter f = Impl::filter(area_mask);
     dtPolyRef start = 0;
     Vec3 on{};
-    if (dtStatusFailed(im.query->findNearestPoly(fp(from), Impl::kNearExtents, &f, &start, fp(on))) || start == 0)
+    if (dtStatusFailed(
+            im.query->findNearestPoly(fp(from), Impl::kNearExtents, &f, &start, fp(on))) ||
+        start == 0)
         return false;
     int n = 0;
-    im.query->findPolysAroundCircle(start, fp(on), radius, &f, im.path_buf.data(), nullptr, nullptr, &n,
-                                    static_cast<int>(im.path_buf.size()));
+    im.query->findPolysAroundCircle(start, fp(on), radius, &f, im.path_buf.data(), nullptr, nullptr,
+                                    &n, static_cast<int>(im.path_buf.size()));
     if (n == 0) return false;
     double total = 0.0;
     std::vector<double> cdf(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const dtMeshTile* t = nullptr;
         const dtPoly* p = nullptr;
-        if (dtStatusSucceed(im.mesh->getTileAndPolyByRef(im.path_buf[static_cast<std::size_t>(i)], &t, &p)) &&
+        if (dtStatusSucceed(
+                im.mesh->getTileAndPolyByRef(im.path_buf[static_cast<std::size_t>(i)], &t, &p)) &&
             p->getType() == DT_POLYTYPE_GROUND)
             total += Impl::poly_area(t, p);
         cdf[static_cast<std::size_t>(i)] = total;
@@ -136,7 +143,8 @@ bool NavSurface::random_reachable_point(const Vec3& from, float radius, int area
     if (total <= 0.0) return false;
     const double r = static_cast<double>(rng.value()) * total;
     const auto it = std::lower_bound(cdf.begin(), cdf.end(), r);
-    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(it - cdf.begin()), cdf.size() - 1);
+    const std::size_t k =
+        std::min<std::size_t>(static_cast<std::size_t>(it - cdf.begin()), cdf.size() - 1);
     return im.point_in_poly(im.path_buf[k], rng, out);
 }
 
@@ -145,22 +153,25 @@ bool NavSurface::path_length(const Vec3& from, const Vec3& to, int area_mask, fl
     const dtQueryFilter f = Impl::filter(area_mask);
     dtPolyRef a = 0, b = 0;
     Vec3 pa{}, pb{};
-    if (dtStatusFailed(im.query->findNearestPoly(fp(from), Impl::kNearExtents, &f, &a, fp(pa))) || a == 0)
+    if (dtStatusFailed(im.query->findNearestPoly(fp(from), Impl::kNearExtents, &f, &a, fp(pa))) ||
+        a == 0)
         return false;
-    if (dtStatusFailed(im.query->findNearestPoly(fp(to), Impl::kNearExtents, &f, &b, fp(pb))) || b == 0)
+    if (dtStatusFailed(im.query->findNearestPoly(fp(to), Impl::kNearExtents, &f, &b, fp(pb))) ||
+        b == 0)
         return false;
     int n = 0;
     const dtStatus st = im.query->findPath(a, b, fp(pa), fp(pb), &f, im.path_buf.data(), &n,
                                            static_cast<int>(im.path_buf.size()));
-    if (dtStatusFailed(st) || n == 0 || im.path_buf[static_cast<std::size_t>(n - 1)] != b) return false;
+    if (dtStatusFailed(st) || n == 0 || im.path_buf[static_cast<std::size_t>(n - 1)] != b)
+        return false;
     double length = 0.0;
     if (!im.corridor_length(pa, pb, im.path_buf.data(), n, length)) return false;
     out = static_cast<float>(length);
     return true;
 }
 
-bool NavSurface::Impl::corridor_length(const Vec3& from, const Vec3& to, const dtPolyRef* path, int n,
-                                       double& out) const {
+bool NavSurface::Impl::corridor_length(const Vec3& from, const Vec3& to, const dtPolyRef* path,
+                                       int n, double& out) const {
     // Corners in batches: each batch restarts from the last corner reached.
     constexpr int kBatch = 64;
     float corners[3 * kBatch];
@@ -171,9 +182,11 @@ bool NavSurface::Impl::corridor_length(const Vec3& from, const Vec3& to, const d
     int first = 0;
     for (;;) {
         int nc = 0;
-        query->findStraightPath(fp(at), fp(to), path + first, n - first, corners, flags, refs, &nc, kBatch);
+        query->findStraightPath(fp(at), fp(to), path + first, n - first, corners, flags, refs, &nc,
+                                kBatch);
         if (nc == 0) return false;
-        for (int i = 1; i < nc; ++i) length += static_cast<double>(dtVdist(&corners[(i - 1) * 3], &corners[i * 3]));
+        for (int i = 1; i < nc; ++i)
+            length += static_cast<double>(dtVdist(&corners[(i - 1) * 3], &corners[i * 3]));
         if (flags[nc - 1] & DT_STRAIGHTPATH_END) break;
         if (nc < 2) return false;
         at = Vec3{corners[(nc - 1) * 3], corners[(nc - 1) * 3 + 1], corners[(nc - 1) * 3 + 2]};

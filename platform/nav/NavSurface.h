@@ -29,12 +29,14 @@ public:
     // Builds from triangles (three indices per triangle, either winding: colliders promise
     // none). `threads` 0 picks one per core (at most 8); the result is the same for any count.
     // Returns nullptr with `error` set to one line when nothing walkable comes out.
-    static std::unique_ptr<NavSurface> build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                             const NavSettings& settings, std::string& error, int threads = 0);
+    static std::unique_ptr<NavSurface> build(const std::vector<Vec3>& vertices,
+                                             const std::vector<int>& indices,
+                                             const NavSettings& settings, std::string& error,
+                                             int threads = 0);
 
     // What a cache file is matched against: the geometry, the settings and the data format.
-    static std::uint64_t build_key(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                   const NavSettings& settings);
+    static std::uint64_t build_key(const std::vector<Vec3>& vertices,
+                                   const std::vector<int>& indices, const NavSettings& settings);
     // Writes the surface to `file` through a temporary file and a rename, so a reader never sees
     // half a file. False when the folder cannot be written.
     bool save(const std::filesystem::path& file) const;
@@ -58,7 +60,8 @@ public:
     bool random_point(Random& rng, int area_mask, Vec3& out) const;
     // A point on the polygons that can be walked to from `from` within `radius` of travel,
     // uniform over their area; never on a part of the surface that `from` cannot reach.
-    bool random_reachable_point(const Vec3& from, float radius, int area_mask, Random& rng, Vec3& out) const;
+    bool random_reachable_point(const Vec3& from, float radius, int area_mask, Random& rng,
+                                Vec3& out) const;
     // Length of the shortest walk from `from` to `to` (both within a few metres of the
     // surface). False when there is no complete path.
     bool path_length(const Vec3& from, const Vec3& to, int area_mask, float& out) const;

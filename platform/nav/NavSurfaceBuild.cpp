@@ -24,7 +24,8 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR && error.empty()) error.assign(msg, static_cast<std::size_t>(len));
+        if (category == RC_LOG_ERROR && error.empty())
+            error.assign(msg, static_cast<std::size_t>(len));
     }
 };
 
@@ -64,8 +65,9 @@ struct TileOut {
 
 std::string tile_place(const Grid& g, int tx, int tz) {
     const auto at = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
-    return "the tile at x " + at(g.bmin[0] + tx * g.tile_world) + ".." + at(g.bmin[0] + (tx + 1) * g.tile_world) +
-           ", z " + at(g.bmin[2] + tz * g.tile_world) + ".." + at(g.bmin[2] + (tz + 1) * g.tile_world);
+    return "the tile at x " + at(g.bmin[0] + tx * g.tile_world) + ".." +
+           at(g.bmin[0] + (tx + 1) * g.tile_world) + ", z " + at(g.bmin[2] + tz * g.tile_world) +
+           ".." + at(g.bmin[2] + (tz + 1) * g.tile_world);
 }
 
 // One tile through Recast into Detour data. Scratch vectors are the worker's own.
@@ -95,24 +97,29 @@ void build_tile(const Grid& g, const std::vector<Vec3>& verts, const std::vector
 
     CaptureContext ctx;
     auto fail = [&](const char* step) {
-        out.error = tile_place(g, tx, tz) + ": " + step + " failed" + (ctx.error.empty() ? "" : " (" + ctx.error + ")");
+        out.error = tile_place(g, tx, tz) + ": " + step + " failed" +
+                    (ctx.error.empty() ? "" : " (" + ctx.error + ")");
     };
     std::unique_ptr<rcHeightfield, HeightfieldDel> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
         return fail("the height field");
-    if (!rcRasterizeTriangles(&ctx, fp(verts[0]), static_cast<int>(verts.size()), tris.data(), tri_areas.data(),
-                              static_cast<int>(tri_areas.size()), *solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, fp(verts[0]), static_cast<int>(verts.size()), tris.data(),
+                              tri_areas.data(), static_cast<int>(tri_areas.size()), *solid,
+                              cfg.walkableClimb))
         return fail("rasterising");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("the compact height field");
     solid.reset();
     if (chf->spanCount == 0) return;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding by the agent radius");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return fail("eroding by the agent radius");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
     if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("the regions");
@@ -122,10 +129,11 @@ void build_tile(const Grid& g, const std::vector<Vec3>& verts, const std::vector
         return fail("the contours");
     if (cset->nconts == 0) return;
     std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("the polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return fail("the polygons");
     std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
         return fail("the detail mesh");
     if (pmesh->npolys == 0) return;
     if (pmesh->nverts >= 0xffff) {
@@ -183,15 +191,17 @@ int ilog2(unsigned int v) {
 
 }  // namespace
 
-std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                              const NavSettings& s, std::string& error, int threads) {
+std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
+                                              const std::vector<int>& indices, const NavSettings& s,
+                                              std::string& error, int threads) {
     error.clear();
     if (indices.size() < 3 || vertices.empty()) {
         error = "no static geometry to build on (no triangles)";
         return nullptr;
     }
     if (indices.size() % 3 != 0) {
-        error = "the triangle list has " + std::to_string(indices.size()) + " indices, not a multiple of 3";
+        error = "the triangle list has " + std::to_string(indices.size()) +
+                " indices, not a multiple of 3";
         return nullptr;
     }
     const int nv = static_cast<int>(vertices.size());
@@ -210,8 +220,8 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
         for (int k = 0; k < 3; ++k) {
             const int i = indices[3 * t + k];
             if (i < 0 || i >= nv) {
-                error = "triangle " + std::to_string(t) + " uses vertex " + std::to_string(i) + " of " +
-                        std::to_string(nv);
+                error = "triangle " + std::to_string(t) + " uses vertex " + std::to_string(i) +
+                        " of " + std::to_string(nv);
                 return nullptr;
             }
             v[k] = &vertices[static_cast<std::size_t>(i)];
@@ -233,7 +243,8 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
         }
     }
     if (walkable == 0) {
-        error = "no walkable triangles (none is flatter than max_slope " + float_json(s.max_slope).dump() + " degrees)";
+        error = "no walkable triangles (none is flatter than max_slope " +
+                float_json(s.max_slope).dump() + " degrees)";
         return nullptr;
     }
 
@@ -266,8 +277,8 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
     const float span_cells = (g.bmax[1] - g.bmin[1]) / cfg.ch;
     if (span_cells > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
         error = "the geometry is " + std::to_string(static_cast<long>(g.bmax[1] - g.bmin[1])) +
-                " m tall, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) + " cells of cell_height " +
-                float_json(cfg.ch).dump() + " m";
+                " m tall, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
+                " cells of cell_height " + float_json(cfg.ch).dump() + " m";
         return nullptr;
     }
     g.tile_world = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -305,7 +316,8 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
         int x0, x1, z0, z1;
         tile_range(t, x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) ++g.tri_start[static_cast<std::size_t>(z * g.tiles_x + x) + 1];
+            for (int x = x0; x <= x1; ++x)
+                ++g.tri_start[static_cast<std::size_t>(z * g.tiles_x + x) + 1];
     }
     for (std::size_t i = 1; i < g.tri_start.size(); ++i) g.tri_start[i] += g.tri_start[i - 1];
     g.tri_list.resize(static_cast<std::size_t>(g.tri_start.back()));
@@ -315,7 +327,8 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
             int x0, x1, z0, z1;
             tile_range(t, x0, x1, z0, z1);
             for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) g.tri_list[static_cast<std::size_t>(fill[z * g.tiles_x + x]++)] = t;
+                for (int x = x0; x <= x1; ++x)
+                    g.tri_list[static_cast<std::size_t>(fill[z * g.tiles_x + x]++)] = t;
         }
     }
 
@@ -330,7 +343,10 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
             build_tile(g, vertices, indices, areas, i % g.tiles_x, i / g.tiles_x, tris, tri_areas,
                        out[static_cast<std::size_t>(i)]);
     };
-    int n_threads = threads > 0 ? threads : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    int n_threads =
+        threads > 0
+            ? threads
+            : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     n_threads = static_cast<int>(std::min<long long>(n_threads, tile_total));
     if (n_threads <= 1) {
         work();

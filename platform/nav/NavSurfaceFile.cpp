@@ -58,12 +58,13 @@ bool get(const std::vector<unsigned char>& in, std::size_t& at, T& v) {
 
 }  // namespace
 
-std::uint64_t NavSurface::build_key(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                                    const NavSettings& s) {
+std::uint64_t NavSurface::build_key(const std::vector<Vec3>& vertices,
+                                    const std::vector<int>& indices, const NavSettings& s) {
     Hasher h;
     h.word(kFormat);
     h.word(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
-    for (float v : {s.cell_size, s.cell_height, s.agent_radius, s.agent_height, s.max_climb, s.max_slope, s.tile_size})
+    for (float v : {s.cell_size, s.cell_height, s.agent_radius, s.agent_height, s.max_climb,
+                    s.max_slope, s.tile_size})
         h.f(v);
     h.word(static_cast<std::uint32_t>(vertices.size()));
     for (const Vec3& v : vertices) {
@@ -96,7 +97,8 @@ bool NavSurface::save(const std::filesystem::path& file) const {
     head.reserve(kHeaderBytes);
     put(head, kFormat);
     put(head, impl_->key);
-    for (float v : {params->orig[0], params->orig[1], params->orig[2], params->tileWidth}) put(head, v);
+    for (float v : {params->orig[0], params->orig[1], params->orig[2], params->tileWidth})
+        put(head, v);
     put(head, static_cast<std::int32_t>(tiles));
     put(head, static_cast<std::int32_t>(params->maxPolys));
     put(head, static_cast<std::uint64_t>(payload.size()));
@@ -109,8 +111,10 @@ bool NavSurface::save(const std::filesystem::path& file) const {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+        out.write(reinterpret_cast<const char*>(head.data()),
+                  static_cast<std::streamsize>(head.size()));
+        out.write(reinterpret_cast<const char*>(payload.data()),
+                  static_cast<std::streamsize>(payload.size()));
         out.flush();
         if (!out) {
             out.close();
@@ -214,7 +218,8 @@ std::unique_ptr<NavSurface> NavSurface::load(const std::filesystem::path& file, 
         }
         std::memcpy(data, in.data() + at, size);
         at += size;
-        if (dtStatusFailed(im.mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+        if (dtStatusFailed(
+                im.mesh->addTile(data, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             why = "Detour refuses tile " + std::to_string(i);
             return nullptr;

@@ -37,16 +37,20 @@ void NavSystem::scene_loaded(const SceneDesc& scene) {
     surface_.reset();
     info_ = {};
     NavSettings settings;
-    if (scene.settings.contains("nav")) settings = NavSettings::from_json(scene.settings["nav"], scene.file + ":/settings/nav");
+    if (scene.settings.contains("nav"))
+        settings = NavSettings::from_json(scene.settings["nav"], scene.file + ":/settings/nav");
     if (!needs_surface(scene)) return;
 
     std::vector<Vec3> vertices;
     std::vector<int> indices;
-    if (geometry_source) geometry_source(vertices, indices);
-    else if (const auto* physics = world_.system<PhysicsWorld>()) physics->static_geometry(vertices, indices);
+    if (geometry_source)
+        geometry_source(vertices, indices);
+    else if (const auto* physics = world_.system<PhysicsWorld>())
+        physics->static_geometry(vertices, indices);
     if (indices.empty())
-        throw SceneError(scene.file + ": navigation surface: the scene has navigation agents or settings but no "
-                                      "static colliders to build a surface from");
+        throw SceneError(scene.file +
+                         ": navigation surface: the scene has navigation agents or settings but no "
+                         "static colliders to build a surface from");
     NavLoadResult r = NavCache::load_or_build(vertices, indices, settings, scene.file);
     if (!r.surface) throw SceneError(scene.file + ": navigation surface: " + r.error);
     surface_ = std::move(r.surface);
@@ -78,7 +82,9 @@ void NavSystem::add_agent(NavAgent* a) {
 }
 
 void NavSystem::remove_agent(NavAgent* a) {
-    if (a->slot_ < 0 || static_cast<std::size_t>(a->slot_) >= agents_.size() || agents_[a->slot_] != a) return;
+    if (a->slot_ < 0 || static_cast<std::size_t>(a->slot_) >= agents_.size() ||
+        agents_[a->slot_] != a)
+        return;
     agents_[a->slot_] = nullptr;
     a->slot_ = -1;
     ++holes_;
@@ -121,7 +127,8 @@ bool NavSystem::random_point(int area_mask, Vec3& out) {
 }
 
 bool NavSystem::random_reachable_point(const Vec3& from, float radius, int area_mask, Vec3& out) {
-    return surface_ && surface_->random_reachable_point(from, radius, area_mask, world_.random(), out);
+    return surface_ &&
+           surface_->random_reachable_point(from, radius, area_mask, world_.random(), out);
 }
 
 bool NavSystem::path_length(const Vec3& from, const Vec3& to, int area_mask, float& out) const {

@@ -58,7 +58,8 @@ struct NavSurface::Impl {
 
     static dtQueryFilter filter(int area_mask);
     // Length along the corners of the straight path from `from` to `to` through `path`.
-    bool corridor_length(const Vec3& from, const Vec3& to, const dtPolyRef* path, int n, double& out) const;
+    bool corridor_length(const Vec3& from, const Vec3& to, const dtPolyRef* path, int n,
+                         double& out) const;
     // Sets up mesh and query once tiles are added; false when Detour refuses.
     bool finish();
     // A uniform random point inside polygon `ref`.

@@ -59,7 +59,8 @@ TEST_F(NavAgentTest, ReachesItsDestinationAndThePathEnds) {
         agent->auto_braking = c.braking;
         ASSERT_TRUE(agent->set_destination(c.to));
         EXPECT_TRUE(agent->has_path());
-        EXPECT_GE(agent->remaining_distance(), distance(Vec3(-8, 0, 0), Vec3(c.to.x, 0, c.to.z)) - 0.01f);
+        EXPECT_GE(agent->remaining_distance(),
+                  distance(Vec3(-8, 0, 0), Vec3(c.to.x, 0, c.to.z)) - 0.01f);
         bool entered = false;
         ASSERT_TRUE(walk(20.0, &entered));
         EXPECT_FALSE(entered);

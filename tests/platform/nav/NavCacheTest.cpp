@@ -22,15 +22,18 @@ struct NavCacheTest : ::testing::Test {
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("skykin-navcache-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+              ("skykin-navcache-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         scene = dir / "level.json";
         std::ofstream(scene) << "{}";
     }
     void TearDown() override { fs::remove_all(dir); }
-    NavLoadResult load(const NavSettings& s = {}) { return NavCache::load_or_build(tris.v, tris.i, s, scene); }
+    NavLoadResult load(const NavSettings& s = {}) {
+        return NavCache::load_or_build(tris.v, tris.i, s, scene);
+    }
 };
 
 TEST_F(NavCacheTest, SecondLoadReadsTheSameSurfaceFromBesideTheScene) {
@@ -55,23 +58,44 @@ TEST_F(NavCacheTest, DamagedOrMismatchedCacheIsRebuiltAndRewritten) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const auto write = [&](const std::string& b) { std::ofstream(file, std::ios::binary | std::ios::trunc) << b; };
+    const auto write = [&](const std::string& b) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << b;
+    };
     struct Case {
         const char* name;
         std::function<void()> damage;
         const char* why;
     };
     const Case cases[] = {
-        {"bad magic", [&] { auto b = bytes(); b[0] = 'X'; write(b); }, "bad magic"},
-        {"flipped tile byte", [&] { auto b = bytes(); b[b.size() - 7] ^= 0x10; write(b); }, "damaged"},
-        {"truncated", [&] { auto b = bytes(); write(b.substr(0, b.size() / 2)); }, "truncated"},
+        {"bad magic",
+         [&] {
+             auto b = bytes();
+             b[0] = 'X';
+             write(b);
+         },
+         "bad magic"},
+        {"flipped tile byte",
+         [&] {
+             auto b = bytes();
+             b[b.size() - 7] ^= 0x10;
+             write(b);
+         },
+         "damaged"},
+        {"truncated",
+         [&] {
+             auto b = bytes();
+             write(b.substr(0, b.size() / 2));
+         },
+         "truncated"},
         {"empty", [&] { write(""); }, "bad magic"},
         {"trailing bytes", [&] { write(bytes() + "junk"); }, "truncated or padded"},
-        {"other settings", [&] {
+        {"other settings",
+         [&] {
              NavSettings s;
              s.agent_radius = 1.0f;
              load(s);
-         }, "other geometry or settings"},
+         },
+         "other geometry or settings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +118,10 @@ TEST_F(NavCacheTest, UnwritableSceneFolderFallsBackToTheUserCache) {
     ::setenv("XDG_CACHE_HOME", (dir / "xdg").c_str(), 1);
     const NavLoadResult first = load();
     const NavLoadResult second = load();
-    if (old) ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_CACHE_HOME");
+    if (old)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
     ASSERT_TRUE(first.surface);
     EXPECT_EQ(first.cache_file.parent_path(), dir / "xdg" / "skykin");
     EXPECT_TRUE(second.from_cache);

@@ -26,8 +26,10 @@ struct Tris {
     Tris& box(const Vec3& c, const Vec3& h) {
         const int b = static_cast<int>(v.size());
         for (int k = 0; k < 8; ++k)
-            v.push_back({c.x + ((k & 1) ? h.x : -h.x), c.y + ((k & 2) ? h.y : -h.y), c.z + ((k & 4) ? h.z : -h.z)});
-        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            v.push_back({c.x + ((k & 1) ? h.x : -h.x), c.y + ((k & 2) ? h.y : -h.y),
+                         c.z + ((k & 4) ? h.z : -h.z)});
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (const auto& f : faces)
             for (int k : {f[0], f[1], f[2], f[0], f[2], f[3]}) i.push_back(b + k);
         return *this;
@@ -41,7 +43,8 @@ struct Tris {
     }
 };
 
-inline std::unique_ptr<NavSurface> build_surface(const Tris& t, const NavSettings& s = {}, int threads = 0) {
+inline std::unique_ptr<NavSurface> build_surface(const Tris& t, const NavSettings& s = {},
+                                                 int threads = 0) {
     std::string error;
     auto surface = NavSurface::build(t.v, t.i, s, error, threads);
     EXPECT_TRUE(surface) << error;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/core/Random.h"
 #include "NavGeometry.h"
+#include "platform/core/Random.h"
 
 namespace sk {
 namespace {
@@ -162,7 +162,8 @@ TEST(NavSurfaceQuery, RandomReachablePointStaysOnTheReachablePart) {
         EXPECT_TRUE(s->path_length({5, 0, 5}, p, kNavWalkable, len));
     }
     Vec3 p;
-    EXPECT_FALSE(s->random_reachable_point({50, 0, 50}, 10.0f, kNavWalkable, rng, p)) << "far from any surface";
+    EXPECT_FALSE(s->random_reachable_point({50, 0, 50}, 10.0f, kNavWalkable, rng, p))
+        << "far from any surface";
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // that need a surface and cannot have one.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 #include "NavGeometry.h"
 #include "platform/nav/NavAgent.h"
@@ -52,8 +52,10 @@ TEST_F(NavSystemTest, WhichScenesGetASurface) {
     const Case cases[] = {
         {"no agents, no settings", R"({"objects": [{"id": "a"}]})", false},
         {"agent in a template only",
-         R"({"templates": [{"id": "hyena", "components": [{"type": "NavAgent"}]}], "objects": []})", true},
-        {"agent on a child", R"({"objects": [{"id": "a", "children": [{"id": "b", "components": [{"type": "NavAgent"}]}]}]})",
+         R"({"templates": [{"id": "hyena", "components": [{"type": "NavAgent"}]}], "objects": []})",
+         true},
+        {"agent on a child",
+         R"({"objects": [{"id": "a", "children": [{"id": "b", "components": [{"type": "NavAgent"}]}]}]})",
          true},
         {"settings only", R"({"settings": {"nav": {"agent_radius": 0.3}}, "objects": []})", true},
     };
@@ -74,15 +76,18 @@ TEST_F(NavSystemTest, SceneThatCannotHaveASurfaceIsRejectedWithOneLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"no static geometry", kAgentScene, test::Tris(), "<test>: navigation surface: the scene has navigation agents"},
+        {"no static geometry", kAgentScene, test::Tris(),
+         "<test>: navigation surface: the scene has navigation agents"},
         {"nothing walkable", kAgentScene, test::Tris().wall(0, 10, 0, 0, 5),
          "<test>: navigation surface: no walkable triangles"},
         {"bad setting", R"({"settings": {"nav": {"cell_size": 0}}, "objects": [{"id": "a"}]})",
          test::ground_with_box(), "<test>:/settings/nav/cell_size: 0 is outside 0.05..5"},
         {"unknown setting", R"({"settings": {"nav": {"radius": 1}}, "objects": [{"id": "a"}]})",
          test::ground_with_box(), "<test>:/settings/nav/radius: unknown navigation setting"},
-        {"setting of the wrong type", R"({"settings": {"nav": {"max_slope": "steep"}}, "objects": [{"id": "a"}]})",
-         test::ground_with_box(), "<test>:/settings/nav/max_slope: expected a number, got a string"},
+        {"setting of the wrong type",
+         R"({"settings": {"nav": {"max_slope": "steep"}}, "objects": [{"id": "a"}]})",
+         test::ground_with_box(),
+         "<test>:/settings/nav/max_slope: expected a number, got a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +108,8 @@ TEST_F(NavSystemTest, SceneThatCannotHaveASurfaceIsRejectedWithOneLine) {
 }
 
 TEST_F(NavSystemTest, SecondLoadOfASceneFileReadsTheCache) {
-    const auto dir = std::filesystem::temp_directory_path() / ("skykin-navsys-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("skykin-navsys-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "level.json";
     std::ofstream(file) << kAgentScene;
@@ -118,7 +124,8 @@ TEST_F(NavSystemTest, SecondLoadOfASceneFileReadsTheCache) {
 }
 
 TEST_F(NavSystemTest, AgentsSpawnedLaterSnapAndWalk) {
-    tw.load_json(R"({"templates": [{"id": "hyena", "components": [{"type": "NavAgent", "speed": 4}]}],
+    tw.load_json(
+        R"({"templates": [{"id": "hyena", "components": [{"type": "NavAgent", "speed": 4}]}],
                      "objects": [{"id": "spawner"}]})");
     const TemplateRef hyena = tw->scene()->templates.at("hyena");
     GameObject* h = tw->spawn(hyena, {-10, 2, -10}, identity_quat());
