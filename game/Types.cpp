@@ -2,8 +2,10 @@
 
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
+#include "game/creatures/Enemy_random.h"
 #include "game/creatures/Partner.h"
 #include "game/creatures/Patrol.h"
+#include "game/creatures/Wander_Bot.h"
 #include "game/creatures/floating_clan.h"
 #include "game/creatures/floating_enemy.h"
 #include "game/levels/check_points.h"
@@ -24,6 +26,8 @@ void register_game_types(Registry& r) {
     r.add<Partner>("Partner");
     r.add<Ai_Enemy>("Ai_Enemy");
     r.add<floating_enemy>("floating_enemy");
+    r.add<Enemy_random>("Enemy_random");
+    r.add<Wander_Bot>("Wander_Bot");
     r.add<floating_clan>("floating_clan");
     r.add<Menu_Code>("Menu_Code");
     r.add<scoremanager>("scoremanager");
