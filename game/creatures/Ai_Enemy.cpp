@@ -55,8 +55,8 @@ void Ai_Enemy::update() {
             if (!e) continue;
             e->transform().rotate_local(kScanTurn);
             // Later emitters still cast (and fill `hit`) but cannot replace the target.
-            if (Physics::raycast(world(), e->transform().position(), e->transform().forward(), attack_Enemy_dist,
-                                 hit) &&
+            if (Physics::raycast(world(), e->transform().position(), e->transform().forward(),
+                                 attack_Enemy_dist, hit) &&
                 hit.object->compare_tag(tags::partner) && !Enemy) {
                 Enemy = hit.object;
                 Enemy_insight = true;
@@ -142,7 +142,8 @@ bool Ai_Enemy::partner_fight() {
 
     // 5. Loss checks. A deactivated partner still exists and is judged by its bar.
     if (auto* partner = target->get_component<::sk::Partner>()) {
-        if (partner->Phealthbar && static_cast<double>(partner->Phealthbar->fill()) <= 0.06) drop_target();
+        if (partner->Phealthbar && static_cast<double>(partner->Phealthbar->fill()) <= 0.06)
+            drop_target();
     }
     return true;
 }
@@ -167,7 +168,9 @@ void Ai_Enemy::Attack() {
     if (player) transform().turn_toward(player->transform().position(), 3.0f * delta_time());
     if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(attackanimation, 0.5f);
     if (!point) return;
-    if (!Physics::raycast(world(), point->transform().position(), point->transform().forward(), 40.0f, hit)) return;
+    if (!Physics::raycast(world(), point->transform().position(), point->transform().forward(),
+                          40.0f, hit))
+        return;
     GameObject* struck = hit.object.get();
     if (struck->compare_tag(tags::player)) {
         if (!firerate) return;
@@ -187,7 +190,8 @@ void Ai_Enemy::Attack() {
 }
 
 void Ai_Enemy::idle() {
-    if (way < 0 || static_cast<std::size_t>(way) >= Way_Points.size() || !Way_Points[static_cast<std::size_t>(way)])
+    if (way < 0 || static_cast<std::size_t>(way) >= Way_Points.size() ||
+        !Way_Points[static_cast<std::size_t>(way)])
         return;
     const Vec3 target = Way_Points[static_cast<std::size_t>(way)]->transform().position();
     transform().turn_toward(target, rotation * delta_time());
@@ -227,7 +231,9 @@ void Ai_Enemy::power(float damage) {
     if (healthbar) healthbar->set_fill(health / maxhealth);
 }
 
-void Ai_Enemy::pick_waypoint() { way = world().random().range(0, static_cast<int>(Way_Points.size())); }
+void Ai_Enemy::pick_waypoint() {
+    way = world().random().range(0, static_cast<int>(Way_Points.size()));
+}
 
 void Ai_Enemy::show_canvas(bool on) {
     if (canvas) canvas->set_active(on);
@@ -242,7 +248,8 @@ void Ai_Enemy::set_waypoints(std::vector<ObjRef> points) {
 void Ai_Enemy::describe(TypeBuilder<Ai_Enemy>& t) {
     t.field("manager", &Ai_Enemy::manager, Field::Required);
     t.field("text_instantiate", &Ai_Enemy::text_instantiate, Field::Required);
-    t.property<std::vector<ObjRef>>("Way_Points", &Ai_Enemy::waypoints, &Ai_Enemy::set_waypoints, Field::Required);
+    t.property<std::vector<ObjRef>>("Way_Points", &Ai_Enemy::waypoints, &Ai_Enemy::set_waypoints,
+                                    Field::Required);
     t.field("way", &Ai_Enemy::way);
     t.field("can_way_p", &Ai_Enemy::can_way_p);
     t.field("Dis", &Ai_Enemy::Dis);

@@ -30,7 +30,8 @@ TEST_P(AiEnemyDistanceTest, PicksTheBehaviourOfThePlayersDistance) {
     a.tw.obj("hyena/canvas")->set_active(false);
     a.agent->stop();
     a.player_at(c.distance);
-    ASSERT_EQ(distance(a.hyena->transform().position(), a.player->transform().position()), c.distance);
+    ASSERT_EQ(distance(a.hyena->transform().position(), a.player->transform().position()),
+              c.distance);
     const Freeze own_before = a.hyena->get_component<Rigidbody>()->constraints();
 
     a.tw.step();
@@ -39,13 +40,15 @@ TEST_P(AiEnemyDistanceTest, PicksTheBehaviourOfThePlayersDistance) {
     EXPECT_EQ(a.current_clip(), c.clip);
     const Vec3 dest = a.agent->destination();
     const Vec3 player_pos = a.player->transform().position();
-    const Vec3 waypoint = a.enemy->Way_Points[static_cast<std::size_t>(a.enemy->way)]->transform().position();
+    const Vec3 waypoint =
+        a.enemy->Way_Points[static_cast<std::size_t>(a.enemy->way)]->transform().position();
     EXPECT_EQ(a.agent->has_path() && dest == player_pos, c.chases);
     EXPECT_EQ(a.agent->has_path() && dest == waypoint, c.patrols);
     // Only the chase resumes a stopped agent.
     EXPECT_EQ(a.agent->is_stopped(), !c.chases);
     EXPECT_EQ(a.stored_health(), c.strikes ? 95.0f : 100.0f);
-    EXPECT_EQ(a.hyena->get_component<Rigidbody>()->constraints(), c.strikes ? Freeze::All : own_before);
+    EXPECT_EQ(a.hyena->get_component<Rigidbody>()->constraints(),
+              c.strikes ? Freeze::All : own_before);
     EXPECT_EQ(a.tw.obj("hyena/canvas")->active_self(), c.canvas_shown);
 }
 
@@ -80,25 +83,27 @@ TEST_P(AiEnemyPlayerFreezeTest, ClearsOnlyThePlayersPositionFlags) {
     a.player_body->set_constraints(Freeze::All);
 
     a.tw.step();
-    EXPECT_EQ(a.player_body->constraints(), c.released_in_first_frame ? Freeze::Rotation : Freeze::All);
+    EXPECT_EQ(a.player_body->constraints(),
+              c.released_in_first_frame ? Freeze::Rotation : Freeze::All);
     a.player_body->set_constraints(Freeze::All);
     a.tw.step();
-    EXPECT_EQ(a.player_body->constraints(), c.released_in_second_frame ? Freeze::Rotation : Freeze::All);
+    EXPECT_EQ(a.player_body->constraints(),
+              c.released_in_second_frame ? Freeze::Rotation : Freeze::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, AiEnemyPlayerFreezeTest,
-    ::testing::Values(FreezeCase{20.0f, 1.0f, false, true},   // distance 0 before the first frame
-                      FreezeCase{20.0f, 0.2f, false, true},   // 0.2f lies above the double 0.2
-                      FreezeCase{3.0f, 1.0f, false, false},   // exactly 3 m is not above 3 m
-                      FreezeCase{2.0f, 0.19f, true, true},    // a low bar releases at any distance
+    ::testing::Values(FreezeCase{20.0f, 1.0f, false, true},  // distance 0 before the first frame
+                      FreezeCase{20.0f, 0.2f, false, true},  // 0.2f lies above the double 0.2
+                      FreezeCase{3.0f, 1.0f, false, false},  // exactly 3 m is not above 3 m
+                      FreezeCase{2.0f, 0.19f, true, true},   // a low bar releases at any distance
                       FreezeCase{2.0f, 0.5f, false, false}));
 
 // Health and bar on the way down. Health 20: damage 17 leaves 0.15f, which lies above the
 // double 0.15, so the enemy lives on with health zeroed by the single-precision 0.2f test.
 struct BarCase {
     const char* name;
-    float damage;        // < 0: no hit, the bar is set to 0 by someone else
+    float damage;  // < 0: no hit, the bar is set to 0 by someone else
     bool dies_next_frame;
     float health_after;  // after the next frame
     float fill_after;
@@ -131,16 +136,16 @@ TEST_P(AiEnemyBarTest, NextFrameAfterAHit) {
     EXPECT_EQ(!a.hyena->active_self(), c.health_after <= 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fills, AiEnemyBarTest,
-    ::testing::Values(BarCase{"Quarter", 15.0f, false, 5.0f, 0.25f},
-                      BarCase{"ExactlyPointTwo", 16.0f, false, 0.0f, 0.2f},
-                      BarCase{"Between", 16.5f, false, 0.0f, 0.175f},
-                      BarCase{"ExactlyPointFifteen", 17.0f, false, 0.0f, 0.15f},
-                      BarCase{"Below", 18.0f, true, 0.0f, 0.0f},
-                      BarCase{"Overkill", 30.0f, true, 0.0f, 0.0f},
-                      BarCase{"EmptiedElsewhere", -1.0f, true, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fills, AiEnemyBarTest,
+                         ::testing::Values(BarCase{"Quarter", 15.0f, false, 5.0f, 0.25f},
+                                           BarCase{"ExactlyPointTwo", 16.0f, false, 0.0f, 0.2f},
+                                           BarCase{"Between", 16.5f, false, 0.0f, 0.175f},
+                                           BarCase{"ExactlyPointFifteen", 17.0f, false, 0.0f,
+                                                   0.15f},
+                                           BarCase{"Below", 18.0f, true, 0.0f, 0.0f},
+                                           BarCase{"Overkill", 30.0f, true, 0.0f, 0.0f},
+                                           BarCase{"EmptiedElsewhere", -1.0f, true, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AiEnemyDeathTest, DiesIntoACorpseWithAnEmptyBarAndHiddenCanvas) {
     EnemyArena a;
@@ -171,7 +176,8 @@ struct SpeedCase {
     float speed;
     bool cntrl;
     float stoping_speed;
-    float speed_after;  // < 0: lerp(speed, 2, stoping_speed * dt)
+    float orignalspeed;
+    float speed_after;  // < 0: lerp(speed, orignalspeed, stoping_speed * dt)
     bool cntrl_after;
 };
 
@@ -185,21 +191,26 @@ TEST_P(AiEnemySpeedTest, RecoversTowardTheOriginalSpeed) {
     a.enemy->speed = c.speed;
     a.enemy->speed_cntrl = c.cntrl;
     a.enemy->stoping_speed = c.stoping_speed;
+    a.enemy->orignalspeed = c.orignalspeed;
     a.tw.step();
-    const float expected = c.speed_after >= 0.0f ? c.speed_after
-                                                 : lerp(c.speed, 2.0f, c.stoping_speed * a.tw->delta_time());
+    const float expected =
+        c.speed_after >= 0.0f ? c.speed_after
+                              : lerp(c.speed, c.orignalspeed, c.stoping_speed * a.tw->delta_time());
     EXPECT_EQ(a.enemy->speed, expected);
     EXPECT_EQ(a.enemy->speed_cntrl, c.cntrl_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Speeds, AiEnemySpeedTest,
-    ::testing::Values(SpeedCase{"SlowStartsRecovery", 0.6f, false, 1.5f, 0.6f, true},
-                      SpeedCase{"JustAboveDoesNot", 0.61f, false, 1.5f, 0.61f, false},
-                      SpeedCase{"Recovering", 1.0f, true, 6.0f, -1.0f, true},
-                      SpeedCase{"FactorClampedToOne", 1.0f, true, 600.0f, 2.0f, false},
-                      SpeedCase{"AtTheOriginalEnds", 2.0f, true, 1.5f, 2.0f, false},
-                      SpeedCase{"AboveTheOriginalIsLeftAlone", 3.0f, false, 1.5f, 3.0f, false}),
+    ::testing::Values(SpeedCase{"SlowStartsRecovery", 0.6f, false, 1.5f, 2.0f, 0.6f, true},
+                      SpeedCase{"JustAboveDoesNot", 0.61f, false, 1.5f, 2.0f, 0.61f, false},
+                      SpeedCase{"Recovering", 1.0f, true, 6.0f, 2.0f, -1.0f, true},
+                      SpeedCase{"FactorClampedToOne", 1.0f, true, 600.0f, 2.0f, 2.0f, false},
+                      SpeedCase{"AtTheOriginalEnds", 2.0f, true, 1.5f, 2.0f, 2.0f, false},
+                      SpeedCase{"AboveTheOriginalIsLeftAlone", 3.0f, false, 1.5f, 2.0f, 3.0f,
+                                false},
+                      // The slow test comes first: an original speed of 0.6 or less never ends it.
+                      SpeedCase{"SlowOriginalKeepsRecovering", 0.5f, true, 1.5f, 0.5f, 0.5f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,13 +21,15 @@ constexpr int kAi = 5;
 struct BadEnemy {
     const char* name;
     const char* fixture;
-    std::string remove;  // JSON pointer of what to take out ("" for none)
-    Json replace_at_ai;  // an object of fields to set on the Ai_Enemy entry instead
+    std::string remove;   // JSON pointer of what to take out ("" for none)
+    Json replace_at_ai;   // an object of fields to set on the Ai_Enemy entry instead
     const char* pointer;  // expected after the file name; nullptr: not checked
     const char* reason;
 };
 
-std::string ai(const char* field) { return std::string(kEnemy) + "/" + std::to_string(kAi) + "/" + field; }
+std::string ai(const char* field) {
+    return std::string(kEnemy) + "/" + std::to_string(kAi) + "/" + field;
+}
 std::string comp(int i) { return std::string(kEnemy) + "/" + std::to_string(i); }
 
 class AiEnemyLoadTest : public ::testing::TestWithParam<BadEnemy> {};
@@ -39,11 +41,13 @@ TEST_P(AiEnemyLoadTest, RejectedWithOneLine) {
     if (!c.remove.empty()) {
         const Json::json_pointer ptr(c.remove);
         doc[ptr.parent_pointer()].erase(doc[ptr.parent_pointer()].is_array()
-                                            ? doc[ptr.parent_pointer()].begin() + std::stoi(ptr.back())
+                                            ? doc[ptr.parent_pointer()].begin() +
+                                                  std::stoi(ptr.back())
                                             : doc[ptr.parent_pointer()].find(ptr.back()));
     }
     for (auto it = c.replace_at_ai.begin(); it != c.replace_at_ai.end(); ++it)
-        doc[Json::json_pointer(std::string(kEnemy) + "/" + std::to_string(kAi))][it.key()] = it.value();
+        doc[Json::json_pointer(std::string(kEnemy) + "/" + std::to_string(kAi))][it.key()] =
+            it.value();
 
     const auto registry = make_registry();
     SceneLoader loader(*registry);
@@ -63,44 +67,46 @@ TEST_P(AiEnemyLoadTest, RejectedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Missing, AiEnemyLoadTest,
     ::testing::Values(
-        BadEnemy{"Healthbar", "inline_enemy.json", ai("healthbar"), Json::object(), "/objects/3/components/5",
-                 "Ai_Enemy needs its field 'healthbar'"},
-        BadEnemy{"WayPoints", "inline_enemy.json", ai("Way_Points"), Json::object(), "/objects/3/components/5",
-                 "Ai_Enemy needs its field 'Way_Points'"},
+        BadEnemy{"Healthbar", "inline_enemy.json", ai("healthbar"), Json::object(),
+                 "/objects/3/components/5", "Ai_Enemy needs its field 'healthbar'"},
+        BadEnemy{"WayPoints", "inline_enemy.json", ai("Way_Points"), Json::object(),
+                 "/objects/3/components/5", "Ai_Enemy needs its field 'Way_Points'"},
         BadEnemy{"NoWayPoint", "inline_enemy.json", "", Json{{"Way_Points", Json::array()}},
                  "/objects/3/components/5/Way_Points", "needs at least one waypoint"},
-        BadEnemy{"UnknownWayPoint", "inline_enemy.json", "", Json{{"Way_Points", Json::array({"wp", "nowhere"})}},
+        BadEnemy{"UnknownWayPoint", "inline_enemy.json", "",
+                 Json{{"Way_Points", Json::array({"wp", "nowhere"})}},
                  "/objects/3/components/5/Way_Points", "[1]: no object with id 'nowhere'"},
-        BadEnemy{"Point", "inline_enemy.json", ai("point"), Json::object(), "/objects/3/components/5",
-                 "Ai_Enemy needs its field 'point'"},
-        BadEnemy{"Manager", "inline_enemy.json", ai("manager"), Json::object(), "/objects/3/components/5",
-                 "Ai_Enemy needs its field 'manager'"},
+        BadEnemy{"Point", "inline_enemy.json", ai("point"), Json::object(),
+                 "/objects/3/components/5", "Ai_Enemy needs its field 'point'"},
+        BadEnemy{"Manager", "inline_enemy.json", ai("manager"), Json::object(),
+                 "/objects/3/components/5", "Ai_Enemy needs its field 'manager'"},
         BadEnemy{"ManagerWithoutDisplay", "inline_enemy.json", "", Json{{"manager", "wp"}},
                  "/objects/3/components/5/manager", "object 'wp' has no DamageNumbers"},
-        BadEnemy{"AttackClip", "inline_enemy.json", ai("attackanimation"), Json::object(), "/objects/3/components/5",
-                 "Ai_Enemy needs its field 'attackanimation'"},
-        BadEnemy{"Rigidbody", "inline_enemy.json", comp(0), Json::object(), "/objects/3/components/4",
-                 "Ai_Enemy needs a Rigidbody on the same object"},
-        BadEnemy{"NavAgent", "inline_enemy.json", comp(2), Json::object(), "/objects/3/components/4",
-                 "Ai_Enemy needs a NavAgent on the same object"},
-        BadEnemy{"ClipPlayer", "inline_enemy.json", comp(3), Json::object(), "/objects/3/components/4",
-                 "Ai_Enemy needs a ClipPlayer on the same object"},
-        BadEnemy{"DamageManager", "inline_enemy.json", comp(4), Json::object(), "/objects/3/components/4",
-                 "Ai_Enemy needs a DamageManager on the same object"},
+        BadEnemy{"AttackClip", "inline_enemy.json", ai("attackanimation"), Json::object(),
+                 "/objects/3/components/5", "Ai_Enemy needs its field 'attackanimation'"},
+        BadEnemy{"Rigidbody", "inline_enemy.json", comp(0), Json::object(),
+                 "/objects/3/components/4", "Ai_Enemy needs a Rigidbody on the same object"},
+        BadEnemy{"NavAgent", "inline_enemy.json", comp(2), Json::object(),
+                 "/objects/3/components/4", "Ai_Enemy needs a NavAgent on the same object"},
+        BadEnemy{"ClipPlayer", "inline_enemy.json", comp(3), Json::object(),
+                 "/objects/3/components/4", "Ai_Enemy needs a ClipPlayer on the same object"},
+        BadEnemy{"DamageManager", "inline_enemy.json", comp(4), Json::object(),
+                 "/objects/3/components/4", "Ai_Enemy needs a DamageManager on the same object"},
         // A hyena instance must wire the scene's display and waypoints. (The loader names the
-        // template file's component for a field an instance left out, so only the reason is checked.)
-        BadEnemy{"InstanceWithoutManager", "arena.json", "/objects/7/set/Ai_Enemy.manager", Json::object(), nullptr,
-                 "Ai_Enemy needs its field 'manager'"},
-        BadEnemy{"InstanceWithoutWayPoints", "arena.json", "/objects/7/set/Ai_Enemy.Way_Points", Json::object(),
-                 nullptr, "Ai_Enemy needs its field 'Way_Points'"}),
+        // template file's component for a field an instance left out, so only the reason is
+        // checked.)
+        BadEnemy{"InstanceWithoutManager", "arena.json", "/objects/7/set/Ai_Enemy.manager",
+                 Json::object(), nullptr, "Ai_Enemy needs its field 'manager'"},
+        BadEnemy{"InstanceWithoutWayPoints", "arena.json", "/objects/7/set/Ai_Enemy.Way_Points",
+                 Json::object(), nullptr, "Ai_Enemy needs its field 'Way_Points'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AiEnemyLoadTest, FixturesPassCheck) {
     std::ostringstream out, err;
     const int status = check_command(*make_registry(),
-                                      {test::fixture("game/ai_enemy/arena.json"),
-                                       test::fixture("game/ai_enemy/inline_enemy.json")},
-                                      out, err);
+                                     {test::fixture("game/ai_enemy/arena.json"),
+                                      test::fixture("game/ai_enemy/inline_enemy.json")},
+                                     out, err);
     EXPECT_EQ(status, 0) << err.str();
 }
 

@@ -32,7 +32,7 @@ TEST(AiEnemyScanTest, FirstPartnerInEmitterOrderIsTaken) {
     a.place(a.tw.obj("mate"), 8.0f, 0.0f);
     a.place(a.tw.obj("son"), -4.0f, 0.0f);
     a.aim_emitter("scan_front", 180.0f);
-    a.aim_emitter("scan_left", 90.0f);   // mate
+    a.aim_emitter("scan_left", 90.0f);    // mate
     a.aim_emitter("scan_right", -90.0f);  // son
     a.tw.step();
     EXPECT_TRUE(a.enemy->Enemy_insight);
@@ -59,7 +59,7 @@ TEST(AiEnemyScanTest, EmittersTurnFortyDegreesWhileScanningAndTwentyWhileATarget
 
 TEST(AiEnemyScanTest, RaysShorterThanTheReachMissAPartnerBeyondIt) {
     EnemyArena a;
-    a.place(a.player, 5.0f, 0.0f);  // out of the ray
+    a.place(a.player, 5.0f, 0.0f);          // out of the ray
     a.place(a.tw.obj("son"), 0.0f, 16.0f);  // attack_Enemy_dist is 15
     a.aim_emitter("scan_front", 0.0f);
     a.tw.step();
@@ -184,8 +184,8 @@ TEST_F(HeldTarget, NothingToDamageEndsTheWholeStep) {
     a.enemy->speed_cntrl = true;
     a.tw.step(3);
     EXPECT_EQ(a.current_clip(), "attack");
-    EXPECT_TRUE(a.enemy->firerate);     // no cooldown
-    EXPECT_EQ(a.enemy->speed, 1.0f);    // no speed recovery
+    EXPECT_TRUE(a.enemy->firerate);   // no cooldown
+    EXPECT_EQ(a.enemy->speed, 1.0f);  // no speed recovery
     EXPECT_TRUE(a.enemy->Enemy_insight);
 
     // With something to strike the same frame goes on to the recovery.

@@ -11,9 +11,13 @@ namespace {
 
 using test::EnemyArena;
 
-Vec3 waypoint_of(const Ai_Enemy& e) { return e.Way_Points[static_cast<std::size_t>(e.way)]->transform().position(); }
+Vec3 waypoint_of(const Ai_Enemy& e) {
+    return e.Way_Points[static_cast<std::size_t>(e.way)]->transform().position();
+}
 
-float flat_distance(const Vec3& a, const Vec3& b) { return distance(Vec3(a.x, 0.0f, a.z), Vec3(b.x, 0.0f, b.z)); }
+float flat_distance(const Vec3& a, const Vec3& b) {
+    return distance(Vec3(a.x, 0.0f, a.z), Vec3(b.x, 0.0f, b.z));
+}
 
 TEST(AiEnemyPatrolTest, WalksToTheWaypointAndRepicksOnArrival) {
     EnemyArena a;
@@ -56,6 +60,20 @@ TEST(AiEnemyPatrolTest, SlowsWithinThreeMetresOfTheWaypoint) {
     EXPECT_EQ(a.enemy->speed, lerp(2.0f, 0.5f, 1.5f * a.tw->delta_time()));
     EXPECT_FALSE(a.enemy->can_way_p);  // not yet within 2 m
     EXPECT_EQ(a.enemy->way, 0);
+}
+
+TEST(AiEnemyPatrolTest, EveryFrameNearTheWaypointDrawsAgainWhateverTheLatch) {
+    EnemyArena a;
+    a.aim_emitters_behind();
+    for (const char* id : {"wp_north", "wp_west", "wp_south"})
+        a.tw.obj(id)->transform().set_position({0.0f, a.ground_y(), 1.0f});
+    a.enemy->can_way_p = true;  // a routine's re-pick already holds
+    std::set<int> drawn;
+    for (int i = 0; i < 30; ++i) {
+        a.tw.step();
+        drawn.insert(a.enemy->way);
+    }
+    EXPECT_EQ(drawn.size(), 3u);
 }
 
 TEST(AiEnemyPatrolTest, ASingleWaypointKeepsDrawingTheEnemyBack) {

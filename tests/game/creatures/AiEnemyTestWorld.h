@@ -41,7 +41,9 @@ struct EnemyArena {
         hyena->transform().set_position({0.0f, ground_y(), 0.0f});
     }
 
-    float ground_y() const { return std::round(hyena->transform().position().y * 1024.0f) / 1024.0f; }
+    float ground_y() const {
+        return std::round(hyena->transform().position().y * 1024.0f) / 1024.0f;
+    }
 
     // Moves an object to (x, ground, z) and lets physics see it before the next frame's rays
     // (a frame shorter than the fixed step runs no physics step).
@@ -66,7 +68,8 @@ struct EnemyArena {
     // along world yaw `yaw` (0 is +z, 90 is +x).
     void aim_emitter(const std::string& id, float yaw, int frames = 1) {
         GameObject* e = tw.obj("hyena/" + id);
-        e->transform().set_local_rotation(quat_from_euler_deg({0.0f, yaw - 40.0f * static_cast<float>(frames), 0.0f}));
+        e->transform().set_local_rotation(
+            quat_from_euler_deg({0.0f, yaw - 40.0f * static_cast<float>(frames), 0.0f}));
     }
     // Every emitter looks away from +z's half-plane after the first frame (toward -z), so
     // nothing ahead is sighted.
@@ -77,7 +80,9 @@ struct EnemyArena {
     }
 
     Partner* partner(const std::string& id) { return tw.obj(id)->get_component<Partner>(); }
-    Image* partner_bar(const std::string& id) { return tw.obj(id + "/" + id + "_bar")->get_component<Image>(); }
+    Image* partner_bar(const std::string& id) {
+        return tw.obj(id + "/" + id + "_bar")->get_component<Image>();
+    }
 };
 
 }  // namespace sk::test
