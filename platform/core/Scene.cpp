@@ -208,6 +208,13 @@ public:
         return c;
     }
 
+    // Components of an instance remember which scene entry made them, for error lines.
+    static void mark_via(ObjectDesc& d, const std::string& where) {
+        for (auto& c : d.components)
+            if (c.via.empty()) c.via = where;
+        for (auto& ch : d.children) mark_via(ch, where);
+    }
+
     // Makes a parsed template's ids and scopes relative to its root.
     static void relativize(ObjectDesc& d, const std::string root) {  // by value: d.full_id changes
         auto strip = [&](std::string& s) {
@@ -271,6 +278,7 @@ public:
         const std::string full = parent_full.empty() ? d.id : parent_full + "/" + d.id;
         d.full_id.clear();
         rebase(d, full);
+        mark_via(d, file_ + ":" + ptr);
         transform_keys(j, ptr, d);
         if (j.contains("set")) {
             const Json& set = j["set"];
@@ -407,6 +415,14 @@ private:
 
 }  // namespace
 
+namespace {
+std::string instanced(const ComponentDesc& c) {
+    return c.via.empty() || c.location.rfind(c.via.substr(0, c.via.find(':')) + ":", 0) == 0
+               ? std::string()
+               : " (instanced at " + c.via + ")";
+}
+}  // namespace
+
 void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) const {
     auto& r = const_cast<CheckResolver&>(static_cast<const CheckResolver&>(r_base));
     std::vector<std::unique_ptr<Component>> siblings;
@@ -418,7 +434,8 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
             bool found = false;
             for (const auto& s : siblings) found = found || need.is(s.get());
             if (!found)
-                throw SceneError(c.location + ": " + c.type->name + " needs a " + need.name + " on the same object");
+                throw SceneError(c.location + ": " + c.type->name + " needs a " + need.name + " on the same object" +
+                                 instanced(c));
         }
     }
     for (const auto& c : d.components) {
@@ -429,12 +446,12 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
                 c.type->field(name)->load(*scratch, value, r);
             } catch (const LoadError& e) {
                 throw SceneError(c.field_locations.at(name) + ": field '" + name + "' of " + c.type->name + ": " +
-                                 e.what());
+                                 e.what() + instanced(c));
             }
         }
         for (const auto& f : c.type->fields)
             if (f.required && !c.fields.count(f.name))
-                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'");
+                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'" + instanced(c));
     }
     for (const auto& ch : d.children) check_fields(ch, r_base);
 }

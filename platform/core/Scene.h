@@ -33,6 +33,8 @@ struct ComponentDesc {
     std::map<std::string, Json> fields;
     std::map<std::string, std::string> field_locations;
     std::string location;
+    // For a component that came from a template: the scene entry that instanced it.
+    std::string via;
     // Id prefix of the template instance this component came from ("" at the scene level):
     // its references are looked up inside that instance first.
     std::string scope;

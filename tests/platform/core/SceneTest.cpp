@@ -163,3 +163,22 @@ TEST(SceneRefs, BaseClassFieldsAcceptDerivedComponents) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(SceneInstances, AnErrorInATemplateNamesTheInstanceThatUsedIt) {
+    test::TestWorld tw;
+    tw->loader().set_templates_dir(test::fixture("core/templates"));
+    try {
+        tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"template": "marker", "id": "m", "set": {"Image.fill": "x"}},
+                                                                     {"template": "marker", "id": "n", "set": {"btn:Button.on_click": [{"target": "nowhere", "call": "Animator.SetBool", "args": ["x", true]}]}}]})"),
+                               "scene.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene.json:/objects/0/set/Image.fill"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace sk
