@@ -4,10 +4,12 @@
 #include "game/creatures/DamageManager.h"
 #include "game/creatures/Enemy_random.h"
 #include "game/creatures/Partner.h"
+#include "game/creatures/Partner_food.h"
 #include "game/creatures/Patrol.h"
 #include "game/creatures/Wander_Bot.h"
 #include "game/creatures/floating_clan.h"
 #include "game/creatures/floating_enemy.h"
+#include "game/levels/btn.h"
 #include "game/levels/check_points.h"
 #include "game/levels/men_playcode.h"
 #include "game/levels/scoremanager.h"
@@ -24,6 +26,7 @@ void register_game_types(Registry& r) {
     r.add<Play_Screen>("Play_Screen");
     r.add<DamageManager>("DamageManager");
     r.add<Partner>("Partner");
+    r.add<Partner_food>("Partner_food");
     r.add<Ai_Enemy>("Ai_Enemy");
     r.add<floating_enemy>("floating_enemy");
     r.add<Enemy_random>("Enemy_random");
@@ -35,6 +38,7 @@ void register_game_types(Registry& r) {
     r.add<check_points>("check_points");
     r.add<men_playcode>("men_playcode");
     r.add<fire_attack_health>("fire_attack_health");
+    r.add<btn>("btn");
 }
 
 }  // namespace sk
