@@ -21,9 +21,11 @@ constexpr int kAi = 5;
 struct BadEnemy {
     const char* name;
     const char* fixture;
-    std::string remove;   // JSON pointer of what to take out ("" for none)
-    Json replace_at_ai;   // an object of fields to set on the Ai_Enemy entry instead
-    const char* pointer;  // expected after the file name; nullptr: not checked
+    std::string remove;  // JSON pointer of what to take out ("" for none)
+    Json replace_at_ai;  // an object of fields to set on the Ai_Enemy entry instead
+    // Expected after the file name; nullptr for a template instance, whose line starts at the
+    // template's component and names the instance at its end.
+    const char* pointer;
     const char* reason;
 };
 
@@ -59,6 +61,10 @@ TEST_P(AiEnemyLoadTest, RejectedWithOneLine) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         if (c.pointer) {
             EXPECT_EQ(line.rfind(file.string() + ":" + c.pointer, 0), 0u) << line;
+        } else {
+            EXPECT_NE(line.find("(instanced at " + file.string() + ":/objects/7)"),
+                      std::string::npos)
+                << line;
         }
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
