@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Lifetime.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,6 +23,7 @@
 namespace sk {
 
 void register_platform_types(Registry& r) {
+    r.add<Lifetime>("Lifetime");
     r.add<Image>("Image");
     r.add<Text>("Text");
     r.add<Button>("Button");

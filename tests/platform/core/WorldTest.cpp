@@ -148,3 +148,21 @@ TEST_F(WorldTest, ReparentingKeepsTheWorldPose) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(Lifetime, RemovesItsObjectAfterItsSecondsOfGameTime) {
+    test::TestWorld tw(0.1);
+    tw.load_json(R"({"templates": [{"id": "puff", "components": [{"type": "Lifetime", "seconds": 0.5}]}],
+                     "objects": [{"id": "keep", "components": [{"type": "Lifetime", "seconds": 0}]}]})");
+    ObjRef puff = tw->spawn(tw->scene()->templates.at("puff"));
+    tw.step(4);
+    EXPECT_TRUE(puff);
+    tw.step(2);
+    EXPECT_FALSE(puff);
+    EXPECT_NE(tw.obj("keep"), nullptr);
+}
+
+}  // namespace
+}  // namespace sk
