@@ -135,4 +135,27 @@ bool NavSystem::path_length(const Vec3& from, const Vec3& to, int area_mask, flo
     return surface_ && surface_->path_length(from, to, area_mask, out);
 }
 
+bool Navigation::sample_position(World& world, const Vec3& p, float radius, int area_mask,
+                                 Vec3& out) {
+    const auto* nav = world.system<NavSystem>();
+    return nav && nav->sample_position(p, radius, area_mask, out);
+}
+
+bool Navigation::random_point(World& world, int area_mask, Vec3& out) {
+    auto* nav = world.system<NavSystem>();
+    return nav && nav->random_point(area_mask, out);
+}
+
+bool Navigation::random_reachable_point(World& world, const Vec3& from, float radius, int area_mask,
+                                        Vec3& out) {
+    auto* nav = world.system<NavSystem>();
+    return nav && nav->random_reachable_point(from, radius, area_mask, out);
+}
+
+bool Navigation::path_length(World& world, const Vec3& from, const Vec3& to, int area_mask,
+                             float& out) {
+    const auto* nav = world.system<NavSystem>();
+    return nav && nav->path_length(from, to, area_mask, out);
+}
+
 }  // namespace sk

@@ -73,4 +73,18 @@ private:
     std::size_t holes_ = 0;
 };
 
+// Surface queries from anywhere that has the World (components: world()), as the game asks them:
+//     Vec3 p;
+//     Navigation::sample_position(world(), candidate, 50.0f, kNavWalkable, p);
+// All false when the world has no navigation surface.
+struct Navigation {
+    static bool sample_position(World& world, const Vec3& p, float radius, int area_mask,
+                                Vec3& out);
+    static bool random_point(World& world, int area_mask, Vec3& out);
+    static bool random_reachable_point(World& world, const Vec3& from, float radius, int area_mask,
+                                       Vec3& out);
+    static bool path_length(World& world, const Vec3& from, const Vec3& to, int area_mask,
+                            float& out);
+};
+
 }  // namespace sk

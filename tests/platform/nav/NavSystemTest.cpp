@@ -39,8 +39,8 @@ TEST_F(NavSystemTest, SceneWithAgentsGetsASurfaceAndAgentsStandOnIt) {
     EXPECT_NEAR(dog->transform().position().y, 0.0f, 0.01f);
     EXPECT_EQ(dog->speed, 2.0f);
     Vec3 p;
-    EXPECT_TRUE(nav->sample_position({10, 1, 10}, 2.0f, kNavWalkable, p));
-    EXPECT_TRUE(nav->random_point(kNavWalkable, p));
+    EXPECT_TRUE(Navigation::sample_position(tw.world(), {10, 1, 10}, 2.0f, kNavWalkable, p));
+    EXPECT_TRUE(Navigation::random_point(tw.world(), kNavWalkable, p));
 }
 
 TEST_F(NavSystemTest, WhichScenesGetASurface) {
@@ -63,6 +63,9 @@ TEST_F(NavSystemTest, WhichScenesGetASurface) {
         SCOPED_TRACE(c.name);
         tw.load_json(c.json);
         EXPECT_EQ(nav->surface() != nullptr, c.surface);
+        Vec3 p;
+        EXPECT_EQ(Navigation::sample_position(tw.world(), {8, 0, 8}, 1.0f, kNavAllAreas, p),
+                  c.surface);
     }
     tw.load_json(cases[3].json);
     EXPECT_EQ(nav->surface()->settings().agent_radius, 0.3f);
