@@ -159,8 +159,14 @@ void Rigidbody::add_force(const Vec3& f) { force_ += f; }
 void Rigidbody::move_position(const Vec3& p) { move_to_ = p; }
 
 Vec3 Rigidbody::position() const {
-    if (rec_ && rec_->in_world) return to_vec(rec_->body->getWorldTransform().getOrigin());
-    return transform().position();
+    Vec3 p = (rec_ && rec_->in_world) ? to_vec(rec_->body->getWorldTransform().getOrigin()) : transform().position();
+    // A move requested since the last step is where the body will be: reading it back lets
+    // per-frame moves (position + forward * speed * dt) add up between steps instead of each
+    // replacing the last, so a mover covers the same ground at any frame rate. Frozen axes stay.
+    if (move_to_)
+        for (int a = 0; a < 3; ++a)
+            if (!is_frozen(static_cast<Freeze>(static_cast<std::uint32_t>(Freeze::PositionX) << a))) p[a] = (*move_to_)[a];
+    return p;
 }
 
 Quat Rigidbody::rotation() const {

@@ -70,11 +70,29 @@ TEST_F(Floating, MovePositionActsAtTheNextStepAndLeavesFrozenAxesAlone) {
         rb->set_constraints(c.flags);
         tw.step();
         rb->move_position(target);
-        EXPECT_EQ(rb->position(), start);  // not before the step
+        EXPECT_EQ(tr().position(), start);      // the move acts at the next step,
+        EXPECT_EQ(rb->position(), c.expect);    // but reads back at once, so moves add up
         tw.step();
         EXPECT_EQ(rb->position(), c.expect);
         EXPECT_EQ(tr().position(), c.expect);
         EXPECT_EQ(rb->velocity(), Vec3(0.0f));  // a move is not a push
+    }
+}
+
+TEST_F(Floating, PerFrameMovesCoverTheSameGroundAtAnyFrameRate) {
+    // position + forward * speed * dt every frame, with 0.02 s physics steps.
+    for (const double fps : {30.0, 50.0, 60.0, 100.0}) {
+        SCOPED_TRACE(fps);
+        tr().set_position({0, 2, 0});
+        rb->set_constraints(Freeze::Rotation);
+        tw.set_frame_time(1.0 / fps);
+        tw.step();
+        const float x0 = tr().position().x;
+        for (int i = 0; i < static_cast<int>(fps); ++i) {
+            rb->move_position(rb->position() + Vec3(1, 0, 0) * (2.0f * tw->clock().delta()));
+            tw.step();
+        }
+        EXPECT_NEAR(tr().position().x - x0, 2.0f, 0.05f);
     }
 }
 
