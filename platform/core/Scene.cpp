@@ -450,7 +450,7 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
             }
         }
         for (const auto& f : c.type->fields)
-            if (f.required && !c.fields.count(f.name))
+            if (f.required && (!c.fields.count(f.name) || c.fields.at(f.name).is_null()))
                 throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'" + instanced(c));
     }
     for (const auto& ch : d.children) check_fields(ch, r_base);

@@ -159,6 +159,9 @@ TEST(SceneRefs, BaseClassFieldsAcceptDerivedComponents) {
     EXPECT_EQ(tw.obj("h")->get_component<Holder>()->widget.object(), tw.obj("d"));
     EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": "h"}]}]})"), "<t>"),
                  SceneError);
+    // A required reference set to null is as good as missing.
+    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": null}]}]})"), "<t>"),
+                 SceneError);
 }
 
 }  // namespace
