@@ -104,9 +104,10 @@ bool NavSurface::save(const std::filesystem::path& file) const {
     put(head, static_cast<std::uint64_t>(payload.size()));
     put(head, ph.done());
 
-    // A unique temporary name per process, so two runs saving at once never mix their bytes.
+    // A unique temporary name per process, so two runs saving at once never mix their bytes;
+    // it keeps the .navcache extension, so one left by a crash is ignored like the rest.
     std::filesystem::path tmp = file;
-    tmp += ".tmp" + std::to_string(static_cast<long>(::getpid()));
+    tmp.replace_extension(".tmp" + std::to_string(static_cast<long>(::getpid())) + ".navcache");
     std::error_code ec;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
