@@ -616,6 +616,7 @@ void Impl::collect_contacts() {
     ContactCollector collector;
     collector.out = &raw;
     btBroadphasePairArray& pairs = dynamics.getPairCache()->getOverlappingPairArray();
+    dispatcher.querying = true;
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
@@ -629,6 +630,7 @@ void Impl::collect_contacts() {
         }
         dynamics.contactPairTest(a, b, collector);
     }
+    dispatcher.querying = false;
     current.clear();
     for (const RawContact& r : raw) {
         ColliderRec* x = r.a;

@@ -167,11 +167,15 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// The simulation's narrow phase runs only for pairs that push each other.
+// The simulation's narrow phase runs only for pairs that push each other. While contacts are
+// collected (`querying`), every pair asked about is tested: some of Bullet's algorithms (box
+// against box) ask this before they make their manifold and would report nothing for a trigger.
 class Dispatcher final : public btCollisionDispatcher {
 public:
     explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    bool querying = false;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (querying) return true;
         if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         return btCollisionDispatcher::needsCollision(a, b);

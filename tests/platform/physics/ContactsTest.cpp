@@ -240,3 +240,27 @@ TEST(Contacts, ABodysTriggerRidesWithItAndNeverMeetsItsOwnBody) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// Every shape on a body meets a box trigger, a box deep inside it included.
+TEST(Contacts, EveryBodyShapeMeetsABoxTrigger) {
+    for (const char* shape : {R"({"type": "BoxCollider", "size": [0.3, 0.3, 0.3]})",
+                              R"({"type": "SphereCollider", "radius": 0.25})",
+                              R"({"type": "CapsuleCollider", "radius": 0.2, "height": 1})"}) {
+        SCOPED_TRACE(shape);
+        test::TestWorld tw{0.02};
+        tw.load_json(std::string(R"({"objects": [
+          {"id": "zone", "components": [{"type": "BoxCollider", "size": [6, 3, 6], "is_trigger": true}]},
+          {"id": "item", "tag": "pick", "components": [{"type": "Rigidbody", "is_kinematic": true, "use_gravity": false}, )") +
+                     shape + "]}]}");
+        Log log;
+        tw.obj("zone")->add_component<ContactLog>()->out = &log;
+        tw.step(2);
+        EXPECT_EQ(log, (Log{"zone enter item/pick", "zone stay item/pick"}));
+    }
+}
+
+}  // namespace
+}  // namespace sk
