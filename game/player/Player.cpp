@@ -2,11 +2,15 @@
 
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
+#include "game/creatures/Partner.h"
 #include "game/creatures/floating_enemy.h"
+#include "game/levels/check_points.h"
 #include "game/screens/Play_Screen.h"
 #include "game/state/Keys.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
@@ -19,6 +23,14 @@ Image* image_of(const ObjRef& obj) { return obj ? obj->get_component<Image>() : 
 
 void set_shown(const ObjRef& obj, bool on) {
     if (obj) obj->set_active(on);
+}
+
+// The colliders of an item and of its active descendants: a carried item touches nothing, so it
+// is neither hit by the scan rays nor eaten while it rides on the slot.
+void set_colliders(GameObject& obj, bool on) {
+    for (Collider* c : obj.get_components<Collider>()) c->set_enabled(on);
+    for (GameObject* child : obj.children())
+        if (child->active_self()) set_colliders(*child, on);
 }
 
 }  // namespace
@@ -92,8 +104,90 @@ void Player::update() {
     // 10. Eating stops at 90 % health.
     if (healthbar && static_cast<double>(healthbar->fill()) >= 0.9) eat = false;
 
-    // Steps 11 and 12, the pick-up scan with the Rays and the carry-mode buttons, join here with
-    // the physics work.
+    // 11, 12.
+    pickup_scan();
+}
+
+void Player::pickup_scan() {
+    for (const ObjRef& emitter : Rays) {
+        if (!emitter) continue;
+        const Transform& e = emitter->transform();
+        if (Physics::raycast(world(), e.position(), e.forward(), 7.0f, hit)) {
+            // Once something is carried, later emitters of the same frame pick nothing.
+            if (hit.game_object()->compare_tag(tags::pick) && !object_picked && Pickup) {
+                object_picked = hit.object;
+                pickobj(object_picked);
+            }
+        } else if (!Pickup) {
+            // A drop waits for a ray that meets nothing, so an item is never let go into a wall.
+            set_shown(DROP, false);
+            if (object_picked) {
+                pickobj_(object_picked);
+                set_shown(Eat_btn, true);
+            }
+        }
+    }
+    // Every frame of carry mode, whether or not anything was picked up.
+    if (Pickup) {
+        set_shown(Pickupbtn, false);
+        set_shown(Eat_btn, false);
+        set_shown(DROP, true);
+    }
+}
+
+void Player::on_trigger_enter(Collider& other) {
+    if (!other.compare_tag(tags::check_point)) return;
+    // Every collider pair counts: a gate met by two of the player's colliders counts twice.
+    if (auto* course = world().find_component<check_points>()) course->CheckPoint_Inc();
+}
+
+void Player::on_trigger_stay(Collider& other) {
+    GameObject& what = other.game_object();
+    if (what.compare_tag(tags::terrain)) {
+        set_shown(fly_button, true);
+        set_shown(up_down, false);
+    }
+    if (what.compare_tag(tags::water_surface)) set_shown(fly_button, true);
+    // A full bar eats nothing; below it each item touching the player is eaten on its own.
+    if (what.compare_tag(tags::pick) && healthbar && healthbar->fill() < 1.0f && eat)
+        eat_from(what);
+}
+
+void Player::eat_from(GameObject& item) {
+    invoke(&Player::eat_effect, 0.3);
+    Prefs& prefs = world().prefs();
+    prefs.set_float(keys::health, prefs.get_float(keys::health) + 20.0f * delta_time());
+    log("eating");
+    Transform& t = item.transform();
+    const Vec3 before = t.local_scale();
+    t.set_local_scale(lerp(before, Vec3(0.1f), 2.0f * delta_time() / 5.0f));
+    // Judged on the scale before this step: finished one step after it first reaches 0.18.
+    if (before.x <= 0.18f && before.y <= 0.18f && before.z <= 0.18f) {
+        set_shown(Eat_btn, false);
+        if (anim) anim->set_bool("eat", false);
+        // Retagged at once, so the item's other contacts of this step no longer eat it.
+        item.set_tag(tags::untagged);
+        world().destroy(&item);
+        set_shown(DROP, false);
+        eat = false;
+        set_shown(Pickupbtn, false);
+        object_picked.reset();
+        set_shown(Eat_btn, false);
+    }
+}
+
+void Player::on_trigger_exit(Collider& other) {
+    if (other.compare_tag(tags::terrain)) {
+        set_shown(fly_button, false);
+        set_shown(up_down, true);
+    }
+    if (other.compare_tag(tags::water_surface)) set_shown(fly_button, false);
+}
+
+void Player::on_collision_enter(const Collision& collision) {
+    const GameObject* other = collision.game_object.get();
+    if (other && (other->compare_tag(tags::enemy) || other->compare_tag(tags::flying_enemy)))
+        gothurt();
 }
 
 void Player::death_sequence() {
@@ -150,6 +244,18 @@ void Player::watchvideo() {
 
 void Player::Player_Die() { Play_Screen::Number = 2; }
 
+void Player::Pickup_btn() { Pickup = !Pickup; }
+
+void Player::Eat_On() {
+    if (anim) anim->set_bool("eat", true);
+    eat = true;
+}
+
+void Player::Eat_Off() {
+    if (anim) anim->set_bool("eat", false);
+    eat = false;
+}
+
 void Player::Drink_On() {
     if (anim) anim->set_bool("drink", true);
     drink = true;
@@ -159,6 +265,51 @@ void Player::Drink_On() {
 void Player::Drink_Off() {
     if (anim) anim->set_bool("drink", false);
     drink = false;
+}
+
+void Player::Is_with_player() {
+    GameObject* obj = Partner.get();
+    auto* partner = obj ? obj->get_component<::sk::Partner>() : nullptr;
+    if (!partner) return;
+    if (is_active_and_enabled()) partner->IsWith_Player = !partner->IsWith_Player;
+    set_shown(unfollow, partner->IsWith_Player);
+}
+
+void Player::pickobj(ObjRef item) {
+    object_picked = item;
+    GameObject* obj = item.get();
+    if (!obj) return;
+    set_colliders(*obj, false);
+    if (GameObject* carry = slot.get()) {
+        obj->set_parent(carry, true);
+        obj->transform().set_local_position(Vec3(0.0f));
+    }
+    // Kinematic, the body follows the slot instead of falling off it.
+    if (auto* body = obj->get_component<Rigidbody>()) {
+        body->set_use_gravity(false);
+        body->set_is_kinematic(true);
+    }
+}
+
+void Player::pickobj_(ObjRef /*item*/) {
+    if (GameObject* obj = object_picked.get()) {
+        obj->set_parent(nullptr, true);
+        set_colliders(*obj, true);
+        if (auto* body = obj->get_component<Rigidbody>()) {
+            body->set_use_gravity(true);
+            body->set_is_kinematic(false);
+        }
+    }
+    object_picked.reset();
+}
+
+void Player::eat_effect() {
+    if (!eat_point) return;
+    const Transform& from = eat_point->transform();
+    if (GameObject* puff = world().spawn(eatTemplate, from.position(), from.rotation())) {
+        if (auto* body = puff->get_component<Rigidbody>()) body->set_velocity(from.forward());
+        world().destroy(puff, 1.1);
+    }
 }
 
 void Player::gothurt() {
@@ -275,8 +426,15 @@ void Player::describe(TypeBuilder<Player>& t) {
     t.op("Health_full", &Player::Health_full);
     t.op("watchvideo", &Player::watchvideo);
     t.op("Player_Die", &Player::Player_Die);
+    t.op("Pickup_btn", &Player::Pickup_btn);
+    t.op("Eat_On", &Player::Eat_On);
+    t.op("Eat_Off", &Player::Eat_Off);
     t.op("Drink_On", &Player::Drink_On);
     t.op("Drink_Off", &Player::Drink_Off);
+    t.op("Is_with_player", &Player::Is_with_player);
+    t.op("pickobj", &Player::pickobj);
+    t.op("pickobj_", &Player::pickobj_);
+    t.op("eat_effect", &Player::eat_effect);
     t.op("gothurt", &Player::gothurt);
     t.op("Attack", &Player::Attack);
     t.op("attack_false", &Player::attack_false);

@@ -7,7 +7,10 @@
 // the hit flash, drinking and the fire cooldown overlay move a fixed amount per frame, so they go
 // on while time is stopped. Its two attacks, the melee strike and the fire attack, are resolved
 // at once by one ray per emitter of `Rays`: each ray that reaches an enemy costs it 2 (ground) or
-// 3 (flying) through the enemy's own `power`.
+// 3 (flying) through the enemy's own `power`. The same emitters look 7 m ahead for "pick" items
+// to carry on `slot`; items touching the player's trigger contact are eaten while `eat` is on
+// (20 health a second, shrinking until they are gone), and ground, water, checkpoints and
+// enemies met there drive the fly controls, the course counter and the hit flash.
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -104,6 +107,13 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // Checkpoints count on entering the player's trigger contact.
+    void on_trigger_enter(Collider& other) override;
+    // Ground and water show the fly controls; "pick" items are eaten while `eat` is on.
+    void on_trigger_stay(Collider& other) override;
+    void on_trigger_exit(Collider& other) override;
+    // An enemy bumping into the player's body flashes the screen; it deals no damage.
+    void on_collision_enter(const Collision& collision) override;
 
     // Lowers `health` by `damage` and stores the result; the next frame's death check decides.
     void power(float damage);
@@ -115,9 +125,21 @@ public:
     void watchvideo();
     // Shows the level-failed panel.
     void Player_Die();
+    // Flips carry mode: the one way both picking up and dropping are asked for.
+    void Pickup_btn();
+    void Eat_On();
+    void Eat_Off();
     // Starts drinking and remembers the water bar's fill under "watergain".
     void Drink_On();
     void Drink_Off();
+    // Tells the partner to follow or to stay; `unfollow` shows while it follows.
+    void Is_with_player();
+    // Attaches the item to `slot`: its colliders off, its body kinematic without gravity.
+    void pickobj(ObjRef item);
+    // Releases the carried item where it is (the argument is not used).
+    void pickobj_(ObjRef item);
+    // One eating effect from `eat_point`, gone after 1.1 s.
+    void eat_effect();
     // The hit flash: alpha 0.8, colour kept.
     void gothurt();
 
@@ -134,6 +156,10 @@ public:
     static void describe(TypeBuilder<Player>& t);
 
 private:
+    // The per-frame pick-up scan along the Rays and the carry-mode buttons.
+    void pickup_scan();
+    // One eating step on an item touching the player.
+    void eat_from(GameObject& item);
     // One ray per emitter of Rays, each dealing its damage on its own.
     void attack_sweep(bool impact);
     void death_sequence();
