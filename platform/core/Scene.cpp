@@ -601,59 +601,44 @@ private:
     bool global_;
 };
 
-struct Pending {
-    Component* component;
-    const ComponentDesc* desc;
-};
-
 }  // namespace
 
-namespace {
-GameObject* make_tree(World& world, const ObjectDesc& d, GameObject* parent, const std::string& strip,
-                      std::unordered_map<std::string, GameObject*>& ids, std::vector<Pending>& pending,
-                      const std::function<GameObject*(World&, GameObject*)>& create,
-                      const std::function<Component*(GameObject*, const ComponentDesc&)>& attach) {
-    GameObject* obj = create(world, parent);
+GameObject* SceneBuilder::make_tree(World& world, const ObjectDesc& d, GameObject* parent,
+                                    std::unordered_map<std::string, GameObject*>& ids, PendingFields& pending) {
+    GameObject* obj = world.create_object("", parent);
     obj->set_name(d.name);
     obj->set_tag(d.tag);
     obj->transform().set_local_position(d.position);
     obj->transform().set_local_rotation(quat_from_euler_deg(d.rotation_deg));
     obj->transform().set_local_scale(d.scale);
-    if (!d.id.empty()) {
-        std::string key = d.full_id;
-        if (!strip.empty()) key = key.size() > strip.size() ? key.substr(strip.size() + 1) : std::string();
-        ids.emplace(key, obj);
-    }
-    for (const auto& c : d.components) pending.push_back({attach(obj, c), &c});
-    for (const auto& ch : d.children) make_tree(world, ch, obj, strip, ids, pending, create, attach);
-    if (!d.active) obj->set_active(false);
-    return obj;
-}
-}  // namespace
-
-std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc& scene) {
-    std::unordered_map<std::string, GameObject*> ids;
-    std::vector<Pending> pending;
-    std::vector<GameObject*> roots;
-    auto create = [](World& w, GameObject* parent) { return w.create_object("", parent); };
-    auto attach = [](GameObject* obj, const ComponentDesc& c) {
+    if (!d.id.empty()) ids.emplace(d.full_id, obj);
+    for (const auto& c : d.components) {
         Component* comp = obj->attach(c.type->create(), false);
         comp->type_ = c.type;
         comp->enabled_ = c.enabled;
-        return comp;
-    };
+        pending.emplace_back(comp, &c);
+    }
+    for (const auto& ch : d.children) make_tree(world, ch, obj, ids, pending);
+    if (!d.active) obj->set_active(false);
+    return obj;
+}
+
+std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc& scene) {
+    std::unordered_map<std::string, GameObject*> ids;
+    PendingFields pending;
+    std::vector<GameObject*> roots;
     try {
-        for (const auto& o : scene.objects) roots.push_back(make_tree(world, o, nullptr, "", ids, pending, create, attach));
+        for (const auto& o : scene.objects) roots.push_back(make_tree(world, o, nullptr, ids, pending));
         for (auto& [id, obj] : ids) obj->id_ = id;
         LiveResolver r(world, ids, &scene.bare_ids, false);
-        for (const auto& p : pending) {
-            r.scope = p.desc->scope;
-            for (const auto& [name, value] : p.desc->fields) {
+        for (const auto& [comp, desc] : pending) {
+            r.scope = desc->scope;
+            for (const auto& [name, value] : desc->fields) {
                 try {
-                    p.desc->type->field(name)->load(*p.component, value, r);
+                    desc->type->field(name)->load(*comp, value, r);
                 } catch (const LoadError& e) {
-                    throw SceneError(p.desc->field_locations.at(name) + ": field '" + name + "' of " +
-                                     p.desc->type->name + ": " + e.what());
+                    throw SceneError(desc->field_locations.at(name) + ": field '" + name + "' of " + desc->type->name +
+                                     ": " + e.what());
                 }
             }
         }
@@ -671,21 +656,14 @@ std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc
 
 GameObject* SceneBuilder::build_template(World& world, const ObjectDesc& root, GameObject* parent) {
     std::unordered_map<std::string, GameObject*> ids;
-    std::vector<Pending> pending;
-    auto create = [](World& w, GameObject* p) { return w.create_object("", p); };
-    auto attach = [](GameObject* obj, const ComponentDesc& c) {
-        Component* comp = obj->attach(c.type->create(), false);
-        comp->type_ = c.type;
-        comp->enabled_ = c.enabled;
-        return comp;
-    };
-    GameObject* obj = make_tree(world, root, parent, "", ids, pending, create, attach);
+    PendingFields pending;
+    GameObject* obj = make_tree(world, root, parent, ids, pending);
     LiveResolver r(world, ids, nullptr, true);
-    for (const auto& p : pending) {
-        r.scope = p.desc->scope;
-        for (const auto& [name, value] : p.desc->fields) {
+    for (const auto& [comp, desc] : pending) {
+        r.scope = desc->scope;
+        for (const auto& [name, value] : desc->fields) {
             try {
-                p.desc->type->field(name)->load(*p.component, value, r);
+                desc->type->field(name)->load(*comp, value, r);
             } catch (const LoadError& e) {
                 // Checked when the scene was loaded; a reference that left the scene since then
                 // stays empty rather than stopping the game.

@@ -104,6 +104,12 @@ public:
     static GameObject* build_template(World& world, const ObjectDesc& root, GameObject* parent);
     // Runs the creation hooks of every component under these roots, in scene order.
     static void run_awake(const std::vector<GameObject*>& roots);
+
+private:
+    using PendingFields = std::vector<std::pair<Component*, const ComponentDesc*>>;
+    // Makes the objects and components of a tree; their fields are set afterwards.
+    static GameObject* make_tree(World& world, const ObjectDesc& d, GameObject* parent,
+                                 std::unordered_map<std::string, GameObject*>& ids, PendingFields& pending);
 };
 
 }  // namespace sk
