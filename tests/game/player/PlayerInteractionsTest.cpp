@@ -10,6 +10,7 @@
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -422,6 +423,32 @@ TEST(PlayerPartnerToggle, WithNoPartnerNothingHappens) {
     w.player->Is_with_player();
     EXPECT_FALSE(w.obj("son")->get_component<Partner>()->IsWith_Player);
     EXPECT_TRUE(w.shown("hud/unfollow"));
+}
+
+// --- the shipped game scene ---------------------------------------------------------------------
+
+TEST(PlayerInteractionsInGameScene, ButtonsCarryTheFoodOffTheRockAndTheGroundShowsTheFlyControl) {
+    test::TestWorld tw;
+    const auto path = scene_path_for_index(1);
+    ASSERT_TRUE(path);
+    tw.load(*path);
+    Player* player = tw.find<Player>();
+    tw.step(5);
+    EXPECT_TRUE(tw.obj("hud/fly_button")->active_self()) << "standing on the terrain";
+    EXPECT_FALSE(tw.obj("hud/up_down")->active_self());
+
+    ASSERT_TRUE(tw.obj("hud/pick")->get_component<Button>()->click());
+    tw.step();
+    GameObject* food = tw.obj("food_rock");
+    EXPECT_EQ(player->object_picked.get(), food);
+    EXPECT_EQ(food->parent(), tw.obj("player/body/head/slot"));
+    EXPECT_TRUE(tw.obj("hud/drop")->active_self());
+
+    ASSERT_TRUE(tw.obj("hud/drop")->get_component<Button>()->click());
+    tw.step();
+    EXPECT_EQ(food->parent(), nullptr);
+    tw.step_seconds(2.0);
+    EXPECT_LT(food->transform().position().y, 0.5f) << "it falls to the ground";
 }
 
 }  // namespace
