@@ -12,6 +12,9 @@ World::World(std::shared_ptr<const Registry> registry, Prefs* prefs, std::uint64
 }
 
 World::~World() {
+    // As at a scene change, the systems let go of the scene first: otherwise every removed body
+    // or collider scans the physics lists, and a large scene takes quadratic time to tear down.
+    for (auto& s : systems_) s->scene_unloading();
     scheduler_.clear();
     std::vector<GameObject*> roots;
     for (const auto& o : pool_)
@@ -117,6 +120,15 @@ HookMask hooks_of(Component* c) {
             reinterpret_cast<Fn>(c->*(&Component::fixed_update)) != base_fixed};
 }
 #pragma GCC diagnostic pop
+
+// The per-tag lists are in scene order, so an object is found by binary search rather than by
+// a scan of every object of its tag (a scene build retags each tagged object once).
+void erase_in_scene_order(std::vector<GameObject*>& v, const GameObject* obj) {
+    auto pos = std::lower_bound(v.begin(), v.end(), obj, [](const GameObject* a, const GameObject* b) {
+        return a->scene_order() < b->scene_order();
+    });
+    if (pos != v.end() && *pos == obj) v.erase(pos);
+}
 }  // namespace
 
 void World::register_component(Component* c) {
@@ -131,10 +143,7 @@ void World::register_component(Component* c) {
 }
 
 void World::index_tag(GameObject* obj, std::string_view old_tag) {
-    if (auto it = by_tag_.find(std::string(old_tag)); it != by_tag_.end()) {
-        auto& v = it->second;
-        v.erase(std::remove(v.begin(), v.end(), obj), v.end());
-    }
+    if (auto it = by_tag_.find(std::string(old_tag)); it != by_tag_.end()) erase_in_scene_order(it->second, obj);
     auto& v = by_tag_[obj->tag_];
     auto pos = std::lower_bound(v.begin(), v.end(), obj,
                                 [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
@@ -169,10 +178,7 @@ void World::remove_object(GameObject* obj, bool bulk) {
     }
     // A bulk removal (the whole scene) clears the indexes wholesale afterwards.
     if (!bulk) {
-        if (auto it = by_tag_.find(obj->tag_); it != by_tag_.end()) {
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), obj), v.end());
-        }
+        if (auto it = by_tag_.find(obj->tag_); it != by_tag_.end()) erase_in_scene_order(it->second, obj);
         if (!obj->id_.empty()) {
             if (auto it = by_id_.find(obj->id_); it != by_id_.end() && it->second == obj) by_id_.erase(it);
             const auto slash = obj->id_.rfind('/');
