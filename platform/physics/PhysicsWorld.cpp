@@ -524,7 +524,8 @@ void Impl::sync_body_pose(BodyRec& b) {
     b.body->setWorldTransform(t);
     if (!b.kinematic) b.body->setInterpolationWorldTransform(t);
     // Rays go through the broad phase: without this they miss the body until the next step.
-    dynamics.updateSingleAabb(b.body.get());
+    // A step's own broad phase updates the box of every body (none ever sleeps) anyway.
+    if (!stepping) dynamics.updateSingleAabb(b.body.get());
     b.synced_pos = p;
     b.synced_rot = q;
 }
@@ -580,7 +581,9 @@ void Impl::write_back(BodyRec& b) {
 }
 
 void Impl::step(float dt) {
+    stepping = true;
     sync();
+    stepping = false;
     for (auto& b : bodies) {
         if (b->in_world) {
             apply_requests(*b);

@@ -277,6 +277,8 @@ struct Impl {
     std::unordered_map<const GameObject*, BodyRec*> body_of;
     bool dirty = true;
     bool owners_dirty = true;
+    // True while step() syncs; its simulation step then moves the bodies' broad-phase boxes.
+    bool stepping = false;
 
     std::vector<Pair> touching;        // after the last contact phase, sorted by keys
     std::vector<Pair> pending_leaves;  // pairs whose collider was destroyed since then
