@@ -1,0 +1,192 @@
+#pragma once
+// The scale scene of bench_scale, written as an ordinary scene file so that it loads through
+// the same loader, template instancing, physics intake and navigation build as a level.
+//
+// A flat 2000 x 2000 m ground; the player (Player with its bars, a kinematic capsule) at the
+// centre; N ground enemies placed at random (seeded) at one per 400 m^2, so the occupied square
+// has side sqrt(400 N) m around the player while the ground stays the same. Each enemy is a
+// standing capsule (radius 0.5 m, height 2 m) with the Ai_Enemy wiring of the hyena, four scan
+// emitters of 20 m at right angles, and three waypoints of its own within 30 m of where it
+// starts. The ground is the only static collider, so every N gives the same navigation surface
+// and one cache file serves them all.
+//
+// The enemy is a template file beside the scene (a scene's own templates are checked as
+// spawnable on their own, and an enemy needs its scene's manager and waypoints), so the loader's
+// template folder must point there: see write_scale_scene.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Random.h"
+
+namespace sk::bench {
+
+struct ScaleSceneSpec {
+    int enemies = 1000;
+    std::uint64_t seed = 1;
+    float ground_side = 2000.0f;    // m
+    float area_per_enemy = 400.0f;  // m^2
+    int waypoints_per_enemy = 3;
+    float waypoint_reach = 30.0f;  // m from the enemy's start
+    float scan_length = 20.0f;     // m
+    // Kept off the ground's rim, where the surface is eroded by the agent radius.
+    float rim = 2.0f;
+
+    float occupied_side() const { return std::sqrt(area_per_enemy * static_cast<float>(enemies)); }
+};
+
+// The enemy's template file: the hyena's components and children, resized to the scale scene's
+// capsule and given a fourth emitter. Emitters and the strike point sit inside the
+// capsule, so their rays skip the enemy's own collider.
+inline Json scale_enemy_template(const ScaleSceneSpec& spec) {
+    Json emitters = Json::array();
+    Json ids = Json::array();
+    const char* names[] = {"scan_front", "scan_right", "scan_back", "scan_left"};
+    for (int k = 0; k < 4; ++k) {
+        emitters.push_back(
+            {{"id", names[k]}, {"position", {0, 1, 0}}, {"rotation", {0, 90 * k, 0}}});
+        ids.push_back(names[k]);
+    }
+    Json children = {
+        {{"id", "canvas"},
+         {"position", {0, 2.3, 0}},
+         {"children", {{{"id", "bar"}, {"components", {{{"type", "Image"}, {"fill", 1}}}}}}}},
+        {{"id", "strike_point"}, {"position", {0, 1, 0.3}}},
+        {{"id", "damage_anchor"}, {"position", {0, 2.5, 0}}},
+    };
+    for (const Json& e : emitters) children.push_back(e);
+    return {
+        {"name", "scale_enemy"},
+        {"tag", "enemy"},
+        {"components",
+         {{{"type", "Rigidbody"},
+           {"mass", 40},
+           {"is_kinematic", true},
+           {"use_gravity", false},
+           {"constraints", {"FreezeRotation"}}},
+          {{"type", "CapsuleCollider"},
+           {"radius", 0.5},
+           {"height", 2},
+           {"axis", "y"},
+           {"centre", {0, 1, 0}}},
+          {{"type", "NavAgent"},
+           {"speed", 4.5},
+           {"acceleration", 10},
+           {"angular_speed", 240},
+           {"stopping_distance", 1.5}},
+          {{"type", "ClipPlayer"},
+           {"clips",
+            {{{"name", "idle"}, {"length", 2.0}},
+             {{"name", "run"}, {"length", 0.6}},
+             {{"name", "attack"}, {"length", 1.0}},
+             {{"name", "walk"}, {"length", 1.1}}}}},
+          {{"type", "DamageManager"}, {"deadbody", {"scale_enemy_corpse"}}},
+          {{"type", "Ai_Enemy"},
+           {"text_instantiate", "damage_anchor"},
+           {"stoping_speed", 1.5},
+           {"rotation", 3},
+           {"orignalspeed", 2},
+           {"healthbar", "canvas/bar"},
+           {"canvas", "canvas"},
+           {"speed", 2},
+           {"point", "strike_point"},
+           {"Ray_rotater", ids},
+           {"idleamin", "idle"},
+           {"runanimation", "run"},
+           {"attackanimation", "attack"},
+           {"WalkAnimation", "walk"},
+           {"health", 40},
+           {"attack_Enemy_dist", spec.scan_length},
+           // Strikes still cast, log and call the player's power, but take nothing: the player
+           // must outlive a benchmark of any length, or the frames measured would change kind.
+           {"attack_power", 0},
+           {"can_attack", false}}}},
+        {"children", children},
+    };
+}
+
+inline Json make_scale_scene(const ScaleSceneSpec& spec) {
+    Random rng(spec.seed);
+    const float half_ground = spec.ground_side * 0.5f - spec.rim;
+    const float half = std::min(spec.occupied_side() * 0.5f, half_ground);
+    auto clamp = [&](float v) { return std::clamp(v, -half_ground, half_ground); };
+
+    Json objects = Json::array();
+    objects.push_back(
+        {{"id", "ground"},
+         {"tag", "terrain"},
+         {"position", {0, -0.5, 0}},
+         {"components",
+          {{{"type", "BoxCollider"}, {"size", {spec.ground_side, 1, spec.ground_side}}}}}});
+    objects.push_back(
+        {{"id", "hud"},
+         {"children",
+          {{{"id", "healthbar"}, {"components", {{{"type", "Image"}, {"fill", 1}}}}},
+           {{"id", "waterbar"}, {"components", {{{"type", "Image"}, {"fill", 0.8}}}}},
+           {{"id", "fire_fill"}, {"components", {{{"type", "Image"}, {"fill", 0}}}}}}}});
+    objects.push_back(
+        {{"id", "player"},
+         {"tag", "Player"},
+         {"position", {0, 0, 0}},
+         {"components",
+          {{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}},
+           {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 2}, {"centre", {0, 1, 0}}},
+           {{"type", "Player"},
+            {"healthbar", "hud/healthbar"},
+            {"waterbar", "hud/waterbar"},
+            {"FILL_BAR", "hud/fire_fill"}}}}});
+    objects.push_back({{"id", "damage_numbers"}, {"components", {{{"type", "DamageNumbers"}}}}});
+
+    // Waypoints first, then the enemies that walk them: ids are unique, so bare ids resolve.
+    Json enemies = Json::array();
+    for (int i = 0; i < spec.enemies; ++i) {
+        const float x = rng.range(-half, half), z = rng.range(-half, half);
+        const float yaw = rng.range(0.0f, 360.0f);
+        Json wps = Json::array();
+        for (int k = 0; k < spec.waypoints_per_enemy; ++k) {
+            // Uniform over the disc of the patrol reach.
+            const float r = spec.waypoint_reach * std::sqrt(rng.value());
+            const float a = rng.range(0.0f, 6.2831853f);
+            const std::string id = "wp" + std::to_string(i) + "_" + std::to_string(k);
+            objects.push_back(
+                {{"id", id},
+                 {"position", {clamp(x + r * std::cos(a)), 0, clamp(z + r * std::sin(a))}}});
+            wps.push_back(id);
+        }
+        enemies.push_back(
+            {{"template", "scale_enemy"},
+             {"id", "e" + std::to_string(i)},
+             {"position", {x, 0, z}},
+             {"rotation", {0, yaw, 0}},
+             {"set", {{"Ai_Enemy.manager", "damage_numbers"}, {"Ai_Enemy.Way_Points", wps}}}});
+    }
+    for (Json& e : enemies) objects.push_back(std::move(e));
+
+    return {
+        {"name", "scale " + std::to_string(spec.enemies)},
+        {"settings", {{"fixed_step", 0.02}}},
+        // Nothing dies here, but the corpse swap must have its template.
+        {"templates",
+         {{{"id", "scale_enemy_corpse"},
+           {"children", {{{"id", "body"}, {"position", {0, 0.5, 0}}, {"rotation", {0, 0, 90}}}}}}}},
+        {"objects", std::move(objects)}};
+}
+
+// Writes `dir`/scale.json and its enemy template `dir`/templates/scale_enemy.json; the loader
+// that reads the scene needs set_templates_dir(`dir`/templates). False when `dir` cannot be
+// written.
+inline bool write_scale_scene(const ScaleSceneSpec& spec, const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "templates", ec);
+    std::ofstream t(dir / "templates" / "scale_enemy.json", std::ios::trunc);
+    t << scale_enemy_template(spec).dump(1);
+    std::ofstream s(dir / "scale.json", std::ios::trunc);
+    s << make_scale_scene(spec).dump();
+    return static_cast<bool>(t.flush()) && static_cast<bool>(s.flush());
+}
+
+}  // namespace sk::bench

@@ -1,0 +1,424 @@
+// The cost of a whole frame as the number of ground enemies grows, against the bare libraries
+// doing the same work on the same world in the same run:
+//  - the scale scene (ScaleScene.h) at 100, 1,000 and 10,000 enemies, generated as a scene file
+//    and loaded through the loader like a level (its build time is reported, navigation cache
+//    and all);
+//  - one whole frame (game logic, physics step and contacts, navigation, animation, scheduler);
+//  - the floor: the rays the enemies cast, as bare Bullet rayTest calls with the engine's own
+//    callback; one bare stepSimulation of the same Bullet world, its bodies moved as far as they
+//    move in a frame (setWorldTransform between two poses a frame apart, so the broad phase has
+//    the same updates to make); and one bare path-follow update of the same agents' paths on the
+//    same Detour surface (the Detour calls NavAgent makes per step, on plain arrays).
+// Every frame is one fixed step long (0.02 s), so each has exactly one physics step, like the
+// floor. The medians of the frame are also shown per enemy (BM_ScaleFramePerEnemy/N, the frame's
+// median divided by N), so that the 10,000 against 1,000 target reads as a plain ratio.
+#include <benchmark/benchmark.h>
+
+#include <DetourCommon.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "ScaleScene.h"
+#include "app/AppRegistry.h"
+#include "game/creatures/Ai_Enemy.h"
+#include "platform/Types.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+// The floor drives Bullet and Detour directly, on the engine's own world and surface.
+#include "platform/nav/internal/NavDetour.h"
+#include "platform/physics/detail/PhysicsImpl.h"
+
+namespace sk {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrame = 0.02;
+constexpr float kStep = 0.02f;
+// Frames run after the load (untimed) so that every enemy has had its set-up and its agent a path.
+constexpr int kWarmupFrames = 10;
+
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The scene lives in the build tree beside this program: one file, rewritten for each N. The
+// ground is the same for every N, so its navigation cache is built once and then read back.
+fs::path scene_dir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::temp_directory_path() / "skykin-bench-scale"
+              : exe.parent_path() / "scale_scene";
+}
+
+// What the floor replays, captured from the world: the rays of a frame, the bodies' poses at
+// the ends of that frame, and the agents' paths.
+struct Floor {
+    struct Ray {
+        btVector3 from, to;
+    };
+    struct Pose {
+        btRigidBody* body;
+        btTransform before, after;
+    };
+    struct Walker {
+        Vec3 start, pos, target;
+        float speed = 0.0f, stop = 0.0f;
+        std::vector<dtPolyRef> start_path, path;
+    };
+    std::vector<Ray> rays;
+    std::vector<Pose> poses;
+    bool at_after = true;
+    std::vector<Walker> walkers;
+};
+
+struct ScaleWorld {
+    int n = 0;
+    World world{make_registry()};
+    PhysicsWorld* physics = nullptr;
+    NavSystem* nav = nullptr;
+    std::unique_ptr<Floor> floor;
+
+    // The build: writing the scene file, parsing and checking it, making the objects (physics
+    // intake and navigation surface included), and the first frame (every set-up hook).
+    double generate_s = 0.0, parse_s = 0.0, load_s = 0.0, first_frame_s = 0.0;
+    double build_s() const { return generate_s + parse_s + load_s + first_frame_s; }
+    NavLoadInfo nav_info;
+
+    explicit ScaleWorld(int enemies) : n(enemies) {
+        install_platform_systems(world);
+        bench::ScaleSceneSpec spec;
+        spec.enemies = enemies;
+        spec.seed = 7;
+        const fs::path dir = scene_dir();
+        auto t = Clock::now();
+        if (!bench::write_scale_scene(spec, dir))
+            std::fprintf(stderr, "bench_scale: cannot write %s\n", dir.c_str());
+        generate_s = seconds_since(t);
+        t = Clock::now();
+        world.loader().set_templates_dir(dir / "templates");
+        auto desc = world.loader().load_file(dir / "scale.json");
+        parse_s = seconds_since(t);
+        t = Clock::now();
+        world.load_scene_now(desc, -1);
+        load_s = seconds_since(t);
+        physics = world.system<PhysicsWorld>();
+        nav = world.system<NavSystem>();
+        nav_info = nav->last_load();
+        t = Clock::now();
+        world.frame(kFrame);
+        first_frame_s = seconds_since(t);
+        for (int f = 1; f < kWarmupFrames; ++f) world.frame(kFrame);
+    }
+
+    Floor& get_floor() {
+        if (!floor) floor = capture();
+        return *floor;
+    }
+
+private:
+    // Runs one more frame. The rays are those of that frame, from the emitters' poses at its end:
+    // each scanning emitter along its forward axis, and the strike ray of every enemy within 5 m
+    // of the player.
+    std::unique_ptr<Floor> capture() {
+        auto f = std::make_unique<Floor>();
+        auto& bodies = physics->impl().bodies;
+        for (const auto& b : bodies)
+            if (b->in_world)
+                f->poses.push_back(
+                    {b->body.get(), b->body->getWorldTransform(), btTransform::getIdentity()});
+        world.frame(kFrame);
+        for (Floor::Pose& p : f->poses) p.after = p.body->getWorldTransform();
+        auto add_ray = [&](const Vec3& origin, const Vec3& dir, float length) {
+            const Vec3 d = glm::normalize(dir);
+            f->rays.push_back(
+                {physics_detail::to_bt(origin), physics_detail::to_bt(origin + d * length)});
+        };
+        for (Ai_Enemy* e : world.components_of_type<Ai_Enemy>()) {
+            if (!e->is_active_and_enabled()) continue;
+            if (!e->Enemy_insight)
+                for (const ObjRef& r : e->Ray_rotater)
+                    if (r)
+                        add_ray(r->transform().position(), r->transform().forward(),
+                                e->attack_Enemy_dist);
+            if (e->distance < 5.0f && e->point)
+                add_ray(e->point->transform().position(), e->point->transform().forward(), 40.0f);
+        }
+        // The same corridors the agents walk: planned from where each agent stands to its
+        // destination.
+        NavSurface::Impl& im = nav->surface()->impl();
+        dtNavMeshQuery& q = *im.query;
+        std::vector<dtPolyRef> buf(NavSurface::Impl::kMaxPath);
+        for (NavAgent* a : world.components_of_type<NavAgent>()) {
+            if (!a->is_active_and_enabled() || !a->has_path() || a->is_stopped()) continue;
+            Floor::Walker w;
+            const Vec3 from = a->transform().position() - Vec3(0.0f, a->base_offset, 0.0f);
+            dtPolyRef s = 0, t = 0;
+            q.findNearestPoly(fp(from), NavSurface::Impl::kNearExtents, &im.agent_filter, &s,
+                              fp(w.start));
+            q.findNearestPoly(fp(a->destination()), NavSurface::Impl::kDestinationExtents,
+                              &im.agent_filter, &t, fp(w.target));
+            int np = 0;
+            if (!s || !t ||
+                dtStatusFailed(q.findPath(s, t, fp(w.start), fp(w.target), &im.agent_filter,
+                                          buf.data(), &np, static_cast<int>(buf.size()))) ||
+                np == 0)
+                continue;
+            w.start_path.assign(buf.begin(), buf.begin() + np);
+            w.path = w.start_path;
+            w.pos = w.start;
+            w.speed = a->speed;
+            w.stop = a->stopping_distance;
+            f->walkers.push_back(std::move(w));
+        }
+        return f;
+    }
+};
+
+// One world per N for the whole run: the build benchmark makes it, the others reuse it.
+std::map<int, std::unique_ptr<ScaleWorld>>& worlds() {
+    static std::map<int, std::unique_ptr<ScaleWorld>> w;
+    return w;
+}
+
+ScaleWorld& scale_world(int n) {
+    auto& w = worlds()[n];
+    if (!w) w = std::make_unique<ScaleWorld>(n);
+    return *w;
+}
+
+void BM_ScaleSceneBuild(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld* w = nullptr;
+    for (auto _ : state) {
+        worlds()[n].reset();
+        w = &scale_world(n);
+        state.SetIterationTime(w->build_s());
+    }
+    state.counters["generate_s"] = w->generate_s;
+    state.counters["parse_s"] = w->parse_s;
+    state.counters["load_s"] = w->load_s;
+    state.counters["nav_s"] = w->nav_info.seconds;
+    state.counters["nav_cached"] = w->nav_info.from_cache ? 1 : 0;
+    state.counters["first_frame_s"] = w->first_frame_s;
+    state.counters["objects"] = static_cast<double>(w->world.object_count());
+}
+BENCHMARK(BM_ScaleSceneBuild)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Runs `body` once per iteration: the benchmark's time is the time of one body.
+template <class F>
+void timed(benchmark::State& state, F&& body) {
+    for (auto _ : state) body();
+}
+
+void BM_ScaleFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld& w = scale_world(n);
+    timed(state, [&] { w.world.frame(kFrame); });
+    // What the enemies were doing at the end: patrolling (walking a path), near the player.
+    int walking = 0, near = 0;
+    for (NavAgent* a : w.world.components_of_type<NavAgent>())
+        walking += a->has_path() && !a->is_stopped();
+    for (Ai_Enemy* e : w.world.components_of_type<Ai_Enemy>()) near += e->distance <= 10.0f;
+    state.counters["walking"] = walking;
+    state.counters["near_player"] = near;
+}
+
+void cast_rays(ScaleWorld& w, const Floor& f, std::size_t& hits) {
+    auto& dynamics = w.physics->impl().dynamics;
+    for (const Floor::Ray& r : f.rays) {
+        physics_detail::RayCallback cb(r.from, r.to);
+        dynamics.rayTest(r.from, r.to, cb);
+        if (cb.hit) ++hits;
+        benchmark::DoNotOptimize(cb.m_closestHitFraction);
+    }
+}
+
+// The bodies go back and forth between their two captured poses, one frame's motion per step.
+void bare_step(ScaleWorld& w, Floor& f) {
+    f.at_after = !f.at_after;
+    for (Floor::Pose& p : f.poses) p.body->setWorldTransform(f.at_after ? p.after : p.before);
+    w.physics->impl().dynamics.stepSimulation(kStep, 0, kStep);
+}
+
+// NavAgent's per-step Detour calls (corners, move along the surface, corridor merge, height)
+// without the engine around them; an arrived walker starts its walk again so the load stays.
+void follow_paths(ScaleWorld& w, Floor& f) {
+    NavSurface::Impl& im = w.nav->surface()->impl();
+    dtNavMeshQuery& q = *im.query;
+    const dtQueryFilter* filter = &im.agent_filter;
+    for (Floor::Walker& k : f.walkers) {
+        float cv[12];
+        unsigned char cf[4];
+        dtPolyRef cr[4];
+        int nc = 0;
+        q.findStraightPath(fp(k.pos), fp(k.target), k.path.data(), static_cast<int>(k.path.size()),
+                           cv, cf, cr, &nc, 4, 0);
+        const Vec3 d(k.target.x - k.pos.x, 0.0f, k.target.z - k.pos.z);
+        if (nc < 2 || std::sqrt(d.x * d.x + d.z * d.z) <= k.stop) {
+            k.pos = k.start;
+            k.path = k.start_path;
+            continue;
+        }
+        Vec3 dir(cv[3] - k.pos.x, 0.0f, cv[5] - k.pos.z);
+        const float len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+        if (len <= 0.0f) continue;
+        const Vec3 goal = k.pos + dir * (std::min(len, k.speed * kStep) / len);
+        dtPolyRef visited[16];
+        int nv = 0;
+        Vec3 res{};
+        if (dtStatusFailed(q.moveAlongSurface(k.path[0], fp(k.pos), fp(goal), filter, fp(res),
+                                              visited, &nv, 16)))
+            continue;
+        const int np = static_cast<int>(k.path.size());
+        k.path.resize(static_cast<std::size_t>(np + nv));
+        k.path.resize(static_cast<std::size_t>(
+            dtMergeCorridorStartMoved(k.path.data(), np, np + nv, visited, nv)));
+        q.getPolyHeight(k.path[0], fp(res), &res.y);
+        k.pos = res;
+    }
+    benchmark::ClobberMemory();
+}
+
+void BM_ScaleFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld& w = scale_world(n);
+    Floor& f = w.get_floor();
+    std::size_t hits = 0;
+    timed(state, [&] {
+        cast_rays(w, f, hits);
+        bare_step(w, f);
+        follow_paths(w, f);
+    });
+    state.counters["rays"] = static_cast<double>(f.rays.size());
+    state.counters["walkers"] = static_cast<double>(f.walkers.size());
+    state.counters["hit_share"] =
+        f.rays.empty()
+            ? 0.0
+            : static_cast<double>(hits) / static_cast<double>(state.iterations() * f.rays.size());
+}
+
+// The floor's three parts, for information.
+void BM_ScaleFloorRays(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld& w = scale_world(n);
+    Floor& f = w.get_floor();
+    std::size_t hits = 0;
+    timed(state, [&] { cast_rays(w, f, hits); });
+}
+
+void BM_ScaleFloorStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld& w = scale_world(n);
+    Floor& f = w.get_floor();
+    timed(state, [&] { bare_step(w, f); });
+}
+
+void BM_ScaleFloorNav(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    ScaleWorld& w = scale_world(n);
+    Floor& f = w.get_floor();
+    timed(state, [&] { follow_paths(w, f); });
+}
+
+#define SCALE_BENCH(fn)                 \
+    BENCHMARK(fn)                       \
+        ->Arg(100)                      \
+        ->Arg(1000)                     \
+        ->Arg(10000)                    \
+        ->UseRealTime()                 \
+        ->Unit(benchmark::kMicrosecond) \
+        ->Repetitions(5)                \
+        ->ReportAggregatesOnly(true)
+
+SCALE_BENCH(BM_ScaleFrame);
+SCALE_BENCH(BM_ScaleFloor);
+SCALE_BENCH(BM_ScaleFloorRays);
+SCALE_BENCH(BM_ScaleFloorStep);
+SCALE_BENCH(BM_ScaleFloorNav);
+
+// The ratio reporter, with a per-enemy row derived from each frame median, and at the end what
+// the engine and the game add per enemy above the floor (frame median - floor median, over N).
+class ScaleReporter final : public bench::RatioReporter {
+public:
+    using RatioReporter::RatioReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> all = runs;
+        for (const Run& r : runs) {
+            const bool frame = r.run_name.function_name == "BM_ScaleFrame";
+            if ((!frame && r.run_name.function_name != "BM_ScaleFloor") || r.run_name.args.empty())
+                continue;
+            if (!(r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") &&
+                !(r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+                continue;
+            const int n = std::stoi(r.run_name.args);
+            const double us =
+                1e6 * r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            (frame ? frame_us_ : floor_us_)[n] = us;
+            if (!frame) continue;
+            Run p = r;
+            p.run_name.function_name = "BM_ScaleFramePerEnemy";
+            p.real_accumulated_time /= n;
+            p.cpu_accumulated_time /= n;
+            p.time_unit = benchmark::kNanosecond;
+            p.counters.clear();
+            all.push_back(p);
+        }
+        RatioReporter::ReportRuns(all);
+    }
+
+    void Finalize() override {
+        RatioReporter::Finalize();
+        for (const auto& [n, frame] : frame_us_) {
+            auto f = floor_us_.find(n);
+            if (f == floor_us_.end() || frame <= 0.0) continue;
+            std::printf("above the floor at %d enemies: %.2f us per enemy (%.0f %% of the frame)\n",
+                        n, (frame - f->second) / n, 100.0 * (frame - f->second) / frame);
+        }
+    }
+
+private:
+    std::map<int, double> frame_us_, floor_us_;
+};
+
+}  // namespace
+}  // namespace sk
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    sk::ScaleReporter reporter(
+        {{"frame of 1,000 enemies", "BM_ScaleFrame/1000", "floor (bare rays, step, path follow)",
+          "BM_ScaleFloor/1000", 1.2},
+         {"frame per enemy at 10,000", "BM_ScaleFramePerEnemy/10000", "at 1,000",
+          "BM_ScaleFramePerEnemy/1000", 1.5},
+         {"frame of 100 enemies", "BM_ScaleFrame/100", "floor", "BM_ScaleFloor/100", 0.0},
+         {"frame of 10,000 enemies", "BM_ScaleFrame/10000", "floor", "BM_ScaleFloor/10000", 0.0},
+         {"floor at 10,000 enemies", "BM_ScaleFloor/10000", "at 1,000 (x10 is linear)",
+          "BM_ScaleFloor/1000", 0.0}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // The worlds go before the program's statics do.
+    sk::worlds().clear();
+    return 0;
+}
