@@ -42,7 +42,7 @@ struct ScaleSceneSpec {
 // The enemy's template file: the hyena's components and children, resized to the scale scene's
 // capsule and given a fourth emitter. Emitters and the strike point sit inside the
 // capsule, so their rays skip the enemy's own collider.
-inline Json scale_enemy_template(const ScaleSceneSpec& spec) {
+inline Json scale_enemy_template(const ScaleSceneSpec& layout) {
     Json emitters = Json::array();
     Json ids = Json::array();
     const char* names[] = {"scan_front", "scan_right", "scan_back", "scan_left"};
@@ -100,7 +100,7 @@ inline Json scale_enemy_template(const ScaleSceneSpec& spec) {
            {"attackanimation", "attack"},
            {"WalkAnimation", "walk"},
            {"health", 40},
-           {"attack_Enemy_dist", spec.scan_length},
+           {"attack_Enemy_dist", layout.scan_length},
            // Strikes still cast, log and call the player's power, but take nothing: the player
            // must outlive a benchmark of any length, or the frames measured would change kind.
            {"attack_power", 0},
@@ -109,10 +109,10 @@ inline Json scale_enemy_template(const ScaleSceneSpec& spec) {
     };
 }
 
-inline Json make_scale_scene(const ScaleSceneSpec& spec) {
-    Random rng(spec.seed);
-    const float half_ground = spec.ground_side * 0.5f - spec.rim;
-    const float half = std::min(spec.occupied_side() * 0.5f, half_ground);
+inline Json make_scale_scene(const ScaleSceneSpec& layout) {
+    Random rng(layout.seed);
+    const float half_ground = layout.ground_side * 0.5f - layout.rim;
+    const float half = std::min(layout.occupied_side() * 0.5f, half_ground);
     auto clamp = [&](float v) { return std::clamp(v, -half_ground, half_ground); };
 
     Json objects = Json::array();
@@ -121,7 +121,7 @@ inline Json make_scale_scene(const ScaleSceneSpec& spec) {
          {"tag", "terrain"},
          {"position", {0, -0.5, 0}},
          {"components",
-          {{{"type", "BoxCollider"}, {"size", {spec.ground_side, 1, spec.ground_side}}}}}});
+          {{{"type", "BoxCollider"}, {"size", {layout.ground_side, 1, layout.ground_side}}}}}});
     objects.push_back(
         {{"id", "hud"},
          {"children",
@@ -143,13 +143,13 @@ inline Json make_scale_scene(const ScaleSceneSpec& spec) {
 
     // Waypoints first, then the enemies that walk them: ids are unique, so bare ids resolve.
     Json enemies = Json::array();
-    for (int i = 0; i < spec.enemies; ++i) {
+    for (int i = 0; i < layout.enemies; ++i) {
         const float x = rng.range(-half, half), z = rng.range(-half, half);
         const float yaw = rng.range(0.0f, 360.0f);
         Json wps = Json::array();
-        for (int k = 0; k < spec.waypoints_per_enemy; ++k) {
+        for (int k = 0; k < layout.waypoints_per_enemy; ++k) {
             // Uniform over the disc of the patrol reach.
-            const float r = spec.waypoint_reach * std::sqrt(rng.value());
+            const float r = layout.waypoint_reach * std::sqrt(rng.value());
             const float a = rng.range(0.0f, 6.2831853f);
             const std::string id = "wp" + std::to_string(i) + "_" + std::to_string(k);
             objects.push_back(
@@ -167,7 +167,7 @@ inline Json make_scale_scene(const ScaleSceneSpec& spec) {
     for (Json& e : enemies) objects.push_back(std::move(e));
 
     return {
-        {"name", "scale " + std::to_string(spec.enemies)},
+        {"name", "scale " + std::to_string(layout.enemies)},
         {"settings", {{"fixed_step", 0.02}}},
         // Nothing dies here, but the corpse swap must have its template.
         {"templates",
@@ -179,13 +179,13 @@ inline Json make_scale_scene(const ScaleSceneSpec& spec) {
 // Writes `dir`/scale.json and its enemy template `dir`/templates/scale_enemy.json; the loader
 // that reads the scene needs set_templates_dir(`dir`/templates). False when `dir` cannot be
 // written.
-inline bool write_scale_scene(const ScaleSceneSpec& spec, const std::filesystem::path& dir) {
+inline bool write_scale_scene(const ScaleSceneSpec& layout, const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir / "templates", ec);
     std::ofstream t(dir / "templates" / "scale_enemy.json", std::ios::trunc);
-    t << scale_enemy_template(spec).dump(1);
+    t << scale_enemy_template(layout).dump(1);
     std::ofstream s(dir / "scale.json", std::ios::trunc);
-    s << make_scale_scene(spec).dump();
+    s << make_scale_scene(layout).dump();
     return static_cast<bool>(t.flush()) && static_cast<bool>(s.flush());
 }
 

@@ -100,12 +100,12 @@ struct ScaleWorld {
 
     explicit ScaleWorld(int enemies) : n(enemies) {
         install_platform_systems(world);
-        bench::ScaleSceneSpec spec;
-        spec.enemies = enemies;
-        spec.seed = 7;
+        bench::ScaleSceneSpec layout;
+        layout.enemies = enemies;
+        layout.seed = 7;
         const fs::path dir = scene_dir();
         auto t = Clock::now();
-        if (!bench::write_scale_scene(spec, dir))
+        if (!bench::write_scale_scene(layout, dir))
             std::fprintf(stderr, "bench_scale: cannot write %s\n", dir.c_str());
         generate_s = seconds_since(t);
         t = Clock::now();
