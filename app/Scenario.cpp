@@ -26,7 +26,7 @@ public:
             if (is_comment(it.key())) continue;
             bool ok = false;
             for (const char* a : allowed) ok = ok || it.key() == a;
-            if (!ok) fail(ptr + "/" + pointer_escape(it.key()), "unknown key '" + it.key() + "'");
+            if (!ok) fail(ptr + "/" + escape_json_pointer(it.key()), "unknown key '" + it.key() + "'");
         }
     }
 
@@ -92,7 +92,7 @@ public:
             try {
                 s.prefs.emplace_back(it.key(), pref_from_json(it.value()));
             } catch (const LoadError& e) {
-                fail("/prefs/" + pointer_escape(it.key()), e.what());
+                fail("/prefs/" + escape_json_pointer(it.key()), e.what());
             }
         }
     }

@@ -226,11 +226,7 @@ bool SceneDescResolver::has_component(std::string_view ref, std::type_index type
 }
 
 bool SceneDescResolver::has_component_like(std::string_view ref, bool (*is)(const Component*)) const {
-    for (const auto& c : desc(ref).components) {
-        const std::unique_ptr<Component> scratch = c.type->create();
-        if (is(scratch.get())) return true;
-    }
-    return false;
+    return desc_has_component_like(desc(ref), is);
 }
 
 TemplateRef SceneDescResolver::templ(std::string_view name) const {
@@ -517,16 +513,6 @@ Json pref_to_json(const PrefValue& v) {
         case PrefType::String: return v.s;
     }
     return nullptr;
-}
-
-std::string pointer_escape(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
 }
 
 }  // namespace sk

@@ -110,7 +110,4 @@ PrefValue pref_from_json(const Json& j);
 // The value alone (ints as JSON ints, floats with a fraction, strings).
 Json pref_to_json(const PrefValue& v);
 
-// "~" and "/" escaped for use inside a JSON pointer.
-std::string pointer_escape(std::string_view key);
-
 }  // namespace sk

@@ -46,6 +46,24 @@ std::optional<fs::path> scene_path_for_index(int build_index) {
     return assets_root() / "scenes" / kScenes[build_index];
 }
 
+std::string escape_json_pointer(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+bool desc_has_component_like(const ObjectDesc& d, bool (*is)(const Component*)) {
+    for (const auto& c : d.components) {
+        const std::unique_ptr<Component> scratch = c.type->create();
+        if (is(scratch.get())) return true;
+    }
+    return false;
+}
+
 Json read_json_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(file.string() + ": cannot be read");
@@ -75,15 +93,7 @@ Json read_json_file(const fs::path& file) {
 
 namespace {
 
-std::string escape_pointer(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
+std::string escape_pointer(const std::string& key) { return escape_json_pointer(key); }
 
 std::string parent_scope(const std::string& s) {
     const auto p = s.rfind('/');
@@ -394,12 +404,7 @@ public:
         return false;
     }
     bool has_component_like(std::string_view ref, bool (*is)(const Component*)) const override {
-        const ObjectDesc* d = desc(ref);
-        for (const auto& c : d->components) {
-            const std::unique_ptr<Component> scratch = c.type->create();
-            if (is(scratch.get())) return true;
-        }
-        return false;
+        return desc_has_component_like(*desc(ref), is);
     }
     TemplateRef templ(std::string_view name) const override { return templ_(name); }
     const Registry* registry() const override { return registry_; }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,11 @@ private:
     std::map<std::string, TemplateRef, std::less<>> template_cache_;
     std::vector<std::string> template_stack_;
 };
+
+// A key escaped for use in a JSON pointer ("a/b" -> "a~1b").
+std::string escape_json_pointer(std::string_view key);
+// Whether the object carries a component for which `is` holds (base-class field checks).
+bool desc_has_component_like(const ObjectDesc& d, bool (*is)(const Component*));
 
 // Reads a JSON file; malformed JSON becomes a SceneError "file:line:col: malformed JSON: ...".
 Json read_json_file(const std::filesystem::path& file);
