@@ -39,6 +39,11 @@ void register_game_types(Registry& r) {
     r.add<men_playcode>("men_playcode");
     r.add<fire_attack_health>("fire_attack_health");
     r.add<btn>("btn");
+    register_ads_types(r);
+    register_screen_types(r);
+    register_level_types(r);
+    register_camera_types(r);
+    register_movement_types(r);
 }
 
 }  // namespace sk

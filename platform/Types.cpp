@@ -6,6 +6,7 @@
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Pointer.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,6 +16,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
@@ -38,6 +42,12 @@ void register_platform_types(Registry& r) {
     r.add<CapsuleCollider>("CapsuleCollider");
     r.add<MeshCollider>("MeshCollider");
     r.add<TerrainCollider>("TerrainCollider");
+    r.add<Material>("Material");
+    r.add<Renderer>("Renderer");
+    r.add<Camera>("Camera");
+    register_widget_types(r);
+    register_control_types(r);
+    register_ad_network_types(r);
 }
 
 void install_platform_systems(World& world) {
@@ -46,6 +56,8 @@ void install_platform_systems(World& world) {
     world.add_system<NavSystem>(world);
     world.add_system<AnimationSystem>(world);
     world.add_system<AudioSystem>();
+    world.add_system<Pointer>();
+    install_ad_networks(world);
 }
 
 }  // namespace sk

@@ -65,6 +65,12 @@ std::string short_type_name(std::type_index t) {
     return pos == std::string::npos ? name : name.substr(pos + 2);
 }
 
+void FieldTraits<Vec2>::load(const Json& j, Vec2& out, const RefResolver&) {
+    float v[2];
+    load_floats(j, v, 2, 2, "[x, y]");
+    out = {v[0], v[1]};
+}
+
 void FieldTraits<Vec3>::load(const Json& j, Vec3& out, const RefResolver&) {
     float v[3];
     load_floats(j, v, 3, 3, "[x, y, z]");

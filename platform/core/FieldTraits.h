@@ -144,6 +144,14 @@ struct FieldTraits<std::string> {
 };
 
 template <>
+struct FieldTraits<Vec2> {
+    static std::string type_name() { return "vec2"; }
+    static std::string target() { return ""; }
+    static void load(const Json& j, Vec2& out, const RefResolver&);
+    static PathValue read(const Vec2& v) { return PathValue::of(Json::array({float_json(v.x), float_json(v.y)})); }
+};
+
+template <>
 struct FieldTraits<Vec3> {
     static std::string type_name() { return "vec3"; }
     static std::string target() { return ""; }

@@ -393,6 +393,7 @@ void World::frame(double raw_dt) {
     }
     // 2. Input and widget events.
     if (on_input) on_input();
+    for (auto& s : systems_) s->input();
     // 3. Set-up hooks.
     run_starts();
     // 4. Fixed steps.

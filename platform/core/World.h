@@ -31,6 +31,8 @@ class Prefs;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // Step 2, after the front end's input callback: take up the input requested since last frame.
+    virtual void input() {}
     // Step 4, after the fixed-step hooks: one simulation step and its contacts.
     virtual void fixed_step(float /*dt*/) {}
     // Step 7: advance by the frame's scaled delta.
