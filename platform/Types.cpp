@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace sk {
@@ -45,6 +46,7 @@ void register_platform_types(Registry& r) {
     r.add<Material>("Material");
     r.add<Renderer>("Renderer");
     r.add<Camera>("Camera");
+    r.add<RectTransform>("RectTransform");
     register_widget_types(r);
     register_control_types(r);
     register_ad_network_types(r);
