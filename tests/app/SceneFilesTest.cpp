@@ -1,0 +1,147 @@
+// The shipped scenes: each one loads and runs, and the game scene's world is laid out so that
+// every level can be played (start points on the ground, enemies on the navigation surface and
+// away from the start, a checkpoint course that counts each pad once).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/creatures/Ai_Enemy.h"
+#include "game/creatures/floating_enemy.h"
+#include "game/levels/check_points.h"
+#include "game/player/Player.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/ui/Image.h"
+#include "support/TestWorld.h"
+
+namespace sk {
+namespace {
+
+std::filesystem::path game_scene() {
+    const auto path = scene_path_for_index(1);
+    return path ? *path : std::filesystem::path();
+}
+
+// Places the player (its feet) at `p` and lets physics catch up.
+void put_player(test::TestWorld& tw, GameObject& player, Vec3 p, int frames = 20) {
+    player.transform().set_position(p);
+    tw.step(frames);
+}
+
+TEST(SceneFiles, EveryShippedSceneLoadsAndRunsAFewHundredFrames) {
+    int found = 0;
+    for (int index = 0; index <= 2; ++index) {
+        const auto path = scene_path_for_index(index);
+        if (!path || !std::filesystem::exists(*path)) continue;
+        ++found;
+        SCOPED_TRACE(path->string());
+        test::TestWorld tw;
+        ASSERT_NO_THROW(tw.load(*path));
+        EXPECT_GT(tw->object_count(), 0u);
+        tw.step(300);
+        EXPECT_GT(tw->object_count(), 0u);
+    }
+    EXPECT_GE(found, 1) << "the game scene at least";
+}
+
+TEST(GameScene, AFreshGameStartsWithThePlayerAliveAndTheWaterBarFull) {
+    test::TestWorld tw;
+    tw.load(game_scene());
+    tw.step();
+    Player* player = tw.find<Player>();
+    ASSERT_NE(player, nullptr);
+    // One frame's drain below full, not the 0.8 a stale scene value would give.
+    EXPECT_NEAR(player->waterbar->fill(), 1.0f, 1e-5f) << "no water level stored yet";
+    tw.step(299);
+    EXPECT_FALSE(player->ad);
+    EXPECT_GT(player->healthbar->fill(), 0.99f) << "nothing attacks at the first start point";
+}
+
+TEST(GameScene, AStoredWaterLevelIsWhereTheWaterBarStarts) {
+    test::TestWorld tw;
+    tw.prefs().set_float("watergain", 0.4f);
+    tw.load(game_scene());
+    tw.step();
+    EXPECT_NEAR(tw.find<Player>()->waterbar->fill(), 0.4f, 1e-5f);
+}
+
+struct LevelLayout {
+    int saved_level;
+    std::vector<std::string> enemies;  // ground enemies the level script watches
+    std::vector<std::string> flyers;
+};
+
+TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceAndAway) {
+    const std::vector<LevelLayout> levels = {
+        {0, {}, {}},
+        {1, {"hayena_1", "hayena2", "hayena3"}, {}},
+        {2, {"hayena1_LEVL_3", "hayena2_LEVL_3"}, {}},
+        {3, {}, {}},
+        {4, {}, {}},
+        {5, {"Armoured_men1", "Armoured_men2", "Armoured_men3"}, {}},
+        {6, {}, {"Dragon", "Dragon2"}},
+        {7, {"girrafe_1", "girrafe_2"}, {}},
+        {8, {"Eagle_1", "Eagle_2"}, {}},
+        {9, {"cheetah_1", "cheetah_2", "cheetah_3", "cheetah_4"}, {}},
+    };
+    test::TestWorld tw;
+    tw.load(game_scene());
+    tw.step();
+    for (const LevelLayout& level : levels) {
+        SCOPED_TRACE("saved level " + std::to_string(level.saved_level));
+        GameObject* start = tw.obj("Lvl_" + std::to_string(level.saved_level + 1) + "_pos");
+        GameObject* second = tw.obj("player_pos_" + std::to_string(level.saved_level + 1));
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(start->transform().position(), second->transform().position());
+        RaycastHit hit;
+        const Vec3 at = start->transform().position();
+        // From inside the player's capsule, which the ray skips, when the player stands there.
+        ASSERT_TRUE(Physics::raycast(tw.world(), at + Vec3(0, 0.5f, 0), {0, -1, 0}, 2.0f, hit));
+        EXPECT_TRUE(hit.game_object()->compare_tag("terrain"));
+        EXPECT_NEAR(hit.point.y, at.y, 0.05f) << "the start point stands on the ground";
+        for (const std::string& id : level.enemies) {
+            SCOPED_TRACE(id);
+            GameObject* e = tw.obj(id);
+            ASSERT_NE(e, nullptr);
+            ASSERT_NE(e->get_component<Ai_Enemy>(), nullptr);
+            EXPECT_TRUE(e->get_component<NavAgent>()->on_surface());
+            EXPECT_GT(distance(e->transform().position(), at), 12.0f) << "no fight at the start point";
+            EXPECT_EQ(e->get_component<Ai_Enemy>()->healthbar->fill(), 1.0f);
+        }
+        for (const std::string& id : level.flyers) {
+            SCOPED_TRACE(id);
+            GameObject* e = tw.obj(id);
+            ASSERT_NE(e, nullptr);
+            ASSERT_NE(e->get_component<floating_enemy>(), nullptr);
+            EXPECT_GT(distance(e->transform().position(), at), 12.0f);
+        }
+    }
+}
+
+TEST(GameScene, EachCheckpointPadCountsOnceForThePlayer) {
+    test::TestWorld tw;
+    tw.prefs().set_int("levelload", 3);
+    tw.load(game_scene());
+    tw.step();
+    auto* course = tw.find<check_points>();
+    ASSERT_NE(course, nullptr);
+    ASSERT_EQ(course->Check_Points.size(), 14u);
+    GameObject* player = &tw.find<Player>()->game_object();
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE("pad " + std::to_string(i + 1));
+        const Vec3 pad = course->Check_Points[static_cast<std::size_t>(i)]->transform().position();
+        // In from the side, as a walk would bring it, then standing on the pad.
+        put_player(tw, *player, pad + Vec3(6.0f, 0.0f, 0.0f));
+        put_player(tw, *player, pad + Vec3(1.0f, 0.0f, 0.5f), 30);
+        EXPECT_EQ(course->Checkpoint_Counter, i + 1);
+    }
+    EXPECT_EQ(course->Checkpoint_Counter, 14);
+}
+
+}  // namespace
+}  // namespace sk
