@@ -15,6 +15,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
@@ -67,6 +68,21 @@ TEST(GameScene, AStoredWaterLevelIsWhereTheWaterBarStarts) {
     tw.load(game_scene());
     tw.step();
     EXPECT_NEAR(tw.find<Player>()->waterbar->fill(), 0.4f, 1e-5f);
+}
+
+TEST(GameScene, TheMainCameraFollowsThePlayerFromBehind) {
+    test::TestWorld tw;
+    tw.load(game_scene());
+    tw.step();
+    Camera* cam = Camera::main(tw.world());
+    ASSERT_NE(cam, nullptr);
+    GameObject& player = tw.find<Player>()->game_object();
+    put_player(tw, player, player.transform().position() + Vec3(20.0f, 0.0f, 10.0f), 3);
+    const Vec3 eye = cam->game_object().transform().position();
+    const Vec3 feet = player.transform().position();
+    EXPECT_LT(distance(eye, feet), 12.0f);
+    EXPECT_GT(eye.y, feet.y + 2.0f);
+    EXPECT_GT(dot(cam->game_object().transform().forward(), player.transform().forward()), 0.5f);
 }
 
 struct LevelLayout {
