@@ -1,8 +1,15 @@
 // Registers the menu and screen widgets.
 #include "game/Types.h"
+#include "game/screens/ScrolingTexture.h"
+#include "game/screens/ToggleButton.h"
+#include "game/screens/agetext.h"
 
 namespace sk {
 
-void register_screen_types(Registry& /*r*/) {}
+void register_screen_types(Registry& r) {
+    r.add<agetext>("agetext");
+    r.add<ToggleButton>("ToggleButton");
+    r.add<ScrolingTexture>("ScrolingTexture");
+}
 
 }  // namespace sk

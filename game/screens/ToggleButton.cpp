@@ -1,0 +1,10 @@
+#include "game/screens/ToggleButton.h"
+
+namespace sk {
+
+void ToggleButton::on_pointer_click() {
+    Toggle::on_pointer_click();
+    if (Image* image = target_graphic.get()) image->set_color(is_on() ? colors.pressed : colors.normal);
+}
+
+}  // namespace sk
