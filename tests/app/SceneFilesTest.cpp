@@ -139,6 +139,60 @@ TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceA
     }
 }
 
+// Keeps the player 2 to 3.5 m from `enemy`, facing it, striking three times a second when
+// `strikes`, until the enemy is down, the player is dead or `seconds` have passed.
+bool fight(test::TestWorld& tw, Player& player, GameObject& enemy, bool strikes, double seconds) {
+    GameObject& me = player.game_object();
+    auto* ai = enemy.get_component<Ai_Enemy>();
+    me.transform().set_position(enemy.transform().position() + Vec3(3.0f, 0.0f, 0.0f));
+    for (int f = 0; f < static_cast<int>(seconds * 60.0); ++f) {
+        Vec3 d = enemy.transform().position() - me.transform().position();
+        d.y = 0.0f;
+        if (length(d) > 3.5f || length(d) < 2.0f)
+            me.transform().set_position(enemy.transform().position() - normalize(d) * 3.0f);
+        me.transform().look_along(d);
+        if (strikes && f % 20 == 0) player.Attack();
+        tw.step();
+        if (player.ad || !enemy.active_in_hierarchy()) break;
+    }
+    return !enemy.active_in_hierarchy() && static_cast<double>(ai->healthbar->fill()) < 0.1;
+}
+
+TEST(GameScene, EveryFightIsWonByAPlayerWhoStrikesAndLostByOneWhoStandsStill) {
+    const std::vector<LevelLayout> levels = {
+        {1, {"hayena_1", "hayena2", "hayena3"}, {}},
+        {2, {"hayena1_LEVL_3", "hayena2_LEVL_3"}, {}},
+        {5, {"Armoured_men1", "Armoured_men2", "Armoured_men3"}, {}},
+        {7, {"girrafe_1", "girrafe_2"}, {}},
+        {8, {"Eagle_1", "Eagle_2"}, {}},
+        {9, {"cheetah_1", "cheetah_2", "cheetah_3", "cheetah_4"}, {}},
+    };
+    for (const LevelLayout& level : levels) {
+        SCOPED_TRACE("saved level " + std::to_string(level.saved_level));
+        {
+            test::TestWorld tw;
+            tw.prefs().set_int("levelload", level.saved_level);
+            tw.load(game_scene());
+            tw.step();
+            Player& player = *tw.find<Player>();
+            for (const std::string& id : level.enemies) {
+                SCOPED_TRACE(id);
+                EXPECT_TRUE(fight(tw, player, *tw.obj(id), true, 30.0));
+            }
+            EXPECT_FALSE(player.ad) << "with no food eaten on the way";
+        }
+        {
+            test::TestWorld tw;
+            tw.prefs().set_int("levelload", level.saved_level);
+            tw.load(game_scene());
+            tw.step();
+            Player& player = *tw.find<Player>();
+            EXPECT_FALSE(fight(tw, player, *tw.obj(level.enemies.front()), false, 60.0));
+            EXPECT_TRUE(player.ad) << "a player who only stands there dies within a minute";
+        }
+    }
+}
+
 TEST(GameScene, EachCheckpointPadCountsOnceForThePlayer) {
     test::TestWorld tw;
     tw.prefs().set_int("levelload", 3);
