@@ -83,6 +83,20 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     demo->add_option("--max-minutes", demo_opts.max_minutes, "Stop after this many minutes of game time")
         ->capture_default_str();
 
+    PlayOptions play_opts;
+    std::string play_window = play_opts.window, play_scene, play_screenshot;
+    auto* play = app.add_subcommand("play", "Play in a desktop window (menu, game, HUD, mouse, touch, keys, gamepad)");
+    play->add_option("--data-dir", data_dir,
+                     "Data folder of the saved game (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
+    play->add_option("--window", play_window, "Window size WIDTHxHEIGHT")->capture_default_str();
+    play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen (F11 or Alt+Enter toggles)");
+    play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game) or a scene file");
+    play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
+    play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");
+    play->add_option("--shot", play_opts.shots, "Scripted run: FRAME:FILE saves that frame as a PNG (repeatable)");
+    play->add_option("--click", play_opts.clicks,
+                     "Scripted run: FRAME:ID clicks the button with that id or name in that frame (repeatable)");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -119,6 +133,14 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             demo_opts.data_dir = opt_path(data_dir);
             demo_opts.seed = seed;
             return demo_command(registry(), demo_opts, env.out, env.err);
+        }
+        if (*play) {
+            if (env.install_signals) install_shutdown_signals();
+            play_opts.data_dir = opt_path(data_dir);
+            play_opts.window = play_window;
+            if (!play_scene.empty()) play_opts.scene = play_scene;
+            if (!play_screenshot.empty()) play_opts.screenshot = play_screenshot;
+            return play_command(registry(), play_opts, env.out, env.err);
         }
     } catch (const std::exception& e) {
         env.err << command_name(app) << ": " << e.what() << "\n";

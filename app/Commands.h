@@ -38,4 +38,19 @@ struct DemoOptions {
 int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options, std::ostream& out,
                  std::ostream& err);
 
+struct PlayOptions {
+    std::optional<std::filesystem::path> data_dir;  // none: the saved game (resolve_data_dir)
+    std::string window = "1280x720";               // WIDTHxHEIGHT in window points
+    bool fullscreen = false;
+    std::optional<std::string> scene;  // a build index (0 menu, 1 game) or a scene file; none: the menu
+    std::uint64_t frames = 0;          // scripted: stop after this many frames of 1/60 s
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last scripted frame
+    std::vector<std::string> shots;    // "FRAME:FILE": a PNG of that frame
+    std::vector<std::string> clicks;   // "FRAME:ID": click the button with that id or name then
+};
+// The desktop window. Exit status 1 when no window can be opened (no display) or the build has
+// none; 2 for bad arguments or a scene that fails to load.
+int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options, std::ostream& out,
+                 std::ostream& err);
+
 }  // namespace sk

@@ -1,0 +1,149 @@
+// `skykin play`: the game in a desktop window (client/), on the saved progress. The arguments
+// are checked before the window opens, and the window before the store, so a run that cannot
+// show anything touches no saved game.
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+#include "app/Commands.h"
+#include "app/HeadlessApp.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/Prefs.h"
+
+#if SKYKIN_HAS_CLIENT
+#include "client/GameWindow.h"
+#endif
+
+namespace sk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool parse_u64(std::string_view s, std::uint64_t& out) {
+    if (s.empty()) return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// "1280x720" -> 1280, 720; each side 64..16384.
+bool parse_window(std::string_view s, int& w, int& h) {
+    const auto x = s.find('x');
+    std::uint64_t a = 0, b = 0;
+    if (x == std::string_view::npos || !parse_u64(s.substr(0, x), a) || !parse_u64(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+// "FRAME:TEXT" with a frame from 1 and a non-empty text.
+bool parse_frame_pair(std::string_view s, std::uint64_t& frame, std::string& text) {
+    const auto c = s.find(':');
+    if (c == std::string_view::npos || !parse_u64(s.substr(0, c), frame) || frame == 0 || c + 1 >= s.size())
+        return false;
+    text = std::string(s.substr(c + 1));
+    return true;
+}
+
+}  // namespace
+
+int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options, std::ostream& out,
+                 std::ostream& err) {
+    int width = 0, height = 0;
+    if (!parse_window(options.window, width, height)) {
+        err << "skykin play: --window: expected WIDTHxHEIGHT such as 1280x720 (64 to 16384 each), got '"
+            << options.window << "'\n";
+        return 2;
+    }
+    std::map<std::uint64_t, fs::path> shots;
+    for (const std::string& s : options.shots) {
+        std::uint64_t f = 0;
+        std::string file;
+        if (!parse_frame_pair(s, f, file)) {
+            err << "skykin play: --shot: expected FRAME:FILE with a frame from 1, got '" << s << "'\n";
+            return 2;
+        }
+        shots[f] = file;
+    }
+    std::multimap<std::uint64_t, std::string> clicks;
+    for (const std::string& s : options.clicks) {
+        std::uint64_t f = 0;
+        std::string id;
+        if (!parse_frame_pair(s, f, id)) {
+            err << "skykin play: --click: expected FRAME:ID with a frame from 1, got '" << s << "'\n";
+            return 2;
+        }
+        clicks.emplace(f, id);
+    }
+    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty();
+    if (needs_frames && options.frames == 0) {
+        err << "skykin play: --screenshot, --shot and --click need --frames N (a scripted run)\n";
+        return 2;
+    }
+    std::optional<int> index;
+    std::optional<fs::path> scene_file;
+    if (options.scene) {
+        std::uint64_t i = 0;
+        if (parse_u64(*options.scene, i)) {
+            if (i > 2) {
+                err << "skykin play: --scene: build index " << *options.scene << " does not exist (0 menu, 1 game, 2 reload)\n";
+                return 2;
+            }
+            index = static_cast<int>(i);
+        } else {
+            scene_file = *options.scene;
+        }
+    } else {
+        // The menu scene when there is one, else straight into the game.
+        const auto menu = scene_path_for_index(0);
+        index = (menu && fs::exists(*menu)) ? 0 : 1;
+    }
+
+#if SKYKIN_HAS_CLIENT
+    client::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.fullscreen = options.fullscreen;
+    wo.frames = options.frames;
+    wo.screenshot = options.screenshot;
+    wo.shots = std::move(shots);
+    wo.clicks = std::move(clicks);
+    std::string why;
+    auto window = client::GameWindow::open(wo, why);
+    if (!window) {
+        err << "skykin play: " << why << "; without a display, `skykin demo` plays the game headless\n";
+        return 1;
+    }
+    std::unique_ptr<HeadlessApp> app;
+    try {
+        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{resolve_data_dir(options.data_dir)});
+    } catch (const PrefsError& e) {
+        err << "skykin play: " << e.what() << "\n";
+        return 2;
+    }
+    World& world = app->world();
+    if (scene_file) world.load_scene_file(*scene_file);
+    else world.load_scene(*index);
+    const auto stop = window->run(world, out, err);
+    switch (stop) {
+        case client::GameWindow::Stop::LoadError: err << *world.load_error() << "\n"; return 2;
+        case client::GameWindow::Stop::Signal:
+            err << "skykin play: interrupted at frame " << world.clock().frame_count() << "; progress saved\n";
+            return 1;
+        case client::GameWindow::Stop::Failed: return 1;
+        default: return 0;
+    }
+#else
+    (void)registry;
+    (void)out;
+    (void)width;
+    (void)height;
+    err << "skykin play: this build has no window (configured with SKYKIN_BUILD_CLIENT=OFF); `skykin demo` plays "
+           "the game headless\n";
+    return 1;
+#endif
+}
+
+}  // namespace sk

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop window of `skykin play`: an SDL2 window with an OpenGL 3.3 context that runs a
+// World frame by frame, draws it (SceneRenderer for the 3D view, Hud for the widgets), plays
+// its sounds (SdlAudio) and turns mouse, touch, keyboard and gamepad into the engine's input:
+// button clicks, hold buttons, the stick, the pointer. It never changes game state itself.
+//
+// Frames run on the real frame time (the World caps a long one at 1/10 s), or on a fixed 1/60 s
+// in scripted runs (`frames` set), so a screenshot of frame N is the same picture every time.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sk {
+class World;
+}
+
+namespace sk::client {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Scripted runs: stop after this many frames (0: run until the window closes), at a fixed
+    // frame time.
+    std::uint64_t frames = 0;
+    // Saved as PNG after the last frame.
+    std::optional<std::filesystem::path> screenshot;
+    // Pictures of chosen frames (frame number from 1), and clicks on buttons by id or name
+    // before chosen frames: the menu-to-level flows are scripted with these.
+    std::map<std::uint64_t, std::filesystem::path> shots;
+    std::multimap<std::uint64_t, std::string> clicks;
+};
+
+class GameWindow {
+public:
+    enum class Stop { Closed, Quit, LoadError, Signal, Failed };
+
+    // Opens the window; null with the reason in `error` when there is no display or no
+    // OpenGL 3.3.
+    static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Runs the World until the window closes, the game quits, a scene fails to load, a signal
+    // arrives or the scripted frames are done. Reports (frame rate, saved pictures, failures)
+    // go to `out` and `err`.
+    Stop run(World& world, std::ostream& out, std::ostream& err);
+
+private:
+    struct Impl;
+    explicit GameWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sk::client

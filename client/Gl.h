@@ -1,0 +1,6 @@
+#pragma once
+// OpenGL 3.3 core entry points. The desktop GL library exports them directly, so the window
+// needs no loader of its own (Dear ImGui's OpenGL back-end brings its own for itself).
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>

@@ -1,0 +1,124 @@
+#include "client/HudLayout.h"
+
+#include <unordered_map>
+
+#include "client/SceneView.h"
+#include "game/player/Player.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace sk::client {
+
+namespace {
+
+// A widget below a body, a collider, a renderer or an agent belongs to the 3D scene.
+bool under_scene_body(const GameObject& o) {
+    for (const GameObject* g = o.parent(); g; g = g->parent())
+        if (g->get_component<Collider>() || g->get_component<Rigidbody>() || g->get_component<Renderer>() ||
+            g->get_component<NavAgent>())
+            return true;
+    return false;
+}
+
+Box flip(const ScreenRect& r, Vec2 screen) {
+    return {{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}};
+}
+
+bool interactive(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKind::Text; }
+
+// Widgets of an object, the controls first so that an image or text on the same object lies on
+// the control's box.
+std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
+    std::vector<std::pair<WidgetKind, Component*>> out;
+    for (const auto& c : o.components())
+        if (auto* b = dynamic_cast<Button*>(c.get())) out.emplace_back(WidgetKind::Button, b);
+    for (const auto& c : o.components()) {
+        if (auto* i = dynamic_cast<Image*>(c.get())) out.emplace_back(WidgetKind::Image, i);
+        else if (auto* t = dynamic_cast<Text*>(c.get())) out.emplace_back(WidgetKind::Text, t);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraView* camera) {
+    std::vector<WidgetBox> out;
+    if (!(screen.x > 0.0f && screen.y > 0.0f)) return out;
+    const float s = screen.y / RectTransform::kReferenceHeight;
+    const GameObject* flash = nullptr;
+    if (auto* p = world.find_component<Player>()) flash = p->gethit_screen.get();
+
+    // Boxes of objects laid out so far, so that children can sit on their parent's box.
+    std::unordered_map<const GameObject*, Box> object_box;
+    int buttons = 0, bars = 0, texts = 0;
+    for (GameObject* o : world.objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        const auto widgets = widgets_of(*o);
+        if (widgets.empty()) continue;
+        const RectTransform* rt = o->get_component<RectTransform>();
+        const bool world_widget = !rt && under_scene_body(*o);
+        const GameObject* parent_with_box = nullptr;
+        for (const GameObject* g = o->parent(); g && !parent_with_box; g = g->parent())
+            if (object_box.count(g)) parent_with_box = g;
+
+        for (const auto& [kind, c] : widgets) {
+            if (!c->enabled()) continue;
+            WidgetBox w;
+            w.kind = kind;
+            w.widget = c;
+            w.object = ObjRef(o);
+            w.scale = s;
+            if (rt) {
+                w.box = flip(rt->screen_rect(screen), screen);
+                w.placed = true;
+            } else if (world_widget) {
+                Vec2 at;
+                if (!camera || !camera->to_screen(o->transform().position(), screen, at)) continue;
+                const Vec2 half = kind == WidgetKind::Image ? Vec2(40.0f, 4.5f) * s : Vec2(110.0f, 14.0f) * s;
+                w.box = {at - half, at + half};
+                w.world = true;
+            } else if (o == flash) {
+                w.box = {{0.0f, 0.0f}, screen};
+            } else if (auto it = object_box.find(o); it != object_box.end()) {
+                w.box = it->second;
+            } else if (parent_with_box && !interactive(kind)) {
+                w.box = object_box[parent_with_box];
+            } else if (interactive(kind)) {
+                const float bw = 150.0f * s, bh = 50.0f * s, gap = 10.0f * s;
+                const int col = buttons % 3, row = buttons / 3;
+                ++buttons;
+                const Vec2 max{screen.x - gap - static_cast<float>(col) * (bw + gap),
+                               screen.y - gap - static_cast<float>(row) * (bh + gap)};
+                w.box = {max - Vec2(bw, bh), max};
+            } else if (kind == WidgetKind::Image) {
+                const Vec2 min{16.0f * s, (16.0f + 30.0f * static_cast<float>(bars)) * s};
+                ++bars;
+                w.box = {min, min + Vec2(260.0f, 20.0f) * s};
+            } else {
+                const auto* t = static_cast<const Text*>(c);
+                const float h = (t->size > 0.0f ? t->size : 24.0f) * s + 6.0f * s;
+                const float y = 16.0f * s + static_cast<float>(texts) * 36.0f * s;
+                ++texts;
+                w.box = {{screen.x * 0.5f - 320.0f * s, y}, {screen.x * 0.5f + 320.0f * s, y + h}};
+            }
+            if (!object_box.count(o)) object_box[o] = w.box;
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+const WidgetBox* widget_at(const std::vector<WidgetBox>& boxes, Vec2 point) {
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        if (interactive(it->kind) && it->box.contains(point)) return &*it;
+    return nullptr;
+}
+
+}  // namespace sk::client

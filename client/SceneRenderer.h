@@ -1,0 +1,66 @@
+#pragma once
+// Draws a SceneFrame with OpenGL 3.3: one sun with a shadow map, hemisphere ambient light so
+// shapes read in the shade, distance fog, and water blended over the rest. Primitives are
+// drawn instanced (one call per shape per pass), so a scene of a few hundred animals costs a
+// few dozen draw calls even on a software rasteriser.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/Gl.h"
+#include "client/SceneView.h"
+
+namespace sk::client {
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Needs a current OpenGL 3.3 context. False with the reason in `error`.
+    bool init(std::string& error);
+    // Draws into the bound framebuffer of `width` x `height` pixels.
+    void draw(const SceneFrame& frame, int width, int height);
+    // Draw calls of the last frame, both passes (for the frame-rate report).
+    int draw_calls() const { return draw_calls_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    struct Instance {
+        glm::mat4 model;
+        Vec4 color;
+    };
+    GpuMesh upload(const MeshData& m);
+    void release(GpuMesh& m);
+    GpuMesh& shape_mesh(Shape s, float cap);
+    void draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes);
+    void draw_instances(const GpuMesh& mesh, const std::vector<Instance>& inst);
+    GpuMesh* static_mesh(const StaticMeshDraw& m);
+
+    GLuint program_ = 0, shadow_program_ = 0;
+    GLint u_view_proj_ = -1, u_light_ = -1, u_sun_ = -1, u_eye_ = -1, u_fog_ = -1, u_shadow_ = -1;
+    GLint u_shadow_view_proj_ = -1;
+    GLuint instance_vbo_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+    int shadow_size_ = 2048;
+    std::map<int, GpuMesh> shapes_;
+    struct StaticEntry {
+        std::uint64_t key = 0;
+        GpuMesh mesh;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<const void*, StaticEntry> statics_;
+    std::uint64_t frame_ = 0;
+    int draw_calls_ = 0;
+    // Batches gathered per frame, kept to reuse their storage.
+    std::map<int, std::vector<Instance>> batches_;
+};
+
+}  // namespace sk::client
