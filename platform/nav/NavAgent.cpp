@@ -23,6 +23,8 @@ constexpr float kArriveEps = 0.01f;
 // A move of the object by something else up to this far is followed along the surface; a longer
 // one is a jump: the agent snaps to the surface there and plans again.
 constexpr float kFollowDistance = 3.0f;
+// A destination asked for again within this of the one planned for keeps the path it has, m.
+constexpr float kSameDestination = 1e-4f;
 
 float dist2d(const Vec3& a, const Vec3& b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
@@ -151,6 +153,8 @@ bool NavAgent::plan() {
                 dtMergeCorridorEndMoved(corridor_.data(), n, n + nvisited, visited, nvisited);
             corridor_.resize(static_cast<std::size_t>(m));
             target_ = end;
+            planned_for_ = destination_;
+            path_complete_ = true;
             return true;
         }
     }
@@ -165,8 +169,10 @@ bool NavAgent::plan() {
     corridor_.assign(im.path_buf.begin(), im.path_buf.begin() + n);
     target_ = end;
     // Unreachable: walk to the nearest point of the last polygon the search reached.
-    if (corridor_.back() != end_ref)
+    path_complete_ = corridor_.back() == end_ref;
+    if (!path_complete_)
         im.query->closestPointOnPoly(corridor_.back(), fp(end), fp(target_), nullptr);
+    planned_for_ = destination_;
     has_path_ = true;
     return true;
 }
@@ -179,6 +185,12 @@ bool NavAgent::set_destination(const Vec3& target) {
     }
     sync_from_transform();
     if (!on_surface_ && !snap(transform().position() - Vec3(0.0f, base_offset, 0.0f))) return false;
+    // Callers that chase or patrol ask for the same point every frame; a complete path to it
+    // is what planning again would give back.
+    if (has_path_ && path_complete_) {
+        const Vec3 d = target - planned_for_;
+        if (glm::dot(d, d) <= kSameDestination * kSameDestination) return true;
+    }
     return plan();
 }
 

@@ -77,6 +77,10 @@ private:
     Vec3 steer_vel_{0.0f};  // horizontal velocity the steering integrates
     // Polygons from the one the agent stands on to the one holding target_ (Detour refs).
     std::vector<std::uint32_t> corridor_;
+    // The destination the corridor was last planned for, and whether it ends on the polygon
+    // nearest that destination (an unreachable one ends short and is searched again).
+    Vec3 planned_for_{0.0f};
+    bool path_complete_ = false;
     bool has_path_ = false;
     bool stopped_ = false;
     bool on_surface_ = false;

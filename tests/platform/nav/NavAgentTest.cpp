@@ -218,6 +218,79 @@ TEST_F(NavAgentTest, FollowsADestinationThatMovesEveryFrame) {
     EXPECT_LE(distance(pos(), target), 0.05f);
 }
 
+TEST_F(NavAgentTest, TheSameDestinationEveryFrameWalksAsOneCallDoes) {
+    // Patrols and chases ask for their point every frame; the walk must not notice.
+    const Vec3 goals[] = {{8, 0, 0}, {0, 2, 0} /* unreachable */, {-8, 30, 10} /* flying */};
+    for (const Vec3& g : goals) {
+        SCOPED_TRACE(testing::Message() << g.x << "," << g.y << "," << g.z);
+        test::TestWorld other{1.0 / 60.0};
+        other->system<NavSystem>()->set_surface(test::build_surface(test::ground_with_box()));
+        GameObject* o = other->create_object("agent");
+        o->transform().set_position({-8, 0, 0});
+        NavAgent* every_frame = o->add_component<NavAgent>();
+        agent->warp({-8, 0, 0});
+        agent->transform().set_rotation(o->transform().rotation());
+        ASSERT_TRUE(agent->set_destination(g));
+        for (int f = 0; f < 600; ++f) {
+            ASSERT_TRUE(every_frame->set_destination(g));
+            tw.step();
+            other.step();
+            ASSERT_EQ(pos(), o->transform().position()) << "frame " << f;
+            ASSERT_EQ(agent->transform().rotation(), o->transform().rotation()) << "frame " << f;
+        }
+        EXPECT_FALSE(agent->has_path());
+    }
+}
+
+TEST_F(NavAgentTest, AskingAgainAfterTheRouteChangedPlansAgain) {
+    const Vec3 goal{8, 0, 8};
+    struct Case {
+        const char* name;
+        void (*change)(NavAgentTest&);  // after 20 frames on the way to `goal`
+        Vec3 then;                      // asked for next; the agent must end there
+    };
+    const Case cases[] = {
+        {"target moved", [](NavAgentTest&) {}, {8, 0, 6}},
+        {"path reset", [](NavAgentTest& t) { t.agent->reset_path(); }, goal},
+        {"arrived, then carried off",
+         [](NavAgentTest& t) {
+             ASSERT_TRUE(t.walk(20.0));
+             t.agent->transform().set_position({-8, 0, -8});
+         },
+         goal},
+        {"surface replaced",
+         [](NavAgentTest& t) {
+             t.tw->system<NavSystem>()->set_surface(test::build_surface(test::ground_with_box()));
+         },
+         goal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        agent->warp({-8, 0, 0});
+        ASSERT_TRUE(agent->set_destination(goal));
+        tw.step(20);
+        c.change(*this);
+        ASSERT_TRUE(agent->set_destination(c.then));
+        EXPECT_TRUE(agent->has_path());
+        EXPECT_GE(agent->remaining_distance(), 0.5f);
+        ASSERT_TRUE(walk(20.0));
+        EXPECT_LE(distance(pos(), c.then), 0.05f);
+    }
+}
+
+TEST_F(NavAgentTest, TheSameDestinationOnAStoppedAgentKeepsItStopped) {
+    agent->set_destination({8, 0, 0});
+    tw.step(10);
+    agent->stop();
+    const Vec3 held = pos();
+    for (int f = 0; f < 30; ++f) {
+        EXPECT_TRUE(agent->set_destination({8, 0, 0}));
+        tw.step();
+    }
+    EXPECT_EQ(pos(), held);
+    EXPECT_TRUE(agent->has_path());
+}
+
 TEST_F(NavAgentTest, SameInputsSamePositions) {
     test::TestWorld other{1.0 / 60.0};
     other->system<NavSystem>()->set_surface(test::build_surface(test::ground_with_box()));
