@@ -16,7 +16,7 @@ namespace sk {
 namespace {
 
 // Rotation of a scan emitter about its own vertical axis, per frame (not scaled by time).
-const Vec3 kScanTurn{0.0f, 20.0f, 0.0f};
+const Quat kScanTurn = quat_from_euler_deg({0.0f, 20.0f, 0.0f});
 
 }  // namespace
 

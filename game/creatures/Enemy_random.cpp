@@ -35,8 +35,9 @@ void Enemy_random::update() {
         Distance = distance(transform().position(), p->transform().position());
 
     // 2. A fixed angle per frame.
+    static const Quat kTurn = quat_from_euler_deg({0.0f, 20.0f, 0.0f});
     for (const ObjRef& e : Ray_rotater)
-        if (GameObject* emitter = e.get()) emitter->transform().rotate_local({0.0f, 20.0f, 0.0f});
+        if (GameObject* emitter = e.get()) emitter->transform().rotate_local(kTurn);
 
     // 3. Player_attack still holds last frame's value: the scan pauses while the player is near.
     if (!Enemy_insight && !Player_attack) {

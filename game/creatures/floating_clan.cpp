@@ -28,8 +28,9 @@ void floating_clan::update() {
         Distance = distance(transform().position(), p->transform().position());
 
     // 3. A fixed angle per frame, not per second.
+    static const Quat kTurn = quat_from_euler_deg({0.0f, 20.0f, 0.0f});
     for (const ObjRef& e : Ray_rotater)
-        if (GameObject* emitter = e.get()) emitter->transform().rotate_local({0.0f, 20.0f, 0.0f});
+        if (GameObject* emitter = e.get()) emitter->transform().rotate_local(kTurn);
 
     // 4.
     if (!attack_enemy) {

@@ -27,8 +27,9 @@ void floating_enemy::start() {
 
 void floating_enemy::update() {
     // 1. The emitters turn also while a target is held, and by 20 degrees only.
+    static const Quat kTurn = quat_from_euler_deg({0.0f, 20.0f, 0.0f});
     for (const ObjRef& e : Ray_rotater)
-        if (e) e->transform().rotate_local({0.0f, 20.0f, 0.0f});
+        if (e) e->transform().rotate_local(kTurn);
 
     // 2. Scan for the partner; the first emitter in array order to see one takes it.
     if (!Enemy_insight && !Ray_rotater.empty()) {

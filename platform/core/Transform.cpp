@@ -39,6 +39,10 @@ void Transform::rotate_local(const Vec3& euler_deg) {
     local_rotation_ = glm::normalize(local_rotation_ * quat_from_euler_deg(euler_deg));
 }
 
+void Transform::rotate_local(const Quat& turn) {
+    local_rotation_ = glm::normalize(local_rotation_ * turn);
+}
+
 void Transform::look_along(const Vec3& dir) {
     const Quat cur = rotation();
     set_rotation(look_rotation(dir, kWorldUp, cur));

@@ -35,6 +35,9 @@ public:
 
     // Rotate about the object's own axes by Euler degrees (Z, then X, then Y).
     void rotate_local(const Vec3& euler_deg);
+    // The same turn from its quaternion (quat_from_euler_deg of the angles), for callers that
+    // repeat one turn every frame: the result is bit for bit that of the Euler form.
+    void rotate_local(const Quat& turn);
     // Orientation whose forward points along `dir` (world up); a zero dir keeps the orientation.
     void look_along(const Vec3& dir);
     // Turn toward `point` by spherical interpolation with factor t (clamped into 0..1).
