@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/HeadlessApp.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/ui/Button.h"
 
 namespace sk {
@@ -46,6 +47,13 @@ public:
                                 {"pending_calls", world_.scheduler().live_calls()},
                                 {"log_lines", world_.log().line_count()},
                                 {"objects", world_.object_count()}};
+        // The ad networks' part joins once a scene has used them, so runs without ads read as before.
+        if (const AdNetworks* ads = world_.system<AdNetworks>(); ads && ads->used()) {
+            out["counters"]["ads_shown"] = ads->counters().ads_shown();
+            out["counters"]["rewards_paid"] = ads->counters().rewards_paid;
+            out["counters"]["banners_on_screen"] = ads->banners_on_screen();
+            out["ads"] = ads->state_json();
+        }
         out["records"] = std::move(records_);
         out["get"] = read(s_.get);
         return out;

@@ -293,5 +293,29 @@ TEST(ScenarioRunner, QuitEndsTheStepsAndAFailedSceneLoadIsBadInput) {
     EXPECT_NE(load.err.find("build index 7"), std::string::npos) << load.err;
 }
 
+
+TEST(ScenarioRunner, AdNetworksJoinTheCountersOnceAScenesAdsUseThem) {
+    std::ostringstream out, err;
+    ASSERT_EQ(run_scenario_file(test::fixture("game/ads/reward_scenario.json"), make_registry(), {}, out, err), 0)
+        << err.str();
+    const OJson j = OJson::parse(out.str());
+    EXPECT_EQ(j["records"]["showing"]["prefs.coins"], nullptr);
+    EXPECT_EQ(j["get"]["prefs.coins"], 50);
+    EXPECT_EQ(j["counters"]["vibrations"], 0);
+    EXPECT_EQ(j["counters"]["ads_shown"], 1);
+    EXPECT_EQ(j["counters"]["rewards_paid"], 1);
+    EXPECT_EQ(j["counters"]["banners_on_screen"], 1);
+    EXPECT_EQ(j["ads"]["shown"], nullptr);
+    EXPECT_EQ(j["ads"]["shown_by_kind"]["rewarded"], 1);
+    ASSERT_EQ(j["ads"]["banners"].size(), 1u);
+    EXPECT_EQ(j["ads"]["banners"][0]["position"], "top");
+
+    test::TempDir dir;
+    const auto scene = dir.write("ads.json", R"({"settings": {"ads": {"load_delay": "soon"}}, "objects": []})");
+    const Outcome bad = run_text(Json{{"scene", scene.string()}}.dump());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind(scene.string() + ":/settings/ads/load_delay: expected a number, got ", 0), 0u) << bad.err;
+}
+
 }  // namespace
 }  // namespace sk
