@@ -51,8 +51,9 @@ const char* ad_kind_name(AdKind k) {
 }
 
 namespace {
-// Unscaled time is a sum of frame times; a due time met to within this counts as reached.
-constexpr double kTimeSlack = 1e-9;
+// Unscaled time is a sum of frame times and delays are single precision (0.2f is a little over
+// 0.2): a due time met to within a microsecond counts as reached.
+constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
 struct AdNetworks::Impl {

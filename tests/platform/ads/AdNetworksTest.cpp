@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/ads/AdSimulation.h"
 #include "platform/core/Scene.h"
 #include "support/TestWorld.h"
 
@@ -314,6 +315,39 @@ TEST(AdNetworksTest, StateJsonNamesBannersTheShownAdAndCounters) {
     EXPECT_EQ(j["shown"].dump(), R"({"kind":"interstitial","unit":"unit-i","time_left":1.0,"can_close":false})");
     EXPECT_EQ(j["ads_shown"], 1);
     EXPECT_EQ(j["shown_by_kind"]["interstitial"], 1);
+}
+
+
+TEST(AdSimulationTest, ItsFieldsAreTheLiveSettingsAndWinOverTheScenesBlock) {
+    test::TestWorld tw{0.1};
+    tw.load_json(R"({"settings": {"ads": {"load_delay": 3, "show_duration": 1}},
+                    "objects": [{"id": "sim", "components": [
+                      {"type": "AdSimulation", "load_delay": 0.2, "fail_video": true, "auto_close": false}]}]})");
+    AdNetworks* ads = tw->system<AdNetworks>();
+    AdSimulation* sim = tw.find<AdSimulation>();
+    EXPECT_EQ(ads->settings().load_delay, 0.2f);
+    EXPECT_EQ(ads->settings().show_duration, 1.0f);
+    EXPECT_TRUE(ads->settings().fail_video);
+    EXPECT_FALSE(ads->auto_close());
+    sim->set_setting<&AdSettings::show_duration>(-4.0f);
+    EXPECT_EQ(sim->setting<&AdSettings::show_duration>(), 0.0f);
+
+    // The viewer's part: the ad waits for its close once it has ended.
+    std::vector<std::string> events;
+    auto i = ads->mobile().create_interstitial("unit-i");
+    i->on_closed += [&] { events.push_back("closed"); };
+    i->load(AdRequest{});
+    tw.step(2);
+    ASSERT_TRUE(i->is_loaded());
+    i->show();
+    ASSERT_TRUE(ads->shown_ad());
+    tw.step(3);
+    ASSERT_TRUE(ads->shown_ad());
+    EXPECT_TRUE(ads->shown_ad()->can_close);
+    sim->close_ad();
+    tw.step();
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+    ads->set_auto_close(true);
 }
 
 }  // namespace
