@@ -1,7 +1,8 @@
 #include "game/screens/Menu_Code.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "game/ads/BannerV2.h"
 #include "game/screens/agetext.h"
@@ -25,7 +26,7 @@ void set_active(const ObjRef& obj, bool on) {
     if (GameObject* o = obj.get()) o->set_active(on);
 }
 
-void set_text(const Ref<Text>& text, int n) {
+void set_text(const Ref<Text>& text, long long n) {
     if (Text* t = text.get()) t->text = std::to_string(n);
 }
 
@@ -92,7 +93,7 @@ void Menu_Code::update() {
     for (std::size_t i = 0; i < Screen.size(); ++i)
         set_active(Screen[i], static_cast<long long>(i) == Number);
 
-    set_text(Buy_coins, kPricePerIndex * selectionindex);
+    set_text(Buy_coins, static_cast<long long>(kPricePerIndex) * selectionindex);
     const int coins = prefs.get_int(keys::coins);
     set_text(Player_coins, coins);
     set_text(menucoins, coins);
@@ -162,6 +163,8 @@ void Menu_Code::select(int index) {
 
 void Menu_Code::BuyUnicorn() {
     play_click();
+    // A negative index would have a negative price and pay the buyer.
+    if (selectionindex < 0) return;
     Prefs& prefs = world().prefs();
     const std::string key = keys::unlock(selectionindex);
     // Owned already: a second tap before the shop hides the buy button must not charge again.

@@ -167,6 +167,17 @@ TEST(MenuCode, AnOwnedCharacterIsNeverChargedTwice) {
     EXPECT_FALSE(m.active("nocoins"));
 }
 
+TEST(MenuCode, ANegativeSceneIndexShowsNoModelAndBuysNothing) {
+    Menu m([](Prefs& p) { p.set_int("coins", 100); });
+    m.menu->selectionindex = -1;
+    m.tw.step();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m.active("menu/m" + std::to_string(i))) << i;
+    m.menu->BuyUnicorn();
+    m.tw.step();
+    EXPECT_EQ(m.coins(), 100);
+    EXPECT_FALSE(m.tw.prefs().has_key("unlock-1"));
+}
+
 TEST(MenuCode, CharacterZeroIsPlayableWithoutAKeyAndCostsNothing) {
     Menu m([](Prefs& p) { p.set_int("coins", 30); });
     m.tw.step();
