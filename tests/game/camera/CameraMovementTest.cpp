@@ -87,6 +87,7 @@ TEST(CameraMovement, DragsTurnHalfRoundPerScreenWidthOrHeight) {
         const char* what;
         Vec2 from, to;
         Vec3 forward;
+        Vec3 start{0.0f, 0.0f, 0.0f};  // Euler degrees before the drag
     };
     const float h = 0.70710678f;
     const Case cases[] = {
@@ -96,10 +97,13 @@ TEST(CameraMovement, DragsTurnHalfRoundPerScreenWidthOrHeight) {
         {"half width leftwards: a quarter turn toward -x", {960, 360}, {320, 360}, {-1, 0, 0}},
         {"half height upwards: pitched up to the vertical", {640, 0}, {640, 360}, {0, 1, 0}},
         {"quarter height downwards: pitched 45 degrees down", {640, 360}, {640, 180}, {0, -h, h}},
+        {"pitch about the camera's own x axis, not the world's", {640, 360}, {640, 180}, {h, -h, 0}, {0, 90, 0}},
+        {"yaw about the world's vertical, not the camera's own", {0, 360}, {640, 360}, {h, -h, 0}, {45, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Orbit o;
+        o.cam->set_rotation(quat_from_euler_deg(c.start));
         o.hold(c.from);
         // Over several frames: each held frame turns by its own part of the drag.
         for (int i = 1; i <= 8; ++i) o.hold(c.from + (c.to - c.from) * (static_cast<float>(i) / 8.0f));
