@@ -48,7 +48,9 @@ TEST(Slider, ValuesAreClampedAndOnlyChangesReachTheBindings) {
         EXPECT_EQ(w.slider->set_value(c.in), c.fires);
         EXPECT_EQ(w.slider->value(), c.value);
         EXPECT_EQ(w.rec->calls.size(), c.fires ? 1u : 0u);
-        if (c.fires) EXPECT_EQ(w.rec->calls[0], "float " + float_json(c.value).dump());
+        if (c.fires) {
+            EXPECT_EQ(w.rec->calls[0], "float " + float_json(c.value).dump());
+        }
     }
 }
 
