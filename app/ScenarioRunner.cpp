@@ -47,7 +47,7 @@ public:
                                 {"pending_calls", world_.scheduler().live_calls()},
                                 {"log_lines", world_.log().line_count()},
                                 {"objects", world_.object_count()}};
-        // The ad networks' part joins once a scene has used them, so runs without ads read as before.
+        // The ad networks join once a scene has used them: runs without ads read as before.
         if (const AdNetworks* ads = world_.system<AdNetworks>(); ads && ads->used()) {
             out["counters"]["ads_shown"] = ads->counters().ads_shown();
             out["counters"]["rewards_paid"] = ads->counters().rewards_paid;

@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "game/ads/AdHandlers.h"
+#include "game/state/Keys.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
-#include "game/state/Keys.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
@@ -45,7 +45,8 @@ void Ads_Manager::describe(TypeBuilder<Ads_Manager>& t) {
     t.op("HideBanner", &Ads_Manager::HideBanner);
     t.op("OnVideoAdReady", &Ads_Manager::OnVideoAdReady);
     t.op("OnVideoAdFinished",
-         static_cast<void (Ads_Manager::*)(const std::string&, const std::string&)>(&Ads_Manager::OnVideoAdFinished));
+         static_cast<void (Ads_Manager::*)(const std::string&, const std::string&)>(
+             &Ads_Manager::OnVideoAdFinished));
     t.op("OnVideoAdError", &Ads_Manager::OnVideoAdError);
     t.op("OnVideoAdStarted", &Ads_Manager::OnVideoAdStarted);
 }
@@ -66,8 +67,9 @@ void Ads_Manager::start() {
     nets->video().initialize(gameID, TestMode);
     VideoAdsListener l;
     l.on_ready = ad_handler(this, &Ads_Manager::OnVideoAdReady);
-    l.on_finished = ad_handler(
-        this, static_cast<void (Ads_Manager::*)(const std::string&, VideoResult)>(&Ads_Manager::OnVideoAdFinished));
+    l.on_finished =
+        ad_handler(this, static_cast<void (Ads_Manager::*)(const std::string&, VideoResult)>(
+                             &Ads_Manager::OnVideoAdFinished));
     l.on_error = ad_handler(this, &Ads_Manager::OnVideoAdError);
     l.on_started = ad_handler(this, &Ads_Manager::OnVideoAdStarted);
     nets->video().add_listener(std::move(l));
@@ -83,8 +85,8 @@ void Ads_Manager::update() {
 void Ads_Manager::RequestBanner() {
     AdNetworks* nets = networks();
     if (!nets) return;
-    const std::string id =
-        choose_unit_id(nets->runs_on_android(), Test, nets->settings().test_banner_id, Andriod_Banner_ID);
+    const std::string id = choose_unit_id(nets->runs_on_android(), Test,
+                                          nets->settings().test_banner_id, Andriod_Banner_ID);
     // The view being replaced would otherwise stay on screen with nothing left to hide it.
     if (bannerView) bannerView->destroy();
     bannerView = nets->mobile().create_banner(id, AdSize::SmartBanner, AdPosition::Top);
@@ -94,21 +96,23 @@ void Ads_Manager::RequestBanner() {
     bannerView->on_failed_to_load += ad_handler(this, &Ads_Manager::HandleOnAdFailedToLoad);
     bannerView->on_opening += ad_handler(this, &Ads_Manager::HandleOnAdOpened);
     bannerView->on_closed += ad_handler(this, &Ads_Manager::HandleOnAdClosed);
-    bannerView->on_leaving_application += ad_handler(this, &Ads_Manager::HandleOnAdLeavingApplication);
+    bannerView->on_leaving_application +=
+        ad_handler(this, &Ads_Manager::HandleOnAdLeavingApplication);
 }
 
 void Ads_Manager::RequestInterstitial() {
     AdNetworks* nets = networks();
     if (!nets) return;
-    const std::string id =
-        choose_unit_id(nets->runs_on_android(), Test, nets->settings().test_interstitial_id, Interstitial_ad_id);
+    const std::string id = choose_unit_id(
+        nets->runs_on_android(), Test, nets->settings().test_interstitial_id, Interstitial_ad_id);
     interstitial = nets->mobile().create_interstitial(id);
     if (!interstitial) return;
     interstitial->on_loaded += ad_handler(this, &Ads_Manager::HandleOnAdLoaded);
     interstitial->on_failed_to_load += ad_handler(this, &Ads_Manager::HandleOnAdFailedToLoad);
     interstitial->on_opening += ad_handler(this, &Ads_Manager::HandleOnAdOpened);
     interstitial->on_closed += ad_handler(this, &Ads_Manager::HandleOnAdClosed);
-    interstitial->on_leaving_application += ad_handler(this, &Ads_Manager::HandleOnAdLeavingApplication);
+    interstitial->on_leaving_application +=
+        ad_handler(this, &Ads_Manager::HandleOnAdLeavingApplication);
     interstitial->load(AdRequest{});
 }
 
@@ -117,15 +121,18 @@ void Ads_Manager::Rew_Int_Request() {
     if (!nets) return;
     nets->mobile().load_rewarded_interstitial(
         Rew_Interstitial_ad_id, AdRequest{},
-        [self = Ref<Ads_Manager>(this)](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<std::string> error) {
+        [self = Ref<Ads_Manager>(this)](std::shared_ptr<RewardedInterstitialAd> ad,
+                                        std::optional<std::string> error) {
             if (Ads_Manager* m = self.get()) m->adLoadCallback(std::move(ad), error);
         });
 }
 
-void Ads_Manager::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const std::optional<std::string>& error) {
+void Ads_Manager::adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad,
+                                 const std::optional<std::string>& error) {
     if (error || !ad) return;
     rewardedInterstitialAd = std::move(ad);
-    rewardedInterstitialAd->on_failed_to_present += ad_handler(this, &Ads_Manager::HandleAdFailedToPresent);
+    rewardedInterstitialAd->on_failed_to_present +=
+        ad_handler(this, &Ads_Manager::HandleAdFailedToPresent);
     rewardedInterstitialAd->on_did_present += ad_handler(this, &Ads_Manager::HandleAdDidPresent);
     rewardedInterstitialAd->on_did_dismiss += ad_handler(this, &Ads_Manager::HandleAdDidDismiss);
     rewardedInterstitialAd->on_paid_event += ad_handler(this, &Ads_Manager::HandlePaidEvent);
@@ -209,7 +216,8 @@ void Ads_Manager::HandleOnAdClosed() { RequestBanner(); }
 
 void Ads_Manager::HandleOnUserEarnedReward(const AdReward& reward) {
     requestrewardedvideo();
-    log("HandleRewardedAdRewarded event received for " + double_text(reward.amount) + " " + reward.type);
+    log("HandleRewardedAdRewarded event received for " + double_text(reward.amount) + " " +
+        reward.type);
     Prefs& p = world().prefs();
     p.set_int(keys::coins, p.get_int(keys::coins) + 50);
 }
@@ -246,7 +254,8 @@ void Ads_Manager::OnVideoAdFinished(const std::string& placement, VideoResult re
 }
 
 void Ads_Manager::OnVideoAdFinished(const std::string& placement, const std::string& result) {
-    if (result == "Finished" || result == "finished") OnVideoAdFinished(placement, VideoResult::Finished);
+    if (result == "Finished" || result == "finished")
+        OnVideoAdFinished(placement, VideoResult::Finished);
 }
 
 void Ads_Manager::OnVideoAdError(const std::string& /*message*/) {}

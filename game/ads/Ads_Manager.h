@@ -64,7 +64,8 @@ private:
     void Show_Ban();
     void requestrewardedvideo();
     void GetReward();
-    void adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const std::optional<std::string>& error);
+    void adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad,
+                        const std::optional<std::string>& error);
     void userEarnedRewardCallback(const AdReward& reward);
 
     void HandleOnAdLoaded() {}

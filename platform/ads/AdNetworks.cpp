@@ -11,41 +11,58 @@ namespace sk {
 
 const char* ad_size_name(AdSize s) {
     switch (s) {
-        case AdSize::SmartBanner: return "smart_banner";
-        case AdSize::Banner: return "banner";
-        case AdSize::MediumRectangle: return "medium_rectangle";
+        case AdSize::SmartBanner:
+            return "smart_banner";
+        case AdSize::Banner:
+            return "banner";
+        case AdSize::MediumRectangle:
+            return "medium_rectangle";
     }
     return "?";
 }
 
 const char* ad_position_name(AdPosition p) {
     switch (p) {
-        case AdPosition::Top: return "top";
-        case AdPosition::Bottom: return "bottom";
-        case AdPosition::TopLeft: return "top_left";
-        case AdPosition::TopRight: return "top_right";
-        case AdPosition::BottomLeft: return "bottom_left";
-        case AdPosition::BottomRight: return "bottom_right";
-        case AdPosition::Center: return "center";
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::TopLeft:
+            return "top_left";
+        case AdPosition::TopRight:
+            return "top_right";
+        case AdPosition::BottomLeft:
+            return "bottom_left";
+        case AdPosition::BottomRight:
+            return "bottom_right";
+        case AdPosition::Center:
+            return "center";
     }
     return "?";
 }
 
 const char* video_result_name(VideoResult r) {
     switch (r) {
-        case VideoResult::Failed: return "failed";
-        case VideoResult::Skipped: return "skipped";
-        case VideoResult::Finished: return "finished";
+        case VideoResult::Failed:
+            return "failed";
+        case VideoResult::Skipped:
+            return "skipped";
+        case VideoResult::Finished:
+            return "finished";
     }
     return "?";
 }
 
 const char* ad_kind_name(AdKind k) {
     switch (k) {
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
-        case AdKind::RewardedInterstitial: return "rewarded_interstitial";
-        case AdKind::Video: return "video";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
+        case AdKind::RewardedInterstitial:
+            return "rewarded_interstitial";
+        case AdKind::Video:
+            return "video";
     }
     return "?";
 }
@@ -100,15 +117,17 @@ struct AdNetworks::Impl {
     const AdSettings& settings() const { return owner.settings_; }
     AdNetworks::Counters& counters() { return owner.counters_; }
     double now() const { return world.clock().unscaled_time(); }
-    void after(double delay, std::function<void()> fire) { timers.push_back({now() + delay, seq++, std::move(fire)}); }
+    void after(double delay, std::function<void()> fire) {
+        timers.push_back({now() + delay, seq++, std::move(fire)});
+    }
     void post(std::function<void()> fn) { events.push_back(std::move(fn)); }
 
     // Puts a full-screen ad up; false while another one is showing.
     bool present(AdKind kind, std::string unit, std::function<void()> on_end,
                  std::function<void(bool)> on_close) {
         if (showing) return false;
-        showing = Showing{kind, std::move(unit), now() + settings().show_duration, false,
-                          std::move(on_end), std::move(on_close)};
+        showing = Showing{kind,  std::move(unit),   now() + settings().show_duration,
+                          false, std::move(on_end), std::move(on_close)};
         return true;
     }
     void close(bool completed) {
@@ -147,11 +166,13 @@ struct AdNetworks::Impl {
     void pass() {
         const double t = now() + kTimeSlack;
         std::vector<Timer> due;
-        auto split = std::stable_partition(timers.begin(), timers.end(), [t](const Timer& x) { return x.due > t; });
+        auto split = std::stable_partition(timers.begin(), timers.end(),
+                                           [t](const Timer& x) { return x.due > t; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(timers.end()));
         timers.erase(split, timers.end());
-        std::sort(due.begin(), due.end(),
-                  [](const Timer& a, const Timer& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+        std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+            return a.due < b.due || (a.due == b.due && a.seq < b.seq);
+        });
         for (auto& x : due) x.fire();
 
         if (showing && !showing->ended && showing->end <= t) {
@@ -212,10 +233,12 @@ std::optional<std::string> load_error(const std::string& unit_id, bool fail) {
 
 }  // namespace
 
-class AdNetworks::Impl::SimBanner final : public BannerView, public SimAd, public std::enable_shared_from_this<SimBanner> {
+class AdNetworks::Impl::SimBanner final : public BannerView,
+                                          public SimAd,
+                                          public std::enable_shared_from_this<SimBanner> {
 public:
-    SimBanner(std::weak_ptr<Impl> net, std::uint64_t epoch, std::uint64_t id, std::string unit, AdSize size,
-              AdPosition pos)
+    SimBanner(std::weak_ptr<Impl> net, std::uint64_t epoch, std::uint64_t id, std::string unit,
+              AdSize size, AdPosition pos)
         : SimAd(std::move(net), epoch), info{id, std::move(unit), size, pos, false, false} {}
 
     void load(const AdRequest& /*request*/) override {
@@ -271,7 +294,9 @@ public:
 
 namespace {
 
-class SimInterstitial final : public InterstitialAd, public SimAd, public std::enable_shared_from_this<SimInterstitial> {
+class SimInterstitial final : public InterstitialAd,
+                              public SimAd,
+                              public std::enable_shared_from_this<SimInterstitial> {
 public:
     SimInterstitial(std::weak_ptr<Impl> net, std::uint64_t epoch, std::string unit)
         : SimAd(std::move(net), epoch), unit_(std::move(unit)) {}
@@ -314,7 +339,9 @@ private:
     bool destroyed_ = false;
 };
 
-class SimRewarded final : public RewardedAd, public SimAd, public std::enable_shared_from_this<SimRewarded> {
+class SimRewarded final : public RewardedAd,
+                          public SimAd,
+                          public std::enable_shared_from_this<SimRewarded> {
 public:
     SimRewarded(std::weak_ptr<Impl> net, std::uint64_t epoch, std::string unit)
         : SimAd(std::move(net), epoch), unit_(std::move(unit)) {}
@@ -338,7 +365,9 @@ public:
         if (!n) return;
         auto self = shared_from_this();
         Impl* raw = n.get();
-        auto fail = [&](const char* why) { n->post([self, e = AdError{why}] { self->on_failed_to_show.raise(e); }); };
+        auto fail = [&](const char* why) {
+            n->post([self, e = AdError{why}] { self->on_failed_to_show.raise(e); });
+        };
         if (!loaded_) return fail("ad is not loaded");
         if (n->settings().fail_show) return fail("ad failed to show");
         const AdReward reward{n->settings().reward_amount, n->settings().reward_type};
@@ -347,7 +376,8 @@ public:
             raw->post([self, reward] { self->on_earned_reward.raise(reward); });
         };
         auto on_close = [self, raw](bool) { raw->post([self] { self->on_closed.raise(); }); };
-        if (!n->present(AdKind::Rewarded, unit_, on_end, on_close)) return fail("another ad is showing");
+        if (!n->present(AdKind::Rewarded, unit_, on_end, on_close))
+            return fail("another ad is showing");
         loaded_ = false;
         ++n->counters().rewarded_shown;
         n->post([self] { self->on_opening.raise(); });
@@ -370,7 +400,9 @@ public:
         if (!n) return;
         auto self = shared_from_this();
         Impl* raw = n.get();
-        auto fail = [&](const char* why) { n->post([self, e = AdError{why}] { self->on_failed_to_present.raise(e); }); };
+        auto fail = [&](const char* why) {
+            n->post([self, e = AdError{why}] { self->on_failed_to_present.raise(e); });
+        };
         if (shown_) return fail("ad has already been shown");
         if (n->settings().fail_show) return fail("ad failed to present");
         const AdReward reward{n->settings().reward_amount, n->settings().reward_type};
@@ -405,11 +437,13 @@ public:
         n->mobile_init = true;
         if (on_complete) n->post(std::move(on_complete));
     }
-    std::shared_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) override {
+    std::shared_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size,
+                                              AdPosition position) override {
         auto n = net_.lock();
         if (!n) return nullptr;
         n->used = true;
-        auto b = std::make_shared<Impl::SimBanner>(net_, n->epoch, n->next_banner_id++, unit_id, size, position);
+        auto b = std::make_shared<Impl::SimBanner>(net_, n->epoch, n->next_banner_id++, unit_id,
+                                                   size, position);
         n->banners.push_back(b);
         ++n->counters().banners_created;
         return b;
@@ -484,12 +518,16 @@ public:
         if (n->settings().fail_show) return fail("placement " + placement + " failed to show");
         auto on_close = [raw, placement](bool completed) {
             const auto& rp = raw->settings().rewarded_placements;
-            if (completed && std::find(rp.begin(), rp.end(), placement) != rp.end()) ++raw->counters().rewards_paid;
-            raw->video_finished(placement, completed ? VideoResult::Finished : VideoResult::Skipped);
+            if (completed && std::find(rp.begin(), rp.end(), placement) != rp.end())
+                ++raw->counters().rewards_paid;
+            raw->video_finished(placement,
+                                completed ? VideoResult::Finished : VideoResult::Skipped);
             // The network fetches the next video for the placement.
-            raw->after(raw->settings().load_delay, [raw, placement] { raw->video_ready(placement); });
+            raw->after(raw->settings().load_delay,
+                       [raw, placement] { raw->video_ready(placement); });
         };
-        if (!n->present(AdKind::Video, placement, nullptr, on_close)) return fail("another ad is showing");
+        if (!n->present(AdKind::Video, placement, nullptr, on_close))
+            return fail("another ad is showing");
         n->ready.erase(placement);
         ++n->counters().videos_shown;
         n->post([raw, placement] {

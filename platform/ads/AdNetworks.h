@@ -86,7 +86,8 @@ public:
         std::uint64_t banners_destroyed = 0;
         std::uint64_t video_banner_hides = 0;
         std::uint64_t ads_shown() const {
-            return interstitials_shown + rewarded_shown + rewarded_interstitials_shown + videos_shown;
+            return interstitials_shown + rewarded_shown + rewarded_interstitials_shown +
+                   videos_shown;
         }
     };
     // Since the app started, across scenes.
@@ -113,7 +114,8 @@ private:
     AdSettings settings_;
     Counters counters_;
     bool auto_close_ = true;
-    std::shared_ptr<Impl> impl_;  // ad objects keep a weak handle: a call after the World is gone does nothing
+    std::shared_ptr<Impl>
+        impl_;  // ad objects keep a weak handle: a call after the World is gone does nothing
 };
 
 }  // namespace sk

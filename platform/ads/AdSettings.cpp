@@ -40,7 +40,8 @@ constexpr double kMaxSeconds = 86400.0;
 }  // namespace
 
 AdSettings AdSettings::from_json(const Json& block, const std::string& where) {
-    if (!block.is_object()) throw SceneError(where + ": expected an object, got " + json_kind(block));
+    if (!block.is_object())
+        throw SceneError(where + ": expected an object, got " + json_kind(block));
     AdSettings s;
     for (const auto& [name, value] : block.items()) {
         const Key* key = nullptr;

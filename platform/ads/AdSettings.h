@@ -27,7 +27,8 @@ struct AdSettings {
     std::string reward_type = "coins";
     std::string test_banner_id = "ca-app-pub-3940256099942544/6300978111";
     std::string test_interstitial_id = "ca-app-pub-3940256099942544/1033173712";
-    std::vector<std::string> placements = {"Banner_Android", "Interstitial_Android", "Rewarded_Android"};
+    std::vector<std::string> placements = {"Banner_Android", "Interstitial_Android",
+                                           "Rewarded_Android"};
     // Placements whose finished views count as rewards paid.
     std::vector<std::string> rewarded_placements = {"Rewarded_Android"};
 

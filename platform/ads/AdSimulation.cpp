@@ -7,16 +7,22 @@ namespace sk {
 void AdSimulation::describe(TypeBuilder<AdSimulation>& t) {
     using S = AdSimulation;
     t.property("android", &S::setting<&AdSettings::android>, &S::set_setting<&AdSettings::android>);
-    t.property("load_delay", &S::setting<&AdSettings::load_delay>, &S::set_setting<&AdSettings::load_delay>);
-    t.property("show_duration", &S::setting<&AdSettings::show_duration>, &S::set_setting<&AdSettings::show_duration>);
-    t.property("fail_banner", &S::setting<&AdSettings::fail_banner>, &S::set_setting<&AdSettings::fail_banner>);
+    t.property("load_delay", &S::setting<&AdSettings::load_delay>,
+               &S::set_setting<&AdSettings::load_delay>);
+    t.property("show_duration", &S::setting<&AdSettings::show_duration>,
+               &S::set_setting<&AdSettings::show_duration>);
+    t.property("fail_banner", &S::setting<&AdSettings::fail_banner>,
+               &S::set_setting<&AdSettings::fail_banner>);
     t.property("fail_interstitial", &S::setting<&AdSettings::fail_interstitial>,
                &S::set_setting<&AdSettings::fail_interstitial>);
-    t.property("fail_rewarded", &S::setting<&AdSettings::fail_rewarded>, &S::set_setting<&AdSettings::fail_rewarded>);
+    t.property("fail_rewarded", &S::setting<&AdSettings::fail_rewarded>,
+               &S::set_setting<&AdSettings::fail_rewarded>);
     t.property("fail_rewarded_interstitial", &S::setting<&AdSettings::fail_rewarded_interstitial>,
                &S::set_setting<&AdSettings::fail_rewarded_interstitial>);
-    t.property("fail_video", &S::setting<&AdSettings::fail_video>, &S::set_setting<&AdSettings::fail_video>);
-    t.property("fail_show", &S::setting<&AdSettings::fail_show>, &S::set_setting<&AdSettings::fail_show>);
+    t.property("fail_video", &S::setting<&AdSettings::fail_video>,
+               &S::set_setting<&AdSettings::fail_video>);
+    t.property("fail_show", &S::setting<&AdSettings::fail_show>,
+               &S::set_setting<&AdSettings::fail_show>);
     t.property("auto_close", &S::auto_close, &S::set_auto_close);
     t.op("close_ad", &S::close_ad);
     t.op("skip_ad", &S::skip_ad);
@@ -58,7 +64,8 @@ void AdSimulation::skip_ad() {
 }
 
 void AdSimulation::click_banner(int id) {
-    if (AdNetworks* n = awake_ ? networks() : nullptr; n && id > 0) n->click_banner(static_cast<std::uint64_t>(id));
+    if (AdNetworks* n = awake_ ? networks() : nullptr; n && id > 0)
+        n->click_banner(static_cast<std::uint64_t>(id));
 }
 
 }  // namespace sk

@@ -30,7 +30,8 @@ public:
     }
     template <auto M>
     void set_setting(typename AdSettingType<decltype(M)>::type v) {
-        if constexpr (std::is_same_v<decltype(v), float>) v = v > 0.0f ? v : 0.0f;  // NaN and negatives: none
+        if constexpr (std::is_same_v<decltype(v), float>)
+            v = v > 0.0f ? v : 0.0f;  // NaN and negatives: none
         apply([v](AdNetworks& n) { n.settings().*M = v; });
     }
     bool auto_close() const;

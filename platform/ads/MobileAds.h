@@ -73,8 +73,8 @@ public:
 class MobileAds {
 public:
     // The load callback of a rewarded interstitial: the ad, or nullptr and an error message.
-    using RewardedInterstitialLoaded =
-        std::function<void(std::shared_ptr<RewardedInterstitialAd>, std::optional<std::string> error)>;
+    using RewardedInterstitialLoaded = std::function<void(std::shared_ptr<RewardedInterstitialAd>,
+                                                          std::optional<std::string> error)>;
 
     virtual ~MobileAds() = default;
     virtual void initialize(std::function<void()> on_complete) = 0;

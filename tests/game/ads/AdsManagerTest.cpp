@@ -26,7 +26,8 @@ struct AdsWorld {
     Ads_Manager* am = nullptr;
     BannerV2* b2 = nullptr;
 
-    explicit AdsWorld(std::optional<bool> android = std::nullopt, std::optional<bool> test = std::nullopt) {
+    explicit AdsWorld(std::optional<bool> android = std::nullopt,
+                      std::optional<bool> test = std::nullopt) {
         tw.load(test::fixture("game/ads/ads.json"));
         nets = tw->system<AdNetworks>();
         am = tw.find<Ads_Manager>();
@@ -57,7 +58,8 @@ TEST(AdsManagerTest, UnitIdsFollowThePlatformAndTheTestFlag) {
         {false, false, "", "", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("android ") + (c.android ? "yes" : "no") + ", Test " + (c.test ? "yes" : "no"));
+        SCOPED_TRACE(std::string("android ") + (c.android ? "yes" : "no") + ", Test " +
+                     (c.test ? "yes" : "no"));
         AdsWorld w(c.android, c.test);
         w.start();
         w.b2->Show_Banner2();

@@ -45,7 +45,8 @@ using Events = std::vector<std::string>;
 
 TEST(AdSettingsTest, SceneBlockSetsKeysAndRejectsBadOnesByName) {
     const AdSettings s = AdSettings::from_json(
-        Json::parse(R"({"android": false, "load_delay": 0.25, "fail_video": true, "reward_type": "gems",
+        Json::parse(
+            R"({"android": false, "load_delay": 0.25, "fail_video": true, "reward_type": "gems",
                         "placements": ["a", "b"]})"),
         "s.json:/settings/ads");
     EXPECT_FALSE(s.android);
@@ -61,10 +62,13 @@ TEST(AdSettingsTest, SceneBlockSetsKeysAndRejectsBadOnesByName) {
     };
     const Case cases[] = {
         {R"([])", "s.json:/settings/ads: expected an object, got an array"},
-        {R"({"loaddelay": 1})", "s.json:/settings/ads/loaddelay: unknown ads setting (known: android, "},
+        {R"({"loaddelay": 1})",
+         "s.json:/settings/ads/loaddelay: unknown ads setting (known: android, "},
         {R"({"android": 1})", "s.json:/settings/ads/android: expected a bool, got "},
-        {R"({"show_duration": -1})", "s.json:/settings/ads/show_duration: -1 is outside 0..86400 seconds"},
-        {R"({"placements": ["a", 2]})", "s.json:/settings/ads/placements: expected an array of strings"},
+        {R"({"show_duration": -1})",
+         "s.json:/settings/ads/show_duration: -1 is outside 0..86400 seconds"},
+        {R"({"placements": ["a", 2]})",
+         "s.json:/settings/ads/placements: expected an array of strings"},
     };
     for (const Case& c : cases) {
         try {
@@ -130,7 +134,8 @@ TEST(AdNetworksTest, LoadsFailOnDemandOrWithoutAUnitId) {
 TEST(AdNetworksTest, RewardedAdPaysAtItsEndThenClosesAndIsUsedUp) {
     Net n;
     auto r = n.ads->mobile().create_rewarded("unit-r");
-    r->on_earned_reward += [&](const AdReward& w) { n.events.push_back("reward " + std::to_string(w.amount)); };
+    r->on_earned_reward +=
+        [&](const AdReward& w) { n.events.push_back("reward " + std::to_string(w.amount)); };
     r->on_closed += n.note("closed");
     r->on_failed_to_show += n.note_error("failed");
     r->show();
@@ -207,7 +212,8 @@ TEST(AdNetworksTest, OneFullScreenAdAtATime) {
 TEST(AdNetworksTest, RewardedInterstitialLoadsThroughItsCallbackAndShowsOnce) {
     Net n(R"({"load_delay": 0.5, "show_duration": 1.0, "reward_amount": 2.5})");
     std::shared_ptr<RewardedInterstitialAd> ad;
-    n.ads->mobile().load_rewarded_interstitial("unit-ri", AdRequest{},
+    n.ads->mobile().load_rewarded_interstitial(
+        "unit-ri", AdRequest{},
         [&](std::shared_ptr<RewardedInterstitialAd> a, std::optional<std::string> err) {
             n.events.push_back(err ? "error " + *err : "loaded");
             ad = std::move(a);
@@ -228,7 +234,8 @@ TEST(AdNetworksTest, RewardedInterstitialLoadsThroughItsCallbackAndShowsOnce) {
     EXPECT_EQ(n.events, Events{"failed: ad has already been shown"});
 
     Net f(R"({"load_delay": 0, "fail_rewarded_interstitial": true})");
-    f.ads->mobile().load_rewarded_interstitial("unit-ri", AdRequest{},
+    f.ads->mobile().load_rewarded_interstitial(
+        "unit-ri", AdRequest{},
         [&](std::shared_ptr<RewardedInterstitialAd> a, std::optional<std::string> err) {
             f.events.push_back(err && !a ? "error " + *err : "loaded");
         });
@@ -244,7 +251,8 @@ TEST(AdNetworksTest, VideoPlacementsGetReadyPlayAndReload) {
     EXPECT_EQ(n.ads->video_game_id(), "1234567");
     EXPECT_FALSE(n.ads->video().is_ready("Rewarded_Android"));
     n.tw.step(5);
-    EXPECT_EQ(n.events, (Events{"ready Banner_Android", "ready Interstitial_Android", "ready Rewarded_Android"}));
+    EXPECT_EQ(n.events, (Events{"ready Banner_Android", "ready Interstitial_Android",
+                                "ready Rewarded_Android"}));
     n.events.clear();
 
     n.ads->video().show("Rewarded_Android");
@@ -253,8 +261,8 @@ TEST(AdNetworksTest, VideoPlacementsGetReadyPlayAndReload) {
     n.ads->video().show("Nope");
     n.tw.step();
     EXPECT_EQ(n.events, (Events{"started Rewarded_Android", "error another ad is showing",
-                                "finished Interstitial_Android failed", "error placement Nope is not ready",
-                                "finished Nope failed"}));
+                                "finished Interstitial_Android failed",
+                                "error placement Nope is not ready", "finished Nope failed"}));
     n.events.clear();
     n.tw.step(9);
     EXPECT_EQ(n.events, Events{"finished Rewarded_Android finished"});
@@ -268,7 +276,8 @@ TEST(AdNetworksTest, VideoPlacementsGetReadyPlayAndReload) {
     n.tw.step(2);
     n.ads->skip_ad();
     n.tw.step();
-    EXPECT_EQ(n.events, (Events{"started Interstitial_Android", "finished Interstitial_Android skipped"}));
+    EXPECT_EQ(n.events,
+              (Events{"started Interstitial_Android", "finished Interstitial_Android skipped"}));
     EXPECT_EQ(n.ads->counters().rewards_paid, 1u);
 }
 
@@ -303,20 +312,22 @@ TEST(AdNetworksTest, ASceneChangeForgetsAdsListenersAndPendingEvents) {
 
 TEST(AdNetworksTest, StateJsonNamesBannersTheShownAdAndCounters) {
     Net n(R"({"load_delay": 0, "show_duration": 1.0})");
-    auto b = n.ads->mobile().create_banner("unit-b", AdSize::MediumRectangle, AdPosition::BottomRight);
+    auto b =
+        n.ads->mobile().create_banner("unit-b", AdSize::MediumRectangle, AdPosition::BottomRight);
     b->load(AdRequest{});
     auto i = n.ads->mobile().create_interstitial("unit-i");
     i->load(AdRequest{});
     n.tw.step();
     i->show();
     const auto j = n.ads->state_json();
-    EXPECT_EQ(j["banners"].dump(),
-              R"([{"id":1,"unit_id":"unit-b","size":"medium_rectangle","position":"bottom_right","loaded":true,"visible":true}])");
-    EXPECT_EQ(j["shown"].dump(), R"({"kind":"interstitial","unit":"unit-i","time_left":1.0,"can_close":false})");
+    EXPECT_EQ(
+        j["banners"].dump(),
+        R"([{"id":1,"unit_id":"unit-b","size":"medium_rectangle","position":"bottom_right","loaded":true,"visible":true}])");
+    EXPECT_EQ(j["shown"].dump(),
+              R"({"kind":"interstitial","unit":"unit-i","time_left":1.0,"can_close":false})");
     EXPECT_EQ(j["ads_shown"], 1);
     EXPECT_EQ(j["shown_by_kind"]["interstitial"], 1);
 }
-
 
 TEST(AdSimulationTest, ItsFieldsAreTheLiveSettingsAndWinOverTheScenesBlock) {
     test::TestWorld tw{0.1};
