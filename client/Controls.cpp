@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
+#include "platform/input/HoldButton.h"
 #include "platform/ui/Button.h"
 
 namespace sk::client {
@@ -41,14 +42,25 @@ bool answers_to(const GameObject& obj, std::string_view name) {
     return slash != std::string::npos && std::string_view(id).substr(slash + 1) == name;
 }
 
-Button* find_button(World& world, const std::vector<std::string_view>& names) {
-    const auto buttons = world.components_of_type<Button>();
+namespace {
+template <class B>
+B* find_control(World& world, const std::vector<std::string_view>& names) {
+    const auto all = world.components_of_type<B>();
     for (std::string_view n : names)
-        for (Button* b : buttons) {
+        for (B* b : all) {
             GameObject& o = b->game_object();
             if (o.active_in_hierarchy() && b->enabled() && b->interactable && answers_to(o, n)) return b;
         }
     return nullptr;
+}
+}  // namespace
+
+Button* find_button(World& world, const std::vector<std::string_view>& names) {
+    return find_control<Button>(world, names);
+}
+
+HoldButton* find_hold_button(World& world, const std::vector<std::string_view>& names) {
+    return find_control<HoldButton>(world, names);
 }
 
 Vec2 keys_to_stick(bool up, bool down, bool left, bool right) {

@@ -11,6 +11,7 @@
 namespace sk {
 class World;
 class Button;
+class HoldButton;
 class GameObject;
 }  // namespace sk
 
@@ -35,6 +36,9 @@ bool answers_to(const GameObject& obj, std::string_view name);
 // The first active, interactable Button answering to one of `names`, in the order of `names`
 // and then of the scene; nullptr when none does.
 Button* find_button(World& world, const std::vector<std::string_view>& names);
+
+// The same for hold buttons.
+HoldButton* find_hold_button(World& world, const std::vector<std::string_view>& names);
 
 // The stick from the movement keys held: x right, y forward, length at most 1.
 Vec2 keys_to_stick(bool up, bool down, bool left, bool right);

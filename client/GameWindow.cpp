@@ -17,13 +17,19 @@
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
 #include "client/SdlAudio.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/ShutdownSignal.h"
+#include "platform/input/HoldButton.h"
 #include "platform/input/Pointer.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 namespace sk::client {
 
@@ -59,10 +65,20 @@ struct GameWindow::Impl {
     ObjRef pressed_object;
     Component* pressed = nullptr;
     WidgetKind pressed_kind = WidgetKind::Image;
+    ObjRef focused_object;  // the input field being typed into
+    InputField* focused = nullptr;
+    // Hold buttons held by keys or gamepad buttons, by key name.
+    std::map<std::string, ObjRef, std::less<>> key_held;
+    ObjRef key_stick;   // the stick the movement keys or the gamepad moved last
+    bool stick_by_keys = false;
+    Vec2 pad_look{0.0f};  // the right stick's drag of the pointer, when it is used
+    bool pad_dragging = false;
     std::uint64_t vibrations_seen = 0;
     std::uint64_t frame_no = 0;
     float real_dt = 1.0f / 60.0f;
 
+    // Must outlive the font atlas, which reads it when it is built.
+    ImVector<ImWchar> glyph_ranges;
     // Screenshot target.
     GLuint capture_fbo = 0, capture_color = 0, capture_depth = 0;
     int capture_w = 0, capture_h = 0;
@@ -91,24 +107,151 @@ struct GameWindow::Impl {
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
-    void press_widget(const WidgetBox& w) {
+    const WidgetBox* box_of(const Component* c) const {
+        for (const WidgetBox& w : hud->boxes())
+            if (w.widget == c) return &w;
+        return nullptr;
+    }
+
+    void unfocus() {
+        if (focused && focused_object.get()) focused->end_edit();
+        focused = nullptr;
+        focused_object = ObjRef();
+        SDL_StopTextInput();
+    }
+
+    // A drag on a slider or the stick follows the pointer.
+    void drag(Vec2 at) {
+        if (!pressed || !pressed_object.get()) return;
+        const WidgetBox* w = box_of(pressed);
+        if (!w) return;
+        if (pressed_kind == WidgetKind::Slider) {
+            auto* sl = static_cast<Slider*>(pressed);
+            if (!sl->interactable) return;
+            const float r = std::max(6.0f, w->box.size().y * 0.35f);
+            const float x0 = w->box.min.x + r, x1 = w->box.max.x - r;
+            if (x1 > x0) sl->set_normalized_value(clamp01((at.x - x0) / (x1 - x0)));
+        } else if (pressed_kind == WidgetKind::Joystick) {
+            const Vec2 centre = (w->box.min + w->box.max) * 0.5f;
+            const float r = std::min(w->box.size().x, w->box.size().y) * 0.5f * 0.6f;
+            if (r > 0.0f) static_cast<VirtualJoystick*>(pressed)->set_value(Vec2(at.x - centre.x, centre.y - at.y) / r);
+        }
+    }
+
+    void press_widget(const WidgetBox& w, Vec2 at) {
+        if (focused && w.widget != focused) unfocus();
         pressed_object = w.object;
         pressed = w.widget;
         pressed_kind = w.kind;
+        switch (w.kind) {
+            case WidgetKind::HoldButton: static_cast<HoldButton*>(pressed)->press(); break;
+            case WidgetKind::Slider:
+            case WidgetKind::Joystick: drag(at); break;
+            case WidgetKind::InputField: {
+                auto* f = static_cast<InputField*>(pressed);
+                if (f->interactable && f != focused) {
+                    focused = f;
+                    focused_object = w.object;
+                    SDL_StartTextInput();
+                }
+                break;
+            }
+            default: break;
+        }
     }
 
     void release_widget(Vec2 at) {
         GameObject* o = pressed_object.get();
-        if (o && pressed && pressed_kind == WidgetKind::Button) {
-            // A click is a press and a release on the same button, as on a phone.
-            for (const WidgetBox& w : hud->boxes())
-                if (w.widget == pressed && w.box.contains(at)) {
-                    static_cast<Button*>(pressed)->click();
+        if (o && pressed) {
+            const WidgetBox* w = box_of(pressed);
+            // A click is a press and a release on the same control, as on a phone.
+            const bool inside = w && w->box.contains(at);
+            switch (pressed_kind) {
+                case WidgetKind::Button:
+                    if (inside) static_cast<Button*>(pressed)->click();
                     break;
-                }
+                case WidgetKind::Toggle:
+                    if (inside) static_cast<Toggle*>(pressed)->click();
+                    break;
+                case WidgetKind::HoldButton: static_cast<HoldButton*>(pressed)->release(); break;
+                case WidgetKind::Joystick: static_cast<VirtualJoystick*>(pressed)->release(); break;
+                default: break;
+            }
         }
         pressed = nullptr;
         pressed_object = ObjRef();
+    }
+
+    // Ads first: a shown ad takes every click (its close box closes it once it has ended), and
+    // banners lie over the HUD.
+    bool ad_click(World& world, Vec2 at) {
+        auto* ads = world.system<AdNetworks>();
+        if (!ads) return false;
+        for (const Hud::AdBox& b : hud->ad_boxes())
+            if (b.box.contains(at)) {
+                if (b.banner == 0) ads->close_ad();
+                else ads->click_banner(b.banner);
+                return true;
+            }
+        return hud->ad_showing();
+    }
+
+    // Hold buttons by key: pressed while the key is down.
+    void hold_key(World& world, std::string_view key, bool down) {
+        for (const KeyHold& h : key_holds()) {
+            if (h.key != key) continue;
+            if (down) {
+                if (HoldButton* b = find_hold_button(world, h.names)) {
+                    b->press();
+                    key_held[std::string(key)] = ObjRef(&b->game_object());
+                }
+            } else if (auto it = key_held.find(key); it != key_held.end()) {
+                if (GameObject* o = it->second.get())
+                    if (auto* b = o->get_component<HoldButton>()) b->release();
+                key_held.erase(it);
+            }
+        }
+    }
+
+    void click_key(World& world, std::string_view key) {
+        for (const KeyClick& c : key_clicks())
+            if (c.key == key)
+                if (Button* b = find_button(world, c.names)) b->click();
+    }
+
+    // The movement keys and the gamepad's left stick feed the scene's stick, unless a finger
+    // or the mouse is on it.
+    void feed_stick(World& world) {
+        if (pressed_kind == WidgetKind::Joystick && pressed_object.get()) return;
+        Vec2 v{0.0f};
+        bool active = false;
+        if (!focused) {
+            const Uint8* k = SDL_GetKeyboardState(nullptr);
+            const bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP], down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
+            const bool left = k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT], right = k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT];
+            v = keys_to_stick(up, down, left, right);
+            active = up || down || left || right;
+        }
+        if (pad && !active) {
+            const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+            const float y = -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+            // The stick's own dead zone does the rest; this only tells a resting pad from a push.
+            if (x * x + y * y > 0.01f) {
+                v = {x, y};
+                active = true;
+            }
+        }
+        if (active) {
+            if (auto* js = world.find_component<VirtualJoystick>()) {
+                js->set_value(v);
+                key_stick = ObjRef(&js->game_object());
+                stick_by_keys = true;
+            }
+        } else if (stick_by_keys) {
+            if (GameObject* o = key_stick.get())
+                if (auto* js = o->get_component<VirtualJoystick>()) js->release();
+            stick_by_keys = false;
+        }
     }
 
     void key_down(World& world, const SDL_KeyboardEvent& k) {
@@ -117,29 +260,50 @@ struct GameWindow::Impl {
             toggle_fullscreen();
             return;
         }
+        if (hud->ad_showing()) {
+            // The ad has the screen: only closing it does anything.
+            if (sym == SDLK_ESCAPE || sym == SDLK_RETURN)
+                if (auto* ads = world.system<AdNetworks>()) ads->close_ad();
+            return;
+        }
+        if (focused) {
+            if (!focused_object.get()) {
+                focused = nullptr;
+            } else {
+                // Typing goes to the field; no key acts on the game meanwhile.
+                if (sym == SDLK_BACKSPACE) focused->backspace();
+                if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE || sym == SDLK_TAB) unfocus();
+                return;
+            }
+        }
         if (k.repeat) return;
         const std::string_view name = SDL_GetKeyName(sym);
-        for (const KeyClick& c : key_clicks())
-            if (c.key == name)
-                if (Button* b = find_button(world, c.names)) b->click();
+        click_key(world, name);
+        hold_key(world, name, true);
     }
 
-    void pad_button(World& world, Uint8 button) {
-        // The face buttons stand in for the keys, so they follow the same table.
-        const char* key = nullptr;
+    // The gamepad's buttons stand in for keys, so they follow the same tables.
+    static const char* pad_key(Uint8 button) {
         switch (button) {
-            case SDL_CONTROLLER_BUTTON_A: key = "F"; break;
-            case SDL_CONTROLLER_BUTTON_X: key = "J"; break;
-            case SDL_CONTROLLER_BUTTON_Y: key = "K"; break;
-            case SDL_CONTROLLER_BUTTON_B: key = "Q"; break;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = "E"; break;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = "R"; break;
-            case SDL_CONTROLLER_BUTTON_START: key = "Escape"; break;
-            default: return;
+            case SDL_CONTROLLER_BUTTON_A: return "F";
+            case SDL_CONTROLLER_BUTTON_X: return "J";
+            case SDL_CONTROLLER_BUTTON_Y: return "K";
+            case SDL_CONTROLLER_BUTTON_B: return "Q";
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "E";
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "R";
+            case SDL_CONTROLLER_BUTTON_START: return "Escape";
+            case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Left Shift";
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Space";
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Left Ctrl";
+            default: return nullptr;
         }
-        for (const KeyClick& c : key_clicks())
-            if (c.key == key)
-                if (Button* b = find_button(world, c.names)) b->click();
+    }
+
+    void pad_button(World& world, Uint8 button, bool down) {
+        const char* key = pad_key(button);
+        if (!key) return;
+        if (down) click_key(world, key);
+        hold_key(world, key, down);
     }
 
     void input(World& world) {
@@ -155,16 +319,26 @@ struct GameWindow::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                     break;
                 case SDL_KEYDOWN: key_down(world, e.key); break;
+                case SDL_KEYUP: hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false); break;
+                case SDL_TEXTINPUT:
+                    if (focused && focused_object.get()) focused->type(e.text.text);
+                    break;
                 case SDL_MOUSEMOTION:
                     mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                    drag(mouse);
                     break;
                 case SDL_MOUSEBUTTONDOWN: {
                     mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                     if (e.button.button == SDL_BUTTON_RIGHT) {
                         right_held = true;
                     } else if (e.button.button == SDL_BUTTON_LEFT) {
-                        if (const WidgetBox* w = widget_at(hud->boxes(), mouse)) press_widget(*w);
-                        else left_on_scene = true;
+                        if (ad_click(world, mouse)) break;
+                        if (const WidgetBox* w = widget_at(hud->boxes(), mouse)) {
+                            press_widget(*w, mouse);
+                        } else {
+                            if (focused) unfocus();
+                            left_on_scene = true;
+                        }
                     }
                     break;
                 }
@@ -185,12 +359,30 @@ struct GameWindow::Impl {
                         pad = nullptr;
                     }
                     break;
-                case SDL_CONTROLLERBUTTONDOWN: pad_button(world, e.cbutton.button); break;
+                case SDL_CONTROLLERBUTTONDOWN: pad_button(world, e.cbutton.button, true); break;
+                case SDL_CONTROLLERBUTTONUP: pad_button(world, e.cbutton.button, false); break;
                 default: break;
             }
         }
-        // A drag on the scene (left on a touch screen, right with a mouse) turns the camera.
-        if (pointer) pointer->request(left_on_scene || right_held, Vec2(mouse.x, screen.y - mouse.y));
+        feed_stick(world);
+        // A drag on the scene (left on a touch screen, right with a mouse) turns the camera; the
+        // gamepad's right stick drags the same pointer from the middle of the screen.
+        Vec2 at{mouse.x, screen.y - mouse.y};
+        bool held = left_on_scene || right_held;
+        if (pad && !held) {
+            const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX) / 32767.0f;
+            const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY) / 32767.0f;
+            if (x * x + y * y > 0.04f) {
+                if (!pad_dragging) pad_look = screen * 0.5f;
+                pad_dragging = true;
+                pad_look += Vec2(x, -y) * (600.0f * real_dt);
+                at = pad_look;
+                held = true;
+            } else {
+                pad_dragging = false;
+            }
+        }
+        if (pointer) pointer->request(held, at);
 
         // Scripted clicks for this frame, as a player's would be.
         const auto [first, last] = options.clicks.equal_range(frame_no);
@@ -231,8 +423,12 @@ struct GameWindow::Impl {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        hud->draw(world, frame, window_size(), mouse, pressed_object.get() ? pressed : nullptr,
-                  ImGui::GetBackgroundDrawList());
+        HudInput in;
+        in.hover = mouse;
+        in.pressed = pressed_object.get() ? pressed : nullptr;
+        in.focused = focused_object.get() ? focused : nullptr;
+        in.caret = (SDL_GetTicks() / 500) % 2 == 0;
+        hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
@@ -283,9 +479,25 @@ GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& error) {
+    const auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    // Without a display SDL falls back to its invisible drivers; a window nobody can see is no
+    // window, unless someone asked for that driver by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !set("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
         SDL_Quit();
         return nullptr;
     }
@@ -325,7 +537,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         SDL_RWops* probe = SDL_RWFromFile(f, "rb");
         if (!probe) continue;
         SDL_RWclose(probe);
-        font = io.Fonts->AddFontFromFileTTF(f, 40.0f);
+        // Latin text plus the dash of the ad labels.
+        ImVector<ImWchar>& ranges = impl->glyph_ranges;
+        if (ranges.empty()) {
+            ImFontGlyphRangesBuilder b;
+            b.AddRanges(io.Fonts->GetGlyphRangesDefault());
+            b.AddChar(0x2014);
+            b.AddChar(0x2022);
+            b.BuildRanges(&ranges);
+        }
+        font = io.Fonts->AddFontFromFileTTF(f, 40.0f, nullptr, ranges.Data);
         if (font) break;
     }
     impl->hud = std::make_unique<Hud>(font);
@@ -349,6 +570,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     }
     world.device().on_open_url = [](const std::string& url) { spawn_detached({"xdg-open", url}); };
     w.vibrations_seen = world.device().vibrations();
+    // The viewer closes an ad that has ended, with the close box.
+    if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
     world.on_input = [&w, &world] { w.input(world); };
 
     const bool scripted = w.options.frames > 0;
@@ -357,6 +580,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     Clock::time_point measure_from = last;
     Stop stop = Stop::Closed;
     bool failed = false;
+    double game_time = 0.0;  // of the measured frames, inside World::frame
     while (true) {
         const auto now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
@@ -365,7 +589,9 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         ++w.frame_no;
         if (w.frame_no == kWarmUpFrames + 1) measure_from = now;
 
+        const auto frame_start = Clock::now();
         world.frame(scripted ? kScriptedFrameTime : real);
+        if (w.frame_no > kWarmUpFrames) game_time += std::chrono::duration<double>(Clock::now() - frame_start).count();
         if (world.load_error()) {
             stop = Stop::LoadError;
             break;
@@ -400,7 +626,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         SDL_GL_GetDrawableSize(w.window, &dw, &dh);
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
             << " frames per second after the first " << kWarmUpFrames << " (" << 1000.0 * secs / frames
-            << " ms a frame, " << w.renderer.draw_calls() << " draw calls)\n";
+            << " ms a frame, of which " << 1000.0 * game_time / frames << " ms in the game's own frame; "
+            << w.renderer.draw_calls() << " draw calls)\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

@@ -6,10 +6,19 @@
 
 #include <imgui.h>
 
+#include <unordered_map>
+
+#include "client/Controls.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
+#include "platform/input/HoldButton.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace sk::client {
 
@@ -41,18 +50,30 @@ void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsig
     dl->AddText(f, size, at, colour, text, nullptr, wrap_w);
 }
 
-void Hud::draw_widget(const WidgetBox& w, Vec2 hover, const Component* pressed, ImDrawList* dl) {
+void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
     const Box& b = w.box;
     const float round = 6.0f * w.scale;
+    const Vec2 hover = in.hover;
+    const Component* pressed = in.pressed;
     switch (w.kind) {
         case WidgetKind::Image: {
             const auto* img = static_cast<const Image*>(w.widget);
-            const Vec4 c = img->color();
+            Vec4 c = img->color();
+            // A toggle tints the image it shows by its state.
+            if (auto it = toggle_of_.find(img); it != toggle_of_.end()) {
+                const Toggle& t = *it->second;
+                const bool over = b.contains(hover);
+                c *= !t.interactable ? t.colors.disabled
+                                     : (pressed == &t ? t.colors.pressed : (over ? t.colors.highlighted : t.colors.normal));
+            }
             if (c.w <= 0.003f) return;
             const float fill = img->fill();
             const std::string& sprite = img->sprite;
             const bool bar = has(sprite, "bar") || fill < 0.999f || w.world;
-            if (has(sprite, "icon")) {
+            if (world_ && w.object.get() && (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
+                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
+                draw_minimap(*world_, b, w.scale, dl);
+            } else if (has(sprite, "icon")) {
                 const Vec2 centre = (b.min + b.max) * 0.5f;
                 dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c), 24);
             } else if (bar) {
@@ -73,10 +94,12 @@ void Hud::draw_widget(const WidgetBox& w, Vec2 hover, const Component* pressed, 
             draw_text(dl, b, t->text.c_str(), size, rgba(t->color), true, !w.world);
             break;
         }
-        case WidgetKind::Button: {
-            const auto* btn = static_cast<const Button*>(w.widget);
-            const bool live = btn->interactable;
-            const bool down = pressed == w.widget;
+        case WidgetKind::Button:
+        case WidgetKind::HoldButton: {
+            const auto* btn = dynamic_cast<const Button*>(w.widget);
+            const auto* hold = dynamic_cast<const HoldButton*>(w.widget);
+            const bool live = btn ? btn->interactable : hold->interactable;
+            const bool down = pressed == w.widget || (hold && hold->held());
             const bool over = b.contains(hover);
             // A button drawn with its own image colour keeps it; a bare one gets the HUD's blue.
             Vec4 bg{0.13f, 0.2f, 0.32f, 0.82f};
@@ -86,19 +109,166 @@ void Hud::draw_widget(const WidgetBox& w, Vec2 hover, const Component* pressed, 
             else if (over) bg = Vec4(glm::min(Vec3(bg) * 1.25f + 0.05f, Vec3(1.0f)), bg.w);
             dl->AddRectFilled(iv(b.min), iv(b.max), rgba(bg), round);
             dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0, 1.5f);
-            std::string label = btn->label;
+            std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
             const float size = std::min(22.0f * w.scale, b.size().y * 0.6f);
             draw_text(dl, b, label.c_str(), size, live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160),
                       true, false);
             break;
         }
-        default: break;
+        case WidgetKind::Slider: {
+            const auto* sl = static_cast<const Slider*>(w.widget);
+            const float t = clamp01(sl->normalized_value());
+            const float mid = (b.min.y + b.max.y) * 0.5f, th = std::max(4.0f, b.size().y * 0.18f);
+            const float r = std::max(6.0f, b.size().y * 0.35f);
+            const float x0 = b.min.x + r, x1 = b.max.x - r, x = x0 + (x1 - x0) * t;
+            dl->AddRectFilled(ImVec2(x0, mid - th * 0.5f), ImVec2(x1, mid + th * 0.5f), IM_COL32(0, 0, 0, 120), th);
+            dl->AddRectFilled(ImVec2(x0, mid - th * 0.5f), ImVec2(x, mid + th * 0.5f),
+                              sl->interactable ? IM_COL32(90, 170, 255, 255) : IM_COL32(140, 140, 140, 255), th);
+            dl->AddCircleFilled(ImVec2(x, mid), r, pressed == w.widget ? IM_COL32(220, 230, 255, 255) : IM_COL32(255, 255, 255, 255), 20);
+            break;
+        }
+        case WidgetKind::Toggle: {
+            const auto* tg = static_cast<const Toggle*>(w.widget);
+            // A toggle with its own image is drawn by that image; the check mark goes on top.
+            const float side = std::min(b.size().x, b.size().y);
+            const Box sq{b.min, b.min + Vec2(side)};
+            if (!tg->target_graphic.get()) {
+                dl->AddRectFilled(iv(sq.min), iv(sq.max), IM_COL32(255, 255, 255, tg->interactable ? 230 : 120), round);
+                dl->AddRect(iv(sq.min), iv(sq.max), IM_COL32(30, 40, 60, 200), round, 0, 2.0f);
+            }
+            if (tg->is_on()) {
+                const Vec2 p0 = sq.min + Vec2(0.22f, 0.52f) * side, p1 = sq.min + Vec2(0.42f, 0.72f) * side,
+                           p2 = sq.min + Vec2(0.78f, 0.28f) * side;
+                const ImU32 ink = IM_COL32(40, 150, 60, 255);
+                dl->AddLine(iv(p0), iv(p1), ink, std::max(2.0f, side * 0.12f));
+                dl->AddLine(iv(p1), iv(p2), ink, std::max(2.0f, side * 0.12f));
+            }
+            break;
+        }
+        case WidgetKind::InputField: {
+            const auto* f = static_cast<const InputField*>(w.widget);
+            const bool focus = in.focused == w.widget;
+            dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(250, 250, 250, f->interactable ? 235 : 150), round);
+            dl->AddRect(iv(b.min), iv(b.max), focus ? IM_COL32(60, 140, 255, 255) : IM_COL32(40, 40, 40, 160), round, 0,
+                        focus ? 3.0f : 1.5f);
+            const bool empty = f->text().empty();
+            std::string shown = empty ? f->placeholder : f->text();
+            if (focus && in.caret) shown = (empty ? std::string() : shown) + "|";
+            const float size = std::min(24.0f * w.scale, b.size().y * 0.6f);
+            const Box inner{b.min + Vec2(10.0f * w.scale, 0.0f), b.max - Vec2(10.0f * w.scale, 0.0f)};
+            ImFont* fnt = font_ ? font_ : ImGui::GetFont();
+            const float y = inner.min.y + (inner.size().y - size) * 0.5f;
+            dl->AddText(fnt, size, ImVec2(inner.min.x, y),
+                        empty && !focus ? IM_COL32(120, 120, 120, 255) : IM_COL32(20, 20, 20, 255), shown.c_str());
+            break;
+        }
+        case WidgetKind::Joystick: {
+            const auto* js = static_cast<const VirtualJoystick*>(w.widget);
+            const Vec2 centre = (b.min + b.max) * 0.5f;
+            const float r = std::min(b.size().x, b.size().y) * 0.5f;
+            dl->AddCircleFilled(iv(centre), r, IM_COL32(255, 255, 255, 50), 40);
+            dl->AddCircle(iv(centre), r, IM_COL32(255, 255, 255, 140), 40, 2.0f);
+            const Vec2 v = js->raw_value();
+            const Vec2 knob = centre + Vec2(v.x, -v.y) * (r * 0.6f);
+            dl->AddCircleFilled(iv(knob), r * 0.38f, js->held() ? IM_COL32(255, 255, 255, 220) : IM_COL32(255, 255, 255, 150), 32);
+            break;
+        }
     }
 }
 
-void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, Vec2 hover, const Component* pressed,
-               ImDrawList* dl) {
+void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
+    // North up (+Z), the player in the middle, 80 m to the edge.
+    const GameObject* player = world.find_with_tag("Player");
+    if (!player) return;
+    const Vec3 centre = player->transform().position();
+    const Vec2 mid = (box.min + box.max) * 0.5f;
+    const float half = std::min(box.size().x, box.size().y) * 0.5f;
+    const float k = half / 80.0f;
+    dl->PushClipRect(iv(box.min), iv(box.max), true);
+    auto dot = [&](const char* tag, ImU32 colour, float r) {
+        for (const GameObject* o : world.find_all_with_tag(tag)) {
+            const Vec3 d = o->transform().position() - centre;
+            const Vec2 p = mid + Vec2(d.x, -d.z) * k;
+            if (box.contains(p)) dl->AddCircleFilled(iv(p), r * scale, colour, 10);
+        }
+    };
+    dot("Water", IM_COL32(70, 130, 230, 160), 5.0f);
+    dot("coin", IM_COL32(255, 210, 60, 255), 3.0f);
+    dot("Check_point", IM_COL32(255, 150, 40, 255), 4.0f);
+    dot("partner", IM_COL32(80, 230, 110, 255), 4.5f);
+    dot("enemy", IM_COL32(230, 50, 40, 255), 4.5f);
+    dot("enemy1", IM_COL32(230, 50, 40, 255), 5.5f);
+    Vec3 f = player->transform().forward();
+    Vec2 dir{f.x, -f.z};
+    dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : Vec2(0.0f, -1.0f);
+    const Vec2 side{-dir.y, dir.x};
+    const float r = 8.0f * scale;
+    dl->AddTriangleFilled(iv(mid + dir * r), iv(mid - dir * (r * 0.6f) + side * (r * 0.6f)),
+                          iv(mid - dir * (r * 0.6f) - side * (r * 0.6f)), IM_COL32(255, 255, 255, 255));
+    dl->PopClipRect();
+}
+
+void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {
+    ad_boxes_.clear();
+    ad_showing_ = false;
+    auto* ads = world.system<AdNetworks>();
+    if (!ads) return;
+    const float s = screen.y / 720.0f;
+    for (const AdNetworks::Banner& b : ads->banners()) {
+        if (!b.visible) continue;
+        Vec2 size = b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s : Vec2(320.0f, 50.0f) * s;
+        if (b.size == AdSize::SmartBanner) size.x = screen.x;
+        Vec2 at;
+        switch (b.position) {
+            case AdPosition::Top: at = {(screen.x - size.x) * 0.5f, 0.0f}; break;
+            case AdPosition::Bottom: at = {(screen.x - size.x) * 0.5f, screen.y - size.y}; break;
+            case AdPosition::TopLeft: at = {0.0f, 0.0f}; break;
+            case AdPosition::TopRight: at = {screen.x - size.x, 0.0f}; break;
+            case AdPosition::BottomLeft: at = {0.0f, screen.y - size.y}; break;
+            case AdPosition::BottomRight: at = {screen.x - size.x, screen.y - size.y}; break;
+            case AdPosition::Center: at = (screen - size) * 0.5f; break;
+        }
+        const Box box{at, at + size};
+        dl->AddRectFilled(iv(box.min), iv(box.max), IM_COL32(250, 236, 170, box.contains(hover) ? 255 : 235));
+        dl->AddRect(iv(box.min), iv(box.max), IM_COL32(120, 100, 30, 255), 0.0f, 0, 2.0f);
+        const std::string label = "Ad \xe2\x80\x94 banner  (" + b.unit_id + ")";
+        draw_text(dl, box, label.c_str(), std::min(20.0f * s, size.y * 0.45f), IM_COL32(60, 50, 10, 255), true, false);
+        ad_boxes_.push_back({b.id, box});
+    }
+    const auto shown = ads->shown_ad();
+    if (!shown) return;
+    ad_showing_ = true;
+    dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(10, 10, 20, 235));
+    const Box panel{screen * Vec2(0.15f, 0.15f), screen * Vec2(0.85f, 0.85f)};
+    dl->AddRectFilled(iv(panel.min), iv(panel.max), IM_COL32(40, 60, 110, 255), 12.0f * s);
+    const bool video = shown->kind == AdKind::Rewarded || shown->kind == AdKind::RewardedInterstitial ||
+                       shown->kind == AdKind::Video;
+    std::string title = std::string("Ad \xe2\x80\x94 ") +
+                        (shown->kind == AdKind::Interstitial ? "interstitial" : "rewarded video");
+    if (shown->kind == AdKind::Video) title = "Ad \xe2\x80\x94 video";
+    draw_text(dl, {panel.min, {panel.max.x, panel.min.y + panel.size().y * 0.4f}}, title.c_str(), 44.0f * s,
+              IM_COL32(255, 255, 255, 255), true, false);
+    draw_text(dl, {{panel.min.x, panel.min.y + panel.size().y * 0.4f}, {panel.max.x, panel.min.y + panel.size().y * 0.55f}},
+              shown->unit.c_str(), 20.0f * s, IM_COL32(200, 210, 230, 255), true, false);
+    // A progress line for a video, as the networks' players show one.
+    const float left = std::max(0.0f, shown->time_left);
+    const std::string status = shown->can_close ? std::string("Finished: close it to go back to the game")
+                                                : (video ? "Video ends in " : "Ad ends in ") +
+                                                      std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    draw_text(dl, {{panel.min.x, panel.min.y + panel.size().y * 0.6f}, {panel.max.x, panel.min.y + panel.size().y * 0.75f}},
+              status.c_str(), 26.0f * s, IM_COL32(255, 230, 150, 255), true, false);
+    if (shown->can_close) {
+        const float side = 56.0f * s;
+        const Box close{{panel.max.x - side - 12.0f * s, panel.min.y + 12.0f * s}, {panel.max.x - 12.0f * s, panel.min.y + 12.0f * s + side}};
+        dl->AddRectFilled(iv(close.min), iv(close.max), close.contains(hover) ? IM_COL32(230, 80, 70, 255) : IM_COL32(200, 60, 50, 255), 8.0f * s);
+        draw_text(dl, close, "X", 30.0f * s, IM_COL32(255, 255, 255, 255), true, false);
+        ad_boxes_.push_back({0, close});
+    }
+}
+
+void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in, ImDrawList* dl) {
+    world_ = &world;
     // Damage numbers first: they belong to the scene, under the HUD.
     for (const FloatingText& t : frame.texts) {
         Vec2 at;
@@ -114,7 +284,12 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, Vec2 hover, c
                   true, false);
     }
     boxes_ = layout_widgets(world, screen, &frame.camera);
-    for (const WidgetBox& w : boxes_) draw_widget(w, hover, pressed, dl);
+    toggle_of_.clear();
+    for (const WidgetBox& w : boxes_)
+        if (w.kind == WidgetKind::Toggle)
+            if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get()) toggle_of_[g] = static_cast<const Toggle*>(w.widget);
+    for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
+    draw_ads(world, screen, in.hover, dl);
 }
 
 }  // namespace sk::client

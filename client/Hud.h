@@ -2,6 +2,8 @@
 // Draws the screen widgets, the floating damage numbers and the placeholder ads with Dear
 // ImGui's draw lists, over the 3D view. It only reads the World; clicks go through
 // GameWindow, which calls the widgets' own entry points.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "client/HudLayout.h"
@@ -12,28 +14,51 @@ struct ImFont;
 
 namespace sk {
 class World;
+class Image;
+class Toggle;
 }
 
 namespace sk::client {
+
+// What the window tells the HUD about the pointer and the keyboard focus.
+struct HudInput {
+    Vec2 hover{-1.0f, -1.0f};
+    const Component* pressed = nullptr;  // the widget held down (drawn pressed)
+    const Component* focused = nullptr;  // the input field being typed into
+    bool caret = true;                   // the blinking caret's phase
+};
 
 class Hud {
 public:
     // `font` draws every text (sized per widget); null uses ImGui's default font.
     explicit Hud(ImFont* font) : font_(font) {}
 
-    // Lays out and draws this frame's widgets on a screen of `screen` points. `hover` is the
-    // pointer, `pressed` the widget held down (drawn darker).
-    void draw(World& world, const SceneFrame& frame, Vec2 screen, Vec2 hover, const Component* pressed,
-              ImDrawList* dl);
+    // Lays out and draws this frame's widgets on a screen of `screen` points.
+    void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in, ImDrawList* dl);
     // The boxes drawn last frame: what the player clicked on.
     const std::vector<WidgetBox>& boxes() const { return boxes_; }
 
+    // The simulated networks' banners as drawn last frame, and the shown ad's close box.
+    struct AdBox {
+        std::uint64_t banner = 0;  // 0: the shown ad's close box
+        Box box;
+    };
+    const std::vector<AdBox>& ad_boxes() const { return ad_boxes_; }
+    // A full-screen ad covers everything: no widget under it takes a click.
+    bool ad_showing() const { return ad_showing_; }
+
 private:
-    void draw_widget(const WidgetBox& w, Vec2 hover, const Component* pressed, ImDrawList* dl);
+    void draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl);
+    void draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl);
+    void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
     void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour, bool centre, bool wrap);
 
     ImFont* font_;
     std::vector<WidgetBox> boxes_;
+    std::unordered_map<const Image*, const Toggle*> toggle_of_;
+    std::vector<AdBox> ad_boxes_;
+    bool ad_showing_ = false;
+    World* world_ = nullptr;
 };
 
 }  // namespace sk::client

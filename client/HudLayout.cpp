@@ -1,18 +1,24 @@
 #include "client/HudLayout.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "client/SceneView.h"
 #include "game/player/Player.h"
 #include "platform/core/World.h"
+#include "platform/input/HoldButton.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace sk::client {
 
@@ -37,8 +43,15 @@ bool interactive(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKin
 // the control's box.
 std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
     std::vector<std::pair<WidgetKind, Component*>> out;
-    for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Button*>(c.get())) out.emplace_back(WidgetKind::Button, b);
+    for (const auto& c : o.components()) {
+        Component* p = c.get();
+        if (dynamic_cast<Button*>(p)) out.emplace_back(WidgetKind::Button, p);
+        else if (dynamic_cast<HoldButton*>(p)) out.emplace_back(WidgetKind::HoldButton, p);
+        else if (dynamic_cast<Slider*>(p)) out.emplace_back(WidgetKind::Slider, p);
+        else if (dynamic_cast<Toggle*>(p)) out.emplace_back(WidgetKind::Toggle, p);
+        else if (dynamic_cast<InputField*>(p)) out.emplace_back(WidgetKind::InputField, p);
+        else if (dynamic_cast<VirtualJoystick*>(p)) out.emplace_back(WidgetKind::Joystick, p);
+    }
     for (const auto& c : o.components()) {
         if (auto* i = dynamic_cast<Image*>(c.get())) out.emplace_back(WidgetKind::Image, i);
         else if (auto* t = dynamic_cast<Text*>(c.get())) out.emplace_back(WidgetKind::Text, t);
@@ -57,7 +70,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
 
     // Boxes of objects laid out so far, so that children can sit on their parent's box.
     std::unordered_map<const GameObject*, Box> object_box;
-    int buttons = 0, bars = 0, texts = 0;
+    int buttons = 0, bars = 0, texts = 0, fields = 0;
     for (GameObject* o : world.objects()) {
         if (!o->active_in_hierarchy()) continue;
         const auto widgets = widgets_of(*o);
@@ -81,7 +94,10 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             } else if (world_widget) {
                 Vec2 at;
                 if (!camera || !camera->to_screen(o->transform().position(), screen, at)) continue;
-                const Vec2 half = kind == WidgetKind::Image ? Vec2(40.0f, 4.5f) * s : Vec2(110.0f, 14.0f) * s;
+                // Smaller with distance, as a bar hung over the body would look, down to a readable size.
+                const float d = glm::length(o->transform().position() - camera->position);
+                const float k = std::clamp(15.0f / std::max(d, 0.1f), 0.3f, 1.0f);
+                const Vec2 half = (kind == WidgetKind::Image ? Vec2(40.0f, 4.5f) : Vec2(110.0f, 14.0f)) * (s * k);
                 w.box = {at - half, at + half};
                 w.world = true;
             } else if (o == flash) {
@@ -90,6 +106,16 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
                 w.box = it->second;
             } else if (parent_with_box && !interactive(kind)) {
                 w.box = object_box[parent_with_box];
+            } else if (kind == WidgetKind::Joystick) {
+                // Where a thumb rests on a phone: the bottom-left corner.
+                const float d = 200.0f * s, gap = 30.0f * s;
+                w.box = {{gap, screen.y - gap - d}, {gap + d, screen.y - gap}};
+            } else if (kind == WidgetKind::Slider || kind == WidgetKind::Toggle || kind == WidgetKind::InputField) {
+                // Settings-like controls stack in a column in the middle of the screen.
+                const float bw = 360.0f * s, bh = 44.0f * s;
+                const float y = screen.y * 0.3f + static_cast<float>(fields) * (bh + 12.0f * s);
+                ++fields;
+                w.box = {{screen.x * 0.5f - bw * 0.5f, y}, {screen.x * 0.5f + bw * 0.5f, y + bh}};
             } else if (interactive(kind)) {
                 const float bw = 150.0f * s, bh = 50.0f * s, gap = 10.0f * s;
                 const int col = buttons % 3, row = buttons / 3;

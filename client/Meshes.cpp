@@ -120,14 +120,14 @@ MeshData make_cone(int segments) {
     return m;
 }
 
-MeshData make_shape(Shape s) {
+MeshData make_shape(Shape s, bool coarse, float capsule_cap) {
     switch (s) {
         case Shape::Box: return make_box();
-        case Shape::Sphere: return make_sphere();
-        case Shape::Capsule: return make_capsule();
-        case Shape::Cylinder: return make_cylinder();
+        case Shape::Sphere: return coarse ? make_sphere(8, 5) : make_sphere();
+        case Shape::Capsule: return coarse ? make_capsule(capsule_cap, 8, 3) : make_capsule(capsule_cap);
+        case Shape::Cylinder: return coarse ? make_cylinder(8) : make_cylinder();
         case Shape::Plane: return make_plane();
-        case Shape::Cone: return make_cone();
+        case Shape::Cone: return coarse ? make_cone(8) : make_cone();
         case Shape::Count: break;
     }
     return make_box();

@@ -35,7 +35,8 @@ MeshData make_cylinder(int segments = 16);
 MeshData make_plane();
 // A cone standing along y: base at y = -0.5, tip at +0.5.
 MeshData make_cone(int segments = 16);
-MeshData make_shape(Shape s);
+// `coarse`: fewer segments, for shapes small on screen.
+MeshData make_shape(Shape s, bool coarse = false, float capsule_cap = 0.5f);
 
 // Height colours for terrain: sand low, grass in the middle, rock high, by the fraction of the
 // height range `t` (0 lowest .. 1 highest).

@@ -1,5 +1,6 @@
 #include "client/SceneRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -25,7 +26,10 @@ out vec4 v_light;
 void main() {
     vec4 w = i_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
-    v_normal = transpose(inverse(mat3(i_model))) * a_normal;
+    // Inverse transpose of a rotation-and-scale matrix, without an inverse per vertex.
+    mat3 m = mat3(i_model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    v_normal = m * (a_normal / max(s2, vec3(1e-8)));
     v_color = vec4(a_color, 1.0) * i_color;
     v_light = u_light * w;
     gl_Position = u_view_proj * w;
@@ -46,13 +50,8 @@ float lit(vec3 n) {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, u_sun), 0.0));
-    vec2 texel = 1.0 / vec2(textureSize(u_shadow, 0));
-    float s = 0.0;
-    s += texture(u_shadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
-    return s * 0.25;
+    // One linear-filtered compare: the sampler blends four texels, soft enough at this size.
+    return texture(u_shadow, vec3(p.xy, p.z - bias));
 }
 void main() {
     vec3 n = normalize(v_normal);
@@ -122,8 +121,16 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
-int shape_key(Shape s, float cap) {
-    return static_cast<int>(s) * 1000 + (s == Shape::Capsule ? static_cast<int>(std::lround(cap * 20.0f)) : 0);
+// Shape, coarse flag and (capsules) the quantised cap share, in one sortable number.
+int shape_key(Shape s, float cap, bool coarse) {
+    return static_cast<int>(s) * 1000 + (coarse ? 100 : 0) +
+           (s == Shape::Capsule ? static_cast<int>(std::lround(cap * 20.0f)) : 0);
+}
+
+float item_radius(const glm::mat4& m) {
+    // A unit shape's half diagonal, scaled by the longest axis.
+    const float l = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    return 0.8661f * l;
 }
 
 // Toward the sun: high in the south-west, so shadows fall forward and to the side.
@@ -223,25 +230,45 @@ void SceneRenderer::release(GpuMesh& m) {
     m = GpuMesh{};
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::shape_mesh(Shape s, float cap) {
-    const int key = shape_key(s, cap);
-    auto it = shapes_.find(key);
-    if (it == shapes_.end()) {
-        const MeshData data = s == Shape::Capsule ? make_capsule(cap) : make_shape(s);
-        it = shapes_.emplace(key, upload(data)).first;
+SceneRenderer::Frustum::Frustum(const glm::mat4& m) {
+    // Gribb and Hartmann: each plane is the fourth row of the matrix plus or minus another row.
+    const glm::mat4 t = glm::transpose(m);
+    const Vec4 r0 = t[0], r1 = t[1], r2 = t[2], r3 = t[3];
+    const Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(p[i]));
+        planes[i] = len > 0.0f ? p[i] / len : p[i];
     }
+}
+
+bool SceneRenderer::Frustum::sees(Vec3 c, float r) const {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::shape_mesh(Shape s, float cap, bool coarse) {
+    const int key = shape_key(s, cap, coarse);
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) it = shapes_.emplace(key, upload(make_shape(s, coarse, cap))).first;
     return it->second;
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::static_mesh(const StaticMeshDraw& m) {
+SceneRenderer::StaticEntry* SceneRenderer::static_mesh(const StaticMeshDraw& m) {
     StaticEntry& e = statics_[m.collider];
     if (e.mesh.vao == 0 || e.key != m.key) {
         release(e.mesh);
-        e.mesh = upload(collider_mesh(*m.collider));
+        const MeshData data = collider_mesh(*m.collider);
+        Vec3 lo(0.0f), hi(0.0f);
+        if (!data.vertices.empty()) lo = hi = data.vertices[0].position;
+        for (const MeshVertex& v : data.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        e.centre = (lo + hi) * 0.5f;
+        e.radius = glm::length(hi - lo) * 0.5f;
+        e.mesh = upload(data);
         e.key = m.key;
     }
     e.used = frame_;
-    return e.mesh.count > 0 ? &e.mesh : nullptr;
+    return e.mesh.count > 0 ? &e : nullptr;
 }
 
 void SceneRenderer::draw_instances(const GpuMesh& mesh, const std::vector<Instance>& inst) {
@@ -254,20 +281,28 @@ void SceneRenderer::draw_instances(const GpuMesh& mesh, const std::vector<Instan
     ++draw_calls_;
 }
 
-void SceneRenderer::draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes) {
+void SceneRenderer::draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes,
+                                 const Frustum& frustum, Vec3 eye) {
     for (auto& [k, v] : batches_) v.clear();
-    for (const DrawItem& d : items) batches_[shape_key(d.shape, d.capsule_cap)].push_back({d.model, d.color});
+    for (const DrawItem& d : items) {
+        const Vec3 centre{d.model[3]};
+        const float r = item_radius(d.model);
+        if (!frustum.sees(centre, r)) continue;
+        // Far enough to be a few pixels across: the shape with fewer segments.
+        const bool coarse = glm::length(centre - eye) > 30.0f * r;
+        batches_[shape_key(d.shape, d.capsule_cap, coarse)].push_back({d.model, d.color});
+    }
     for (auto& [k, v] : batches_) {
         if (v.empty()) continue;
         const auto shape = static_cast<Shape>(k / 1000);
-        draw_instances(shape_mesh(shape, static_cast<float>(k % 1000) / 20.0f), v);
+        draw_instances(shape_mesh(shape, static_cast<float>(k % 100) / 20.0f, (k % 1000) >= 100), v);
     }
     std::vector<Instance> one(1);
     for (const StaticMeshDraw& m : meshes) {
-        if (GpuMesh* g = static_mesh(m)) {
-            one[0] = {glm::mat4(1.0f), m.color};
-            draw_instances(*g, one);
-        }
+        StaticEntry* e = static_mesh(m);
+        if (!e || !frustum.sees(e->centre, e->radius)) continue;
+        one[0] = {glm::mat4(1.0f), m.color};
+        draw_instances(e->mesh, one);
     }
 }
 
@@ -306,7 +341,9 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_program_);
     glUniformMatrix4fv(u_shadow_view_proj_, 1, GL_FALSE, glm::value_ptr(light));
-    draw_batches(frame.opaque, frame.meshes);
+    // Shapes cast shadows; the ground only receives them (a whole-map terrain in the depth
+    // pass would cost a software rasteriser more than everything else together).
+    draw_batches(frame.opaque, {}, Frustum(light), frame.camera.position);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // The caller's target: the window, or the screenshot framebuffer.
@@ -325,13 +362,14 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glUniform1i(u_shadow_, 0);
-    draw_batches(frame.opaque, frame.meshes);
+    const Frustum view_frustum(view_proj);
+    draw_batches(frame.opaque, frame.meshes, view_frustum, frame.camera.position);
 
     if (!frame.translucent.empty() || !frame.translucent_meshes.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        draw_batches(frame.translucent, frame.translucent_meshes);
+        draw_batches(frame.translucent, frame.translucent_meshes, view_frustum, frame.camera.position);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

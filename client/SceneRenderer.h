@@ -39,10 +39,18 @@ private:
     };
     GpuMesh upload(const MeshData& m);
     void release(GpuMesh& m);
-    GpuMesh& shape_mesh(Shape s, float cap);
-    void draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes);
+    // The six planes of a view volume, to leave out what it cannot see.
+    struct Frustum {
+        Vec4 planes[6];
+        explicit Frustum(const glm::mat4& view_proj);
+        bool sees(Vec3 centre, float radius) const;
+    };
+    GpuMesh& shape_mesh(Shape s, float cap, bool coarse);
+    void draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes,
+                      const Frustum& frustum, Vec3 eye);
     void draw_instances(const GpuMesh& mesh, const std::vector<Instance>& inst);
-    GpuMesh* static_mesh(const StaticMeshDraw& m);
+    struct StaticEntry;
+    StaticEntry* static_mesh(const StaticMeshDraw& m);
 
     GLuint program_ = 0, shadow_program_ = 0;
     GLint u_view_proj_ = -1, u_light_ = -1, u_sun_ = -1, u_eye_ = -1, u_fog_ = -1, u_shadow_ = -1;
@@ -54,6 +62,8 @@ private:
     struct StaticEntry {
         std::uint64_t key = 0;
         GpuMesh mesh;
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
         std::uint64_t used = 0;
     };
     std::unordered_map<const void*, StaticEntry> statics_;
