@@ -1,8 +1,9 @@
 // Registers the player's movement.
 #include "game/Types.h"
+#include "game/player/PlayerMovement.h"
 
 namespace sk {
 
-void register_movement_types(Registry& /*r*/) {}
+void register_movement_types(Registry& r) { r.add<PlayerMovement>("PlayerMovement"); }
 
 }  // namespace sk
