@@ -113,6 +113,21 @@ TEST_F(MovementTest, WalksAndRunsAtTheirSpeedsWhereTheStickPointsAndFacesThatWay
     }
 }
 
+TEST_F(MovementTest, CoversTheSameGroundAtAnyFrameRate) {
+    for (const double frame : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+        place({-40.0f, 0.0f, -40.0f});
+        tw.set_frame_time(frame);
+        stick->set_value({1.0f, 0.0f});
+        tw.step_seconds(0.5);
+        const Vec3 from = pos();
+        tw.step_seconds(1.0);
+        // Within one fixed step's worth (0.08 m) of 4 m: the steps fall differently on frames.
+        EXPECT_NEAR(pos().x - from.x, 4.0f, 0.09f) << frame;
+        stick->release();
+        tw.set_frame_time(1.0 / 50);
+    }
+}
+
 TEST_F(MovementTest, TurnsAtItsTurnRate) {
     // 540 degrees a second: an about turn takes a third of a second, not one step.
     stick->set_value({0.0f, -1.0f});
