@@ -13,6 +13,8 @@ class Pointer : public WorldSystem {
 public:
     // What the device reports now; takes effect in the next frame's input step.
     void request(bool held, Vec2 position_px) {
+        // A press let go again before the next input step still counts as one frame's press.
+        if (held && !held_) tapped_ = true;
         requested_held_ = held;
         requested_position_ = position_px;
     }
@@ -28,14 +30,16 @@ public:
     void set_screen_size(Vec2 px) { screen_ = px; }
 
     void input() override {
-        pressed_ = requested_held_ && !held_;
-        released_ = !requested_held_ && held_;
+        pressed_ = (requested_held_ || tapped_) && !held_;
+        released_ = !requested_held_ && (held_ || pressed_);
         held_ = requested_held_;
+        tapped_ = false;
         position_ = requested_position_;
     }
 
 private:
     bool requested_held_ = false;
+    bool tapped_ = false;
     Vec2 requested_position_{0.0f, 0.0f};
     bool pressed_ = false;
     bool released_ = false;

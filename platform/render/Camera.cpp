@@ -15,7 +15,7 @@ Vec3 Camera::screen_to_viewport(Vec3 px) const {
 
 Camera* Camera::main(const World& world) {
     for (GameObject* o : world.find_all_with_tag("MainCamera"))
-        if (auto* c = o->get_component<Camera>()) return c;
+        if (auto* c = o->get_component<Camera>(); c != nullptr && c->enabled()) return c;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A camera: a perspective view from its object along the object's forward axis (+Z). The main
-// camera is the first camera, in scene order, on an active object tagged "MainCamera"; the
+// camera is the first enabled camera, in scene order, on an active object tagged "MainCamera"; the
 // window draws the scene from it. Viewport coordinates run 0..1 across the pointer's screen in x
 // and y (origin bottom-left, as the pointer's pixels count).
 #include "platform/core/Component.h"

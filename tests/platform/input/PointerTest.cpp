@@ -88,3 +88,25 @@ TEST(Pointer, TheInputCallbacksRequestCountsInTheSameFrame) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// A tap whose press and release both arrive between two frames (a slow frame, a fast finger)
+// still shows as one frame's press, released in the same frame.
+TEST(Pointer, ATapBetweenTwoFramesIsNotLost) {
+    test::TestWorld tw;
+    Pointer* p = tw->system<Pointer>();
+    p->request(true, {5.0f, 5.0f});
+    p->request(false, {5.0f, 5.0f});
+    tw.step();
+    EXPECT_TRUE(p->pressed_this_frame());
+    EXPECT_TRUE(p->released_this_frame());
+    EXPECT_FALSE(p->held());
+    tw.step();
+    EXPECT_FALSE(p->pressed_this_frame());
+    EXPECT_FALSE(p->released_this_frame());
+}
+
+}  // namespace
+}  // namespace sk

@@ -38,6 +38,10 @@ TEST(Camera, MainIsTheFirstCameraOnAnActiveObjectTaggedMainCamera) {
     tw.obj("plain")->set_tag("MainCamera");
     EXPECT_EQ(Camera::main(tw.world()), camera_of(tw, "plain"));
 
+    // A switched-off camera draws nothing, so it is not the main one.
+    camera_of(tw, "plain")->set_enabled(false);
+    EXPECT_EQ(Camera::main(tw.world()), camera_of(tw, "second"));
+
     tw.obj("plain")->set_tag("Untagged");
     tw.obj("second")->set_active(false);
     EXPECT_EQ(Camera::main(tw.world()), nullptr);
