@@ -11,12 +11,15 @@
 #include "game/creatures/floating_enemy.h"
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
+#include "game/screens/Menu_Code.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "support/TestWorld.h"
 
 namespace sk {
@@ -211,6 +214,31 @@ TEST(GameScene, EachCheckpointPadCountsOnceForThePlayer) {
         EXPECT_EQ(course->Checkpoint_Counter, i + 1);
     }
     EXPECT_EQ(course->Checkpoint_Counter, 14);
+}
+
+TEST(MenuScene, AFirstRunAsksForANameAndAChosenLevelOpensTheGameScene) {
+    const auto path = scene_path_for_index(0);
+    if (!path || !std::filesystem::exists(*path)) GTEST_SKIP() << "no menu scene";
+    test::TestWorld tw;
+    tw.load(*path);
+    EXPECT_EQ(tw.obj("loading_bar")->get_component<Image>()->fill(), 0.0f);
+    EXPECT_EQ(tw.obj("play_loading_bar")->get_component<Image>()->fill(), 0.0f);
+    tw.step(500);
+    EXPECT_EQ(Menu_Code::Number, 1) << "the launch bar is full: the name screen of a first run";
+    auto* name = tw.obj("name_input")->get_component<InputField>();
+    name->set_text("Skywalker of the North");
+    EXPECT_EQ(name->text().size(), 14u);
+    ASSERT_TRUE(tw.obj("ok_button")->get_component<Button>()->click());
+    tw.step();
+    EXPECT_EQ(Menu_Code::Number, 2);
+    EXPECT_EQ(tw.prefs().get_string("playerName"), "Skywalker of t");
+
+    ASSERT_TRUE(tw.obj("play_button")->get_component<Button>()->click());
+    tw.step();
+    ASSERT_TRUE(tw.obj("level_3")->get_component<Button>()->click());
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 2);
+    tw.step(520);
+    ASSERT_NE(tw.find<Player>(), nullptr) << "the play bar filled and the game scene opened";
 }
 
 }  // namespace
