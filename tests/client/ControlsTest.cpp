@@ -1,0 +1,52 @@
+// Keys click the on-screen buttons by id or name: the one showing of a pair, never a hidden or
+// disabled one.
+#if SKYKIN_HAS_CLIENT
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "client/Controls.h"
+#include "platform/input/HoldButton.h"
+#include "platform/ui/Button.h"
+#include "support/TestWorld.h"
+
+namespace sk::client {
+namespace {
+
+TEST(ClientControls, AKeyClicksTheButtonThatIsShowing) {
+    test::TestWorld tw;
+    tw.load_json(R"({"objects": [{"id": "hud", "children": [
+        {"id": "eat", "active": false, "components": [{"type": "Button"}]},
+        {"id": "eat_off", "components": [{"type": "Button"}]},
+        {"id": "attack_button", "components": [{"type": "Button", "interactable": false}]},
+        {"id": "fly", "name": "fly_button", "components": [{"type": "Button"}]},
+        {"id": "up", "components": [{"type": "HoldButton"}]}
+    ]}]})");
+    tw.step();
+    auto key = [&](std::string_view k) -> Button* {
+        const auto& t = key_clicks();
+        const auto it = std::find_if(t.begin(), t.end(), [&](const KeyClick& c) { return c.key == k; });
+        return it == t.end() ? nullptr : find_button(tw.world(), it->names);
+    };
+    ASSERT_NE(key("E"), nullptr);
+    EXPECT_EQ(key("E")->game_object().id(), "hud/eat_off");
+    EXPECT_EQ(key("J"), nullptr);                            // not interactable
+    EXPECT_EQ(key("F")->game_object().id(), "hud/fly");      // by name
+    ASSERT_NE(find_hold_button(tw.world(), {"up_button", "up"}), nullptr);
+
+    tw.obj("hud/eat")->set_active(true);
+    EXPECT_EQ(key("E")->game_object().id(), "hud/eat");
+}
+
+TEST(ClientControls, MovementKeysMakeAStickInsideTheUnitDisc) {
+    EXPECT_EQ(keys_to_stick(true, false, false, false), Vec2(0, 1));
+    EXPECT_EQ(keys_to_stick(false, false, true, false), Vec2(-1, 0));
+    EXPECT_EQ(keys_to_stick(true, true, false, false), Vec2(0, 0));  // both ways cancel
+    const Vec2 diag = keys_to_stick(true, false, false, true);
+    EXPECT_NEAR(glm::length(diag), 1.0f, 1e-6f);
+    EXPECT_GT(diag.x, 0.0f);
+}
+
+}  // namespace
+}  // namespace sk::client
+#endif

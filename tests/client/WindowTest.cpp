@@ -1,0 +1,187 @@
+// `skykin play` for real: a window under a virtual X server (xvfb-run) with software OpenGL, run
+// for a fixed number of frames, its last frame saved and read back. The scene puts widgets where
+// the picture can be checked: a magenta square in the bottom-left corner (the layout's y flip
+// and the read-back's row order), a slider a scripted click moves to its end (a click reaches
+// the button's binding). Without xvfb-run on the machine the test is skipped.
+#if SKYKIN_HAS_CLIENT
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+#include "client/Png.h"
+
+namespace sk::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "skykin-window-XXXXXX").string();
+        if (mkdtemp(t.data())) path_ = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs argv (no shell) with `env` as its whole environment, output to files in `dir`.
+Outcome spawn_wait(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir) {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> a, e;
+    std::vector<std::string> args = argv, envs = env;
+    for (auto& s : args) a.push_back(s.data());
+    a.push_back(nullptr);
+    for (auto& s : envs) e.push_back(s.data());
+    e.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome r;
+    if (posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) {
+        posix_spawn_file_actions_destroy(&fa);
+        return r;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
+
+bool on_path(const std::string& prog) {
+    const char* path = std::getenv("PATH");
+    std::stringstream ss(path ? path : "/usr/bin:/bin");
+    for (std::string d; std::getline(ss, d, ':');)
+        if (!d.empty() && access((fs::path(d) / prog).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> base_env() {
+    std::vector<std::string> env{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    for (const char* k : {"PATH", "HOME", "TMPDIR"})
+        if (const char* v = std::getenv(k)) env.push_back(std::string(k) + "=" + v);
+    return env;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path shot = tmp / "last.png", early = tmp / "early.png";
+    const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "window.json";
+    const Outcome r = spawn_wait({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SKYKIN_BINARY, "play", "--data-dir",
+                              (tmp / "data").string(), "--scene", scene.string(), "--window", "640x360", "--frames",
+                              "30", "--shot", "2:" + early.string(), "--click", "10:louder", "--screenshot",
+                              shot.string()},
+                             base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames per second"), std::string::npos) << r.out;
+
+    auto load = [](const fs::path& p, std::vector<std::uint8_t>& rgb) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(decode_stored_png(read_file(p), w, h, rgb)) << p;
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 360);
+        return w == 640 && h == 360;
+    };
+    std::vector<std::uint8_t> last, first;
+    ASSERT_TRUE(load(shot, last));
+    ASSERT_TRUE(load(early, first));
+    auto px = [](const std::vector<std::uint8_t>& img, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+        return Pixel{img[i], img[i + 1], img[i + 2]};
+    };
+
+    // Not blank: sky, ground, shapes and widgets make many colours.
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < last.size(); i += 3 * 7) colours.insert(last[i] << 16 | last[i + 1] << 8 | last[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
+    const Pixel sky = px(last, 320, 40), ground = px(last, 320, 330);
+    EXPECT_GT(sky.b, sky.r);  // blue above
+    EXPECT_GT(ground.g, ground.b);  // green below
+
+    // The magenta square: 10..60 px from the bottom-left corner at half the reference height.
+    const Pixel m = px(last, 35, 325);
+    EXPECT_GT(m.r, 200);
+    EXPECT_LT(m.g, 60);
+    EXPECT_GT(m.b, 200);
+
+    // The slider's track at 70 %: empty before the click, filled (blue) after it.
+    const Pixel before = px(first, 582, 20), after = px(last, 582, 20);
+    EXPECT_GT(after.b, 200);
+    EXPECT_LT(before.b + 40, after.b);
+}
+
+TEST(ClientWindow, WithoutADisplayItSaysSoAndSuggestsTheHeadlessDemo) {
+    TempDir tmp;
+    std::vector<std::string> env = base_env();  // no DISPLAY, no WAYLAND_DISPLAY
+    const Outcome r = spawn_wait({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string()}, env, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("skykin demo"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Nothing was opened: no store was made.
+    EXPECT_FALSE(fs::exists(tmp / "data"));
+}
+
+TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"play", "--window", "0x720"}, "--window"},
+        {{"play", "--window", "wide"}, "--window"},
+        {{"play", "--shot", "0:x.png", "--frames", "3"}, "--shot"},
+        {{"play", "--click", "7", "--frames", "3"}, "--click"},
+        {{"play", "--screenshot", "x.png"}, "--frames"},
+        {{"play", "--scene", "9"}, "--scene"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(run_cli(c.args, CliEnv{out, err, false}), 2) << c.says;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+}
+
+}  // namespace
+}  // namespace sk::client
+#endif
