@@ -155,7 +155,8 @@ void Menu_Code::Onclick_Selecttion(int numValue) {
 }
 
 void Menu_Code::select(int index) {
-    if (index < 0 || index == selectionindex || static_cast<std::size_t>(index) >= models.size()) return;
+    if (index < 0 || index == selectionindex || static_cast<std::size_t>(index) >= models.size())
+        return;
     if (GameObject* shown = model(selectionindex)) shown->set_active(false);
     selectionindex = index;
     if (GameObject* next = model(index)) next->set_active(true);
@@ -222,7 +223,8 @@ void Menu_Code::watchvideo() {
     Prefs& prefs = world().prefs();
     // Saturates rather than wrapping round to a negative balance.
     const long long coins = static_cast<long long>(prefs.get_int(keys::coins)) + 50;
-    prefs.set_int(keys::coins, static_cast<int>(std::min<long long>(coins, std::numeric_limits<int>::max())));
+    prefs.set_int(keys::coins,
+                  static_cast<int>(std::min<long long>(coins, std::numeric_limits<int>::max())));
     play_click();
 }
 

@@ -4,7 +4,8 @@ namespace sk {
 
 void ToggleButton::on_pointer_click() {
     Toggle::on_pointer_click();
-    if (Image* image = target_graphic.get()) image->set_color(is_on() ? colors.pressed : colors.normal);
+    if (Image* image = target_graphic.get())
+        image->set_color(is_on() ? colors.pressed : colors.normal);
 }
 
 }  // namespace sk

@@ -73,7 +73,9 @@ void InputField::set_character_limit(int limit) {
 }
 
 // The scene's text and limit may come in either order; the limit applies once both are set.
-void InputField::awake() { text_ = keep_typable(text_, character_limit_ > 0 ? character_limit_ : -1); }
+void InputField::awake() {
+    text_ = keep_typable(text_, character_limit_ > 0 ? character_limit_ : -1);
+}
 
 void InputField::describe(TypeBuilder<InputField>& t) {
     t.field("interactable", &InputField::interactable);

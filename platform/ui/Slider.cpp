@@ -12,12 +12,14 @@ Binding load_value_binding(const Json& j, const RefResolver& r, const Json& samp
     *pass_value_to = nullptr;
     Binding b;
     const Registry* reg = r.registry();
-    if (reg && j.is_object() && !j.contains("args") && j.contains("call") && j["call"].is_string()) {
+    if (reg && j.is_object() && !j.contains("args") && j.contains("call") &&
+        j["call"].is_string()) {
         const std::string call = j["call"].get<std::string>();
         const auto dot = call.find('.');
         const TypeInfo* info = dot == std::string::npos ? nullptr : reg->find(call.substr(0, dot));
         if (const OpInfo* op = info ? info->op(call.substr(dot + 1), 1) : nullptr) {
-            // Binding a sample value checks the target and that the parameter takes this value type.
+            // Binding a sample value checks the target and that the parameter takes this value
+            // type.
             Json with_value = j;
             with_value["args"] = Json::array({sample});
             FieldTraits<Binding>::load(with_value, b, r);

@@ -5,7 +5,8 @@
 namespace sk {
 
 void FieldTraits<ColorBlock>::load(const Json& j, ColorBlock& out, const RefResolver& r) {
-    if (!j.is_object()) throw LoadError(std::string("expected a colour set object, got ") + json_kind(j));
+    if (!j.is_object())
+        throw LoadError(std::string("expected a colour set object, got ") + json_kind(j));
     ColorBlock c = out;
     for (auto it = j.begin(); it != j.end(); ++it) {
         Vec4* slot = it.key() == "normal"        ? &c.normal
@@ -14,7 +15,8 @@ void FieldTraits<ColorBlock>::load(const Json& j, ColorBlock& out, const RefReso
                      : it.key() == "disabled"    ? &c.disabled
                                                  : nullptr;
         if (!slot)
-            throw LoadError("unknown colour '" + it.key() + "' (normal, highlighted, pressed, disabled)");
+            throw LoadError("unknown colour '" + it.key() +
+                            "' (normal, highlighted, pressed, disabled)");
         try {
             FieldTraits<Vec4>::load(it.value(), *slot, r);
         } catch (const LoadError& e) {

@@ -65,7 +65,8 @@ protected:
         t.field("colors", static_cast<ColorBlock C::*>(&Toggle::colors));
         t.property("is_on", static_cast<bool (C::*)() const>(&Toggle::is_on),
                    static_cast<void (C::*)(bool)>(&Toggle::set_is_on_without_notify));
-        t.field("on_value_changed", static_cast<std::vector<ValueBinding<bool>> C::*>(&Toggle::on_value_changed));
+        t.field("on_value_changed",
+                static_cast<std::vector<ValueBinding<bool>> C::*>(&Toggle::on_value_changed));
         t.op("click", static_cast<void (C::*)()>(&Toggle::click_op));
         t.op("set_is_on", static_cast<void (C::*)(bool)>(&Toggle::set_is_on));
     }

@@ -37,7 +37,8 @@ struct Menu {
     std::string shown_screen() {
         std::string out = "-";
         for (int i = 0; i < 6; ++i)
-            if (active("screens/s" + std::to_string(i))) out = out == "-" ? std::to_string(i) : "many";
+            if (active("screens/s" + std::to_string(i)))
+                out = out == "-" ? std::to_string(i) : "many";
         return out;
     }
     std::string text(const std::string& id) { return tw.obj(id)->get_component<Text>()->text; }
@@ -196,7 +197,8 @@ TEST(MenuCode, SelectIgnoresTheCurrentANegativeAndAMissingIndex) {
         int index;
         int shown;
     };
-    for (const Case c : {Case{2, 2}, Case{1, 1}, Case{0, 0}, Case{-1, 0}, Case{3, 0}, Case{99, 0}}) {
+    for (const Case c :
+         {Case{2, 2}, Case{1, 1}, Case{0, 0}, Case{-1, 0}, Case{3, 0}, Case{99, 0}}) {
         SCOPED_TRACE(c.index);
         Menu m;
         m.tw.step();
@@ -206,7 +208,8 @@ TEST(MenuCode, SelectIgnoresTheCurrentANegativeAndAMissingIndex) {
         EXPECT_FALSE(m.active("menu/m2"));
         m.menu->select(c.index);
         EXPECT_EQ(m.menu->selectionindex, c.shown);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(m.active("menu/m" + std::to_string(i)), i == c.shown) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m.active("menu/m" + std::to_string(i)), i == c.shown) << i;
     }
 }
 
@@ -253,8 +256,9 @@ TEST(MenuCode, TheSecondBannerIsOffOnScreensTwoAndThreeAndOnElsewhere) {
     };
     // The latch starts false, so the loading screen switches nothing; 2 -> 3 and 4 -> 1 keep
     // the banner as it is. Each row runs a little over the banner's 1 s load.
-    for (const Step s : {Step{0, true, 0, 0}, Step{2, false, 0, 0}, Step{3, false, 0, 0}, Step{4, true, 1, 1},
-                         Step{1, true, 1, 1}, Step{2, false, 1, 0}, Step{5, true, 2, 1}}) {
+    for (const Step s :
+         {Step{0, true, 0, 0}, Step{2, false, 0, 0}, Step{3, false, 0, 0}, Step{4, true, 1, 1},
+          Step{1, true, 1, 1}, Step{2, false, 1, 0}, Step{5, true, 2, 1}}) {
         SCOPED_TRACE(s.number);
         m.menu->Onclick_Selecttion(s.number);
         m.tw.step(70);

@@ -17,7 +17,8 @@ namespace {
 
 TEST(agetext, ShowsTheHundredfoldRoundedHalfToEven) {
     test::TestWorld tw;
-    tw.load_json(R"({"objects": [{"id": "age", "components": [{"type": "Text", "text": "?"}, {"type": "agetext"}]},
+    tw.load_json(
+        R"({"objects": [{"id": "age", "components": [{"type": "Text", "text": "?"}, {"type": "agetext"}]},
         {"id": "slider", "components": [{"type": "Slider", "value": 0.2,
             "on_value_changed": [{"target": "age", "call": "agetext.ageupdate"}]}]}]})");
     tw.step();
@@ -30,8 +31,9 @@ TEST(agetext, ShowsTheHundredfoldRoundedHalfToEven) {
     // 0.125 and 0.375 are exact in binary, so their hundredfolds lie exactly halfway. 0.025f,
     // 0.245f and 0.255f miss their decimals a little, yet their single-precision products are
     // exact halves (in double precision they would round the other way).
-    for (const Case c : {Case{0.125f, "12"}, Case{0.375f, "38"}, Case{0.025f, "2"}, Case{0.245f, "24"},
-                         Case{0.255f, "26"}, Case{0.0f, "0"}, Case{1.0f, "100"}, Case{0.004f, "0"}}) {
+    for (const Case c :
+         {Case{0.125f, "12"}, Case{0.375f, "38"}, Case{0.025f, "2"}, Case{0.245f, "24"},
+          Case{0.255f, "26"}, Case{0.0f, "0"}, Case{1.0f, "100"}, Case{0.004f, "0"}}) {
         SCOPED_TRACE(c.value);
         slider->set_value(c.value);
         EXPECT_EQ(label, c.text);
@@ -46,13 +48,17 @@ TEST(agetext, ShowsTheHundredfoldRoundedHalfToEven) {
 
 TEST(agetext, IsRejectedWithoutATextOnItsObject) {
     test::TestWorld tw;
-    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"components": [{"type": "agetext"}]}]})"), "<t>"),
-                 SceneError);
+    EXPECT_THROW(
+        tw->loader().load_json(
+            nlohmann::json::parse(R"({"objects": [{"components": [{"type": "agetext"}]}]})"),
+            "<t>"),
+        SceneError);
 }
 
 TEST(ToggleButton, TheImageTakesThePressedColourWhileOnAndTheNormalOneWhileOff) {
     test::TestWorld tw;
-    tw.load_json(R"({"objects": [{"id": "img", "components": [{"type": "Image", "color": [0.5, 0.5, 0.5]}]},
+    tw.load_json(
+        R"({"objects": [{"id": "img", "components": [{"type": "Image", "color": [0.5, 0.5, 0.5]}]},
         {"id": "tb", "components": [{"type": "ToggleButton", "target_graphic": "img",
             "colors": {"normal": [1, 1, 1], "pressed": [0.2, 0.4, 0.6]}}]}]})");
     tw.step();
@@ -82,8 +88,10 @@ TEST(ScrolingTexture, TheOffsetIsGameTimeTimesTheSpeed) {
     for (const Case c : {Case{0.5f, 1.0f}, Case{0.0f, 0.0f}, Case{-0.25f, -0.5f}}) {
         SCOPED_TRACE(c.speed);
         test::TestWorld tw{0.1};
-        tw.load_json(R"({"objects": [{"id": "bg", "components": [{"type": "Renderer", "mesh": "plane"},
-            {"type": "ScrolingTexture", "scrollSpeed": )" + std::to_string(c.speed) + "}]}]}");
+        tw.load_json(
+            R"({"objects": [{"id": "bg", "components": [{"type": "Renderer", "mesh": "plane"},
+            {"type": "ScrolingTexture", "scrollSpeed": )" +
+            std::to_string(c.speed) + "}]}]}");
         tw.step(20);
         const Material* m = tw.obj("bg")->get_component<Renderer>()->material();
         ASSERT_NE(m, nullptr);
@@ -94,7 +102,8 @@ TEST(ScrolingTexture, TheOffsetIsGameTimeTimesTheSpeed) {
 
 TEST(ScrolingTexture, StandsStillWhileTimeIsStoppedAndMovesOnFromThereAfter) {
     test::TestWorld tw{0.1};
-    tw.load_json(R"({"objects": [{"id": "bg", "components": [{"type": "Renderer"}, {"type": "ScrolingTexture"}]}]})");
+    tw.load_json(
+        R"({"objects": [{"id": "bg", "components": [{"type": "Renderer"}, {"type": "ScrolingTexture"}]}]})");
     tw.step(10);
     auto* r = tw.obj("bg")->get_component<Renderer>();
     const float at_pause = r->material()->texture_offset.x;

@@ -22,7 +22,8 @@ struct FieldScene {
 
     explicit FieldScene(const std::string& fields = R"("character_limit": 5)") {
         tw.load_json(R"({"objects": [{"id": "rec", "components": [{"type": "Recorder"}]},
-            {"id": "f", "components": [{"type": "InputField", )" + fields + R"(,
+            {"id": "f", "components": [{"type": "InputField", )" +
+                     fields + R"(,
                 "on_value_changed": [{"target": "rec", "call": "Recorder.got_text"}],
                 "on_end_edit": [{"target": "rec", "call": "Recorder.got_int", "args": [1]},
                                 {"target": "rec", "call": "Recorder.got_text"}]}]}]})");
@@ -37,9 +38,10 @@ TEST(InputField, TypingStopsAtTheLimit) {
         const char* typed;
         const char* text;
     };
-    for (const Case c : {Case{"", "abc", "abc"}, Case{"", "abcdefgh", "abcde"}, Case{"abcd", "xyz", "abcdx"},
-                         Case{"abcde", "x", "abcde"}, Case{"", "\xC3\xA9t\xC3\xA9s!!", "\xC3\xA9t\xC3\xA9s!"},
-                         Case{"ab", "c\nd\te", "abcde"}}) {
+    for (const Case c :
+         {Case{"", "abc", "abc"}, Case{"", "abcdefgh", "abcde"}, Case{"abcd", "xyz", "abcdx"},
+          Case{"abcde", "x", "abcde"}, Case{"", "\xC3\xA9t\xC3\xA9s!!", "\xC3\xA9t\xC3\xA9s!"},
+          Case{"ab", "c\nd\te", "abcde"}}) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.typed);
         FieldScene w;
         w.field->set_text(c.start);

@@ -8,8 +8,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/ui/Slider.h"
-#include "support/TestWorld.h"
 #include "platform/ui/WidgetRecorder.h"
+#include "support/TestWorld.h"
 
 namespace sk {
 namespace {
@@ -23,7 +23,8 @@ struct SliderScene {
 
     explicit SliderScene(const std::string& slider_fields) {
         tw.load_json(R"({"objects": [{"id": "rec", "components": [{"type": "Recorder"}]},
-            {"id": "s", "components": [{"type": "Slider", )" + slider_fields + R"(}]}]})");
+            {"id": "s", "components": [{"type": "Slider", )" +
+                     slider_fields + R"(}]}]})");
         slider = tw.obj("s")->get_component<Slider>();
         rec = tw.obj("rec")->get_component<test::Recorder>();
     }
@@ -42,9 +43,10 @@ TEST(Slider, ValuesAreClampedAndOnlyChangesReachTheBindings) {
                          Case{false, NAN, 5.0f, false}, Case{true, 2.5f, 2.0f, true},
                          Case{true, 3.5f, 4.0f, true}, Case{true, 5.4f, 5.0f, false}}) {
         SCOPED_TRACE(std::to_string(c.in) + (c.whole ? " whole" : ""));
-        SliderScene w(std::string(R"("min_value": 0, "max_value": 10, "value": 5, "whole_numbers": )") +
-                      (c.whole ? "true" : "false") +
-                      R"(, "on_value_changed": [{"target": "rec", "call": "Recorder.got_float"}])");
+        SliderScene w(
+            std::string(R"("min_value": 0, "max_value": 10, "value": 5, "whole_numbers": )") +
+            (c.whole ? "true" : "false") +
+            R"(, "on_value_changed": [{"target": "rec", "call": "Recorder.got_float"}])");
         EXPECT_EQ(w.slider->set_value(c.in), c.fires);
         EXPECT_EQ(w.slider->value(), c.value);
         EXPECT_EQ(w.rec->calls.size(), c.fires ? 1u : 0u);
@@ -82,8 +84,10 @@ TEST(Slider, BindingsThatCannotTakeTheValueAreRejectedAtLoad) {
                                 R"({"target": "s", "call": "Recorder.got_float"})",
                                 R"({"target": "rec", "call": "Recorder.got_float", "args": []})"}) {
         SCOPED_TRACE(binding);
-        const std::string scene = R"({"objects": [{"id": "rec", "components": [{"type": "Recorder"}]},
-            {"id": "s", "components": [{"type": "Slider", "on_value_changed": [)" + std::string(binding) + "]}]}]}";
+        const std::string scene =
+            R"({"objects": [{"id": "rec", "components": [{"type": "Recorder"}]},
+            {"id": "s", "components": [{"type": "Slider", "on_value_changed": [)" +
+            std::string(binding) + "]}]}]}";
         EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(scene), "<t>"), SceneError);
     }
 }

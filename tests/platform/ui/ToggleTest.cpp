@@ -63,10 +63,12 @@ TEST(Toggle, ClicksDoNothingOnAToggleThatIsNotInteractableOrNotInTheScene) {
 
 TEST(Toggle, AnUnknownColourNameIsRejectedAtLoad) {
     test::TestWorld tw;
-    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(
-                                            R"({"objects": [{"components": [{"type": "Toggle", "colors": {"hover": [1, 1, 1]}}]}]})"),
-                                        "<t>"),
-                 SceneError);
+    EXPECT_THROW(
+        tw->loader().load_json(
+            nlohmann::json::parse(
+                R"({"objects": [{"components": [{"type": "Toggle", "colors": {"hover": [1, 1, 1]}}]}]})"),
+            "<t>"),
+        SceneError);
 }
 
 }  // namespace
