@@ -1,15 +1,23 @@
 #pragma once
-// The running score counter shown on screen. For now it only carries its class static; counting
-// and showing the score come with the score work.
+// The running score counter shown on screen: it restarts at 989959 whenever a scoremanager is
+// created and grows by one every frame, also while time is stopped, since it counts frames. All
+// scoremanagers share the one counter.
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Text.h"
 
 namespace sk {
 
 class scoremanager : public Component {
 public:
+    // The text on the same object, found at creation.
+    Ref<Text> text;
+
     // The running score; survives scene loads.
     static int score;
+
+    void awake() override;
+    void update() override;
 
     static void describe(TypeBuilder<scoremanager>& t);
 };
