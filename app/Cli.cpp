@@ -76,7 +76,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
 
     DemoOptions demo_opts;
     std::uint64_t seed = 1;
-    auto* demo = app.add_subcommand("demo", "Play headless (a sample run of the game scene until the autopilot lands)");
+    auto* demo = app.add_subcommand("demo", "Watch the autopilot play the story headless, a line per level and a summary");
     demo->add_option("--data-dir", data_dir, "Continue the saved game in this data folder (default: a fresh store)");
     demo->add_option("--seed", seed, "Random seed")->capture_default_str();
     demo->add_option("--fps", demo_opts.fps, "Frames per second of game time")->capture_default_str();
@@ -96,6 +96,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_option("--shot", play_opts.shots, "Scripted run: FRAME:FILE saves that frame as a PNG (repeatable)");
     play->add_option("--click", play_opts.clicks,
                      "Scripted run: FRAME:ID clicks the button with that id or name in that frame (repeatable)");
+    play->add_option("--tap", play_opts.taps,
+                     "Scripted run: FRAME:X,Y clicks the left mouse button at that window point (repeatable)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <ostream>
 
 #include "app/Commands.h"
@@ -77,9 +78,23 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         }
         clicks.emplace(f, id);
     }
-    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty();
+    std::multimap<std::uint64_t, std::pair<int, int>> taps;
+    for (const std::string& s : options.taps) {
+        std::uint64_t f = 0, x = 0, y = 0;
+        std::string at;
+        const bool ok = parse_frame_pair(s, f, at) && at.find(',') != std::string::npos &&
+                        parse_u64(std::string_view(at).substr(0, at.find(',')), x) &&
+                        parse_u64(std::string_view(at).substr(at.find(',') + 1), y) && x <= 16384 && y <= 16384;
+        if (!ok) {
+            err << "skykin play: --tap: expected FRAME:X,Y with a frame from 1 and a point in the window, got '" << s
+                << "'\n";
+            return 2;
+        }
+        taps.emplace(f, std::pair<int, int>(static_cast<int>(x), static_cast<int>(y)));
+    }
+    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() || !taps.empty();
     if (needs_frames && options.frames == 0) {
-        err << "skykin play: --screenshot, --shot and --click need --frames N (a scripted run)\n";
+        err << "skykin play: --screenshot, --shot, --click and --tap need --frames N (a scripted run)\n";
         return 2;
     }
     std::optional<int> index;
@@ -110,6 +125,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.screenshot = options.screenshot;
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);
+    wo.taps = std::move(taps);
     std::string why;
     auto window = client::GameWindow::open(wo, why);
     if (!window) {

@@ -18,6 +18,7 @@ const std::vector<KeyClick>& key_clicks() {
         {"R", {"drink_on", "drink_off", "drink"}},
         {"Q", {"pick", "drop"}},
         {"F", {"fly_button", "fly"}},
+        {"G", {"follow", "unfollow", "clan_follow", "stay"}},
         {"Escape", {"pause", "pause_button", "Pause", "back", "resume"}},
         {"Return", {"play", "play_button", "continue", "next", "ok"}},
     };

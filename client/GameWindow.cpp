@@ -60,11 +60,19 @@ struct GameWindow::Impl {
     // Input state between frames.
     bool closed = false;
     Vec2 mouse{-1.0f, -1.0f};
-    bool left_on_scene = false;  // the left button went down outside every widget
     bool right_held = false;
-    ObjRef pressed_object;
-    Component* pressed = nullptr;
-    WidgetKind pressed_kind = WidgetKind::Image;
+    // What each finger (and the mouse's left button, as finger -1) went down on: a control, or
+    // the scene (then it drags the pointer). Fingers are independent: one on the stick, one on
+    // a button, one turning the camera.
+    struct Touch {
+        ObjRef object;
+        Component* widget = nullptr;
+        WidgetKind kind = WidgetKind::Image;
+        bool scene = false;
+        Vec2 at{0.0f};
+    };
+    std::map<std::int64_t, Touch> touches;
+    static constexpr std::int64_t kMouse = -1;
     ObjRef focused_object;  // the input field being typed into
     InputField* focused = nullptr;
     // Hold buttons held by keys or gamepad buttons, by key name.
@@ -73,6 +81,7 @@ struct GameWindow::Impl {
     bool stick_by_keys = false;
     Vec2 pad_look{0.0f};  // the right stick's drag of the pointer, when it is used
     bool pad_dragging = false;
+    bool left_trigger = false, right_trigger = false;
     std::uint64_t vibrations_seen = 0;
     std::uint64_t frame_no = 0;
     float real_dt = 1.0f / 60.0f;
@@ -120,66 +129,105 @@ struct GameWindow::Impl {
         SDL_StopTextInput();
     }
 
-    // A drag on a slider or the stick follows the pointer.
-    void drag(Vec2 at) {
-        if (!pressed || !pressed_object.get()) return;
-        const WidgetBox* w = box_of(pressed);
+    // A drag on a slider or the stick follows the finger.
+    void drag(Touch& t, Vec2 at) {
+        t.at = at;
+        if (!t.widget || !t.object.get()) return;
+        const WidgetBox* w = box_of(t.widget);
         if (!w) return;
-        if (pressed_kind == WidgetKind::Slider) {
-            auto* sl = static_cast<Slider*>(pressed);
+        if (t.kind == WidgetKind::Slider) {
+            auto* sl = static_cast<Slider*>(t.widget);
             if (!sl->interactable) return;
             const float r = std::max(6.0f, w->box.size().y * 0.35f);
             const float x0 = w->box.min.x + r, x1 = w->box.max.x - r;
             if (x1 > x0) sl->set_normalized_value(clamp01((at.x - x0) / (x1 - x0)));
-        } else if (pressed_kind == WidgetKind::Joystick) {
+        } else if (t.kind == WidgetKind::Joystick) {
+            // The offset from the stick's centre over its radius.
             const Vec2 centre = (w->box.min + w->box.max) * 0.5f;
-            const float r = std::min(w->box.size().x, w->box.size().y) * 0.5f * 0.6f;
-            if (r > 0.0f) static_cast<VirtualJoystick*>(pressed)->set_value(Vec2(at.x - centre.x, centre.y - at.y) / r);
+            const float r = std::min(w->box.size().x, w->box.size().y) * 0.5f;
+            if (r > 0.0f) static_cast<VirtualJoystick*>(t.widget)->set_value(Vec2(at.x - centre.x, centre.y - at.y) / r);
         }
     }
 
-    void press_widget(const WidgetBox& w, Vec2 at) {
-        if (focused && w.widget != focused) unfocus();
-        pressed_object = w.object;
-        pressed = w.widget;
-        pressed_kind = w.kind;
-        switch (w.kind) {
-            case WidgetKind::HoldButton: static_cast<HoldButton*>(pressed)->press(); break;
-            case WidgetKind::Slider:
-            case WidgetKind::Joystick: drag(at); break;
+    void touch_down(World& world, std::int64_t id, Vec2 at) {
+        Touch t;
+        t.at = at;
+        if (ad_click(world, at)) {
+            touches[id] = t;  // taken by the ad: neither a control nor the scene
+            return;
+        }
+        const WidgetBox* w = widget_at(hud->boxes(), at);
+        if (focused && (!w || w->widget != focused)) unfocus();
+        if (!w) {
+            t.scene = true;
+            touches[id] = t;
+            return;
+        }
+        t.object = w->object;
+        t.widget = w->widget;
+        t.kind = w->kind;
+        switch (w->kind) {
+            case WidgetKind::HoldButton: static_cast<HoldButton*>(t.widget)->press(); break;
             case WidgetKind::InputField: {
-                auto* f = static_cast<InputField*>(pressed);
+                auto* f = static_cast<InputField*>(t.widget);
                 if (f->interactable && f != focused) {
                     focused = f;
-                    focused_object = w.object;
+                    focused_object = w->object;
                     SDL_StartTextInput();
                 }
                 break;
             }
             default: break;
         }
+        touches[id] = t;
+        drag(touches[id], at);
     }
 
-    void release_widget(Vec2 at) {
-        GameObject* o = pressed_object.get();
-        if (o && pressed) {
-            const WidgetBox* w = box_of(pressed);
-            // A click is a press and a release on the same control, as on a phone.
-            const bool inside = w && w->box.contains(at);
-            switch (pressed_kind) {
-                case WidgetKind::Button:
-                    if (inside) static_cast<Button*>(pressed)->click();
-                    break;
-                case WidgetKind::Toggle:
-                    if (inside) static_cast<Toggle*>(pressed)->click();
-                    break;
-                case WidgetKind::HoldButton: static_cast<HoldButton*>(pressed)->release(); break;
-                case WidgetKind::Joystick: static_cast<VirtualJoystick*>(pressed)->release(); break;
-                default: break;
-            }
+    void touch_up(std::int64_t id, Vec2 at, bool cancel = false) {
+        const auto it = touches.find(id);
+        if (it == touches.end()) return;
+        const Touch t = it->second;
+        touches.erase(it);
+        if (!t.widget || !t.object.get()) return;
+        const WidgetBox* w = box_of(t.widget);
+        // A click is a press and a release on the same control, as on a phone.
+        const bool inside = !cancel && w && w->box.contains(at);
+        switch (t.kind) {
+            case WidgetKind::Button:
+                if (inside) static_cast<Button*>(t.widget)->click();
+                break;
+            case WidgetKind::Toggle:
+                if (inside) static_cast<Toggle*>(t.widget)->click();
+                break;
+            case WidgetKind::HoldButton: static_cast<HoldButton*>(t.widget)->release(); break;
+            case WidgetKind::Joystick: static_cast<VirtualJoystick*>(t.widget)->release(); break;
+            default: break;
         }
-        pressed = nullptr;
-        pressed_object = ObjRef();
+    }
+
+    // Focus lost: every held control and the stick let go, nothing is clicked.
+    void release_all(World& world) {
+        std::vector<std::int64_t> ids;
+        for (const auto& [id, t] : touches) ids.push_back(id);
+        for (std::int64_t id : ids) touch_up(id, Vec2(-1.0f), true);
+        for (auto& [key, obj] : key_held)
+            if (GameObject* o = obj.get())
+                if (auto* b = o->get_component<HoldButton>()) b->release();
+        key_held.clear();
+        if (stick_by_keys)
+            if (GameObject* o = key_stick.get())
+                if (auto* js = o->get_component<VirtualJoystick>()) js->release();
+        stick_by_keys = false;
+        right_held = false;
+        pad_dragging = false;
+        left_trigger = right_trigger = false;
+        (void)world;
+    }
+
+    bool stick_touched() const {
+        for (const auto& [id, t] : touches)
+            if (t.kind == WidgetKind::Joystick && t.object.get()) return true;
+        return false;
     }
 
     // Ads first: a shown ad takes every click (its close box closes it once it has ended), and
@@ -222,7 +270,7 @@ struct GameWindow::Impl {
     // The movement keys and the gamepad's left stick feed the scene's stick, unless a finger
     // or the mouse is on it.
     void feed_stick(World& world) {
-        if (pressed_kind == WidgetKind::Joystick && pressed_object.get()) return;
+        if (stick_touched()) return;
         Vec2 v{0.0f};
         bool active = false;
         if (!focused) {
@@ -288,9 +336,9 @@ struct GameWindow::Impl {
             case SDL_CONTROLLER_BUTTON_A: return "F";
             case SDL_CONTROLLER_BUTTON_X: return "J";
             case SDL_CONTROLLER_BUTTON_Y: return "K";
-            case SDL_CONTROLLER_BUTTON_B: return "Q";
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "E";
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "R";
+            case SDL_CONTROLLER_BUTTON_B: return "E";
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "R";
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Q";
             case SDL_CONTROLLER_BUTTON_START: return "Escape";
             case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Left Shift";
             case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Space";
@@ -310,6 +358,24 @@ struct GameWindow::Impl {
         const Vec2 screen = window_size();
         Pointer* pointer = world.system<Pointer>();
         if (pointer) pointer->set_screen_size(screen);
+        const auto [tap0, tap1] = options.taps.equal_range(frame_no);
+        for (auto it = tap0; it != tap1; ++it) {
+            for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                SDL_Event ev{};
+                ev.type = type;
+                if (type == SDL_MOUSEMOTION) {
+                    ev.motion.x = it->second.first;
+                    ev.motion.y = it->second.second;
+                } else {
+                    ev.button.button = SDL_BUTTON_LEFT;
+                    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                    ev.button.clicks = 1;
+                    ev.button.x = it->second.first;
+                    ev.button.y = it->second.second;
+                }
+                SDL_PushEvent(&ev);
+            }
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
@@ -317,38 +383,40 @@ struct GameWindow::Impl {
                 case SDL_QUIT: closed = true; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(world);
                     break;
                 case SDL_KEYDOWN: key_down(world, e.key); break;
                 case SDL_KEYUP: hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false); break;
                 case SDL_TEXTINPUT:
                     if (focused && focused_object.get()) focused->type(e.text.text);
                     break;
+                // Touches arrive as fingers; SDL's mouse copies of them are left out.
                 case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-                    drag(mouse);
+                    if (auto it = touches.find(kMouse); it != touches.end()) drag(it->second, mouse);
                     break;
-                case SDL_MOUSEBUTTONDOWN: {
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-                    if (e.button.button == SDL_BUTTON_RIGHT) {
-                        right_held = true;
-                    } else if (e.button.button == SDL_BUTTON_LEFT) {
-                        if (ad_click(world, mouse)) break;
-                        if (const WidgetBox* w = widget_at(hud->boxes(), mouse)) {
-                            press_widget(*w, mouse);
-                        } else {
-                            if (focused) unfocus();
-                            left_on_scene = true;
-                        }
-                    }
+                    if (e.button.button == SDL_BUTTON_RIGHT) right_held = true;
+                    if (e.button.button == SDL_BUTTON_LEFT) touch_down(world, kMouse, mouse);
                     break;
-                }
                 case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                     if (e.button.button == SDL_BUTTON_RIGHT) right_held = false;
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        release_widget(mouse);
-                        left_on_scene = false;
-                    }
+                    if (e.button.button == SDL_BUTTON_LEFT) touch_up(kMouse, mouse);
+                    break;
+                case SDL_FINGERDOWN:
+                    touch_down(world, static_cast<std::int64_t>(e.tfinger.fingerId), Vec2(e.tfinger.x, e.tfinger.y) * screen);
+                    break;
+                case SDL_FINGERMOTION:
+                    if (auto it = touches.find(static_cast<std::int64_t>(e.tfinger.fingerId)); it != touches.end())
+                        drag(it->second, Vec2(e.tfinger.x, e.tfinger.y) * screen);
+                    break;
+                case SDL_FINGERUP:
+                    touch_up(static_cast<std::int64_t>(e.tfinger.fingerId), Vec2(e.tfinger.x, e.tfinger.y) * screen);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
@@ -361,14 +429,32 @@ struct GameWindow::Impl {
                     break;
                 case SDL_CONTROLLERBUTTONDOWN: pad_button(world, e.cbutton.button, true); break;
                 case SDL_CONTROLLERBUTTONUP: pad_button(world, e.cbutton.button, false); break;
+                case SDL_CONTROLLERAXISMOTION: {
+                    // Triggers past half-way hold up (right) and down (left).
+                    const bool right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+                    if (!right && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT) break;
+                    bool& was = right ? right_trigger : left_trigger;
+                    const bool now = e.caxis.value > 16384;
+                    if (now != was) hold_key(world, right ? "Space" : "Left Ctrl", now);
+                    was = now;
+                    break;
+                }
                 default: break;
             }
         }
         feed_stick(world);
         // A drag on the scene (left on a touch screen, right with a mouse) turns the camera; the
         // gamepad's right stick drags the same pointer from the middle of the screen.
-        Vec2 at{mouse.x, screen.y - mouse.y};
-        bool held = left_on_scene || right_held;
+        // The first finger (or the mouse) on the scene is the pointer.
+        Vec2 drag_at = mouse;
+        bool held = right_held;
+        for (const auto& [id, t] : touches)
+            if (t.scene) {
+                drag_at = t.at;
+                held = true;
+                break;
+            }
+        Vec2 at{drag_at.x, screen.y - drag_at.y};
         if (pad && !held) {
             const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX) / 32767.0f;
             const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY) / 32767.0f;
@@ -425,7 +511,7 @@ struct GameWindow::Impl {
         ImGui::NewFrame();
         HudInput in;
         in.hover = mouse;
-        in.pressed = pressed_object.get() ? pressed : nullptr;
+        if (auto it = touches.find(kMouse); it != touches.end() && it->second.object.get()) in.pressed = it->second.widget;
         in.focused = focused_object.get() ? focused : nullptr;
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sk {
@@ -34,6 +35,9 @@ struct WindowOptions {
     // before chosen frames: the menu-to-level flows are scripted with these.
     std::map<std::uint64_t, std::filesystem::path> shots;
     std::multimap<std::uint64_t, std::string> clicks;
+    // Taps of the left mouse button at a point in window points (top-left origin), before
+    // chosen frames: they go through the window's own event handling, as a player's would.
+    std::multimap<std::uint64_t, std::pair<int, int>> taps;
 };
 
 class GameWindow {

@@ -94,7 +94,8 @@ bool on_path(const std::string& prog) {
 }
 
 std::vector<std::string> base_env() {
-    std::vector<std::string> env{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    // Leaks inside the GL driver are not ours: a sanitizer build's child would fail on them.
+    std::vector<std::string> env{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
     for (const char* k : {"PATH", "HOME", "TMPDIR"})
         if (const char* v = std::getenv(k)) env.push_back(std::string(k) + "=" + v);
     return env;
@@ -107,12 +108,13 @@ struct Pixel {
 TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
-    const fs::path shot = tmp / "last.png", early = tmp / "early.png";
+    const fs::path shot = tmp / "last.png", early = tmp / "early.png", middle = tmp / "middle.png";
     const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "window.json";
     const Outcome r = spawn_wait({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SKYKIN_BINARY, "play", "--data-dir",
                               (tmp / "data").string(), "--scene", scene.string(), "--window", "640x360", "--frames",
-                              "30", "--shot", "2:" + early.string(), "--click", "10:louder", "--screenshot",
-                              shot.string()},
+                              "30", "--shot", "2:" + early.string(), "--shot", "20:" + middle.string(),
+                              // The tap lands on "Louder" (bottom right, 80 x 30 points at half scale).
+                              "--tap", "10:590,335", "--click", "25:quieter", "--screenshot", shot.string()},
                              base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("frames per second"), std::string::npos) << r.out;
@@ -124,9 +126,10 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
         EXPECT_EQ(h, 360);
         return w == 640 && h == 360;
     };
-    std::vector<std::uint8_t> last, first;
+    std::vector<std::uint8_t> last, first, mid;
     ASSERT_TRUE(load(shot, last));
     ASSERT_TRUE(load(early, first));
+    ASSERT_TRUE(load(middle, mid));
     auto px = [](const std::vector<std::uint8_t>& img, int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
         return Pixel{img[i], img[i + 1], img[i + 2]};
@@ -146,10 +149,13 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     EXPECT_LT(m.g, 60);
     EXPECT_GT(m.b, 200);
 
-    // The slider's track at 70 %: empty before the click, filled (blue) after it.
-    const Pixel before = px(first, 582, 20), after = px(last, 582, 20);
-    EXPECT_GT(after.b, 200);
-    EXPECT_LT(before.b + 40, after.b);
+    // The slider's track at 70 %: empty at first, filled (blue) after the tap on "Louder", empty
+    // again after the scripted click on "Quieter" set it to the middle; at 30 % it stays filled.
+    const Pixel before = px(first, 582, 20), tapped = px(mid, 582, 20), halved = px(last, 582, 20);
+    EXPECT_GT(tapped.b, 200);
+    EXPECT_LT(before.b + 40, tapped.b);
+    EXPECT_LT(halved.b + 40, tapped.b);
+    EXPECT_GT(px(last, 528, 20).b, 200);
 }
 
 TEST(ClientWindow, WithoutADisplayItSaysSoAndSuggestsTheHeadlessDemo) {
@@ -172,6 +178,7 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--window", "wide"}, "--window"},
         {{"play", "--shot", "0:x.png", "--frames", "3"}, "--shot"},
         {{"play", "--click", "7", "--frames", "3"}, "--click"},
+        {{"play", "--tap", "7:10", "--frames", "3"}, "--tap"},
         {{"play", "--screenshot", "x.png"}, "--frames"},
         {{"play", "--scene", "9"}, "--scene"},
     };
