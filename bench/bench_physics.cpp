@@ -2,12 +2,17 @@
 //  - a ray cast through PhysicsWorld::raycast (normalising, picking the collider, filling the
 //    hit) vs Bullet's rayTest with the same callback (triggers, disabled colliders and colliders
 //    holding the origin skipped) on the same world and the same rays;
-//  - for information, one fixed step of a scene with resting and falling bodies and triggers.
+//  - for information, one fixed step of a scene with resting and falling bodies and triggers;
+//  - removing a body among N (its object destroyed, a new one spawned in its place, so N stays):
+//    the cost per removal, a frame with 100 of them less a frame with none, at 1,000 and 10,000
+//    bodies; the ratio of the two is 1 when a removal does not depend on how many bodies there are.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
 
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +147,65 @@ void BM_FixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
 
+// N kinematic capsules with a trigger rider each, 4 m apart on a square, nothing else: what a
+// removal costs in the engine's lists (Bullet's own removal is in the figure too).
+Json churn_scene(int n) {
+    Json objects = Json::array();
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (int i = 0; i < n; ++i)
+        objects.push_back({{"template", "crate"},
+                           {"position", {4 * (i % side), 0, 4 * (i / side)}}});
+    Json crate = {
+        {"id", "crate"},
+        {"components",
+         {{{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}},
+          {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 2}}}},
+        {"children",
+         {{{"id", "rider"},
+           {"components", {{{"type", "SphereCollider"}, {"radius", 1}, {"is_trigger", true}}}}}}}};
+    return {{"templates", {crate}}, {"objects", objects}};
+}
+
+void BM_RemoveBody(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPerFrame = 100;
+    const int n = static_cast<int>(state.range(0));
+    World world{make_registry()};
+    install_platform_systems(world);
+    world.load_scene_now(world.loader().load_json(churn_scene(n), "<bench>"), -1);
+    std::deque<GameObject*> live;
+    for (GameObject* o : world.objects())
+        if (!o->parent()) live.push_back(o);
+    const TemplateRef crate = world.scene()->templates.at("crate");
+    for (int i = 0; i < 3; ++i) world.frame(0.02);
+    int next = 0;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (auto _ : state) {
+        auto t = Clock::now();
+        world.frame(0.02);
+        const double still = std::chrono::duration<double>(Clock::now() - t).count();
+        t = Clock::now();
+        for (int k = 0; k < kPerFrame; ++k) {
+            world.destroy(live.front());
+            live.pop_front();
+            const int i = next++ % n;
+            live.push_back(world.spawn(crate, Vec3(4 * (i % side), 0, 4 * (i / side) + 2),
+                                       Quat(1, 0, 0, 0)));
+        }
+        world.frame(0.02);
+        const double churn = std::chrono::duration<double>(Clock::now() - t).count();
+        state.SetIterationTime(std::max(0.0, churn - still) / kPerFrame);
+    }
+}
+BENCHMARK(BM_RemoveBody)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(10)  // each is two whole frames: the manual time alone would ask for thousands
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 }  // namespace sk
 
@@ -149,5 +213,7 @@ int main(int argc, char** argv) {
     return sk::bench::run_with_ratios(
         argc, argv,
         {{"ray cast through PhysicsWorld", "BM_RaycastApi", "Bullet rayTest, same callback",
-          "BM_RaycastBullet", 1.25}});
+          "BM_RaycastBullet", 1.25},
+         {"removing a body among 10,000", "BM_RemoveBody/10000", "among 1,000",
+          "BM_RemoveBody/1000", 0.0}});
 }

@@ -57,18 +57,25 @@ bool chain_changed(const ColliderRec& c) {
 
 template <class Rec>
 void insert_in_scene_order(std::vector<std::unique_ptr<Rec>>& v, std::unique_ptr<Rec> r) {
-    const auto order = r->comp->scene_order();
+    r->order = r->comp->scene_order();
+    // New components come last in scene order: appending is the usual case.
+    if (v.empty() || v.back()->order < r->order) {
+        v.push_back(std::move(r));
+        return;
+    }
     auto pos = std::lower_bound(
-        v.begin(), v.end(), order,
-        [](const std::unique_ptr<Rec>& a, std::uint64_t o) { return a->comp->scene_order() < o; });
+        v.begin(), v.end(), r->order,
+        [](const std::unique_ptr<Rec>& a, std::uint64_t o) { return a->order < o; });
     v.insert(pos, std::move(r));
 }
 
 template <class Rec>
-void erase_rec(std::vector<std::unique_ptr<Rec>>& v, const Rec* r) {
+void drop_dead(std::vector<std::unique_ptr<Rec>>& v, std::size_t& dead) {
+    if (dead == 0 || dead * 4 < v.size()) return;
     v.erase(std::remove_if(v.begin(), v.end(),
-                           [r](const std::unique_ptr<Rec>& x) { return x.get() == r; }),
+                           [](const std::unique_ptr<Rec>& x) { return !x->comp; }),
             v.end());
+    dead = 0;
 }
 
 bool same_keys(const Pair& a, const Pair& b) {
@@ -100,14 +107,15 @@ Impl::~Impl() {
 void Impl::clear() {
     for (auto& c : colliders) {
         detach(*c);
-        c->comp->rec_ = nullptr;
+        if (c->comp) c->comp->rec_ = nullptr;
     }
     for (auto& b : bodies) {
         if (b->in_world) dynamics.removeRigidBody(b->body.get());
-        b->comp->rec_ = nullptr;
+        if (b->comp) b->comp->rec_ = nullptr;
     }
     colliders.clear();
     bodies.clear();
+    dead_bodies = dead_colliders = 0;
     body_of.clear();
     touching.clear();
     pending_leaves.clear();
@@ -169,8 +177,10 @@ void Impl::remove_collider(Collider& c) {
         bury(p.b);
     }
     detach(*rec);
+    set_owner(*rec, nullptr);
     c.rec_ = nullptr;
-    erase_rec(colliders, rec);
+    rec->comp = nullptr;
+    ++dead_colliders;
 }
 
 void Impl::add_body(Rigidbody& b) {
@@ -188,33 +198,54 @@ void Impl::add_body(Rigidbody& b) {
     b.rec_ = rec.get();
     body_of.emplace(&b.game_object(), rec.get());
     insert_in_scene_order(bodies, std::move(rec));
-    dirty = owners_dirty = true;
+    // Only colliders on the body's object or below it can change owner: they look again at the
+    // next sync, the rest keep theirs.
+    std::vector<const GameObject*> below{&b.game_object()};
+    while (!below.empty()) {
+        const GameObject* o = below.back();
+        below.pop_back();
+        for (const auto& comp : o->components())
+            if (auto* col = dynamic_cast<Collider*>(comp.get()); col && col->rec_)
+                col->rec_->chain.clear();
+        below.insert(below.end(), o->children().begin(), o->children().end());
+    }
+    dirty = true;
 }
 
 void Impl::remove_body(Rigidbody& b) {
     BodyRec* rec = b.rec_;
     if (!rec) return;
-    for (auto& c : colliders)
-        if (c->owner == rec) {
-            detach(*c);
-            c->owner = nullptr;
-            c->chain.clear();
-        }
+    // In scene order, as Bullet saw them go before.
+    std::sort(rec->riders.begin(), rec->riders.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->order < y->order; });
+    for (ColliderRec* c : rec->riders) {
+        detach(*c);
+        c->owner = nullptr;
+        c->chain.clear();
+    }
+    rec->riders.clear();
     if (rec->in_world) dynamics.removeRigidBody(rec->body.get());
+    rec->in_world = false;
     // Keep what a Rigidbody on the same object would give: it takes over at the next sync.
     b.velocity_ = to_vec(rec->body->getLinearVelocity());
     scrub_body(&b, &b.game_object());
     if (auto it = body_of.find(&b.game_object()); it != body_of.end() && it->second == rec) {
         body_of.erase(it);
-        for (auto& other : bodies)
-            if (other.get() != rec && &other->comp->game_object() == &b.game_object()) {
-                body_of.emplace(&b.game_object(), other.get());
-                break;
-            }
+        // Another body on the same object (the first in scene order) takes its place.
+        BodyRec* next = nullptr;
+        for (const auto& comp : b.game_object().components()) {
+            const auto* other = dynamic_cast<const Rigidbody*>(comp.get());
+            if (other && other != &b && other->rec_ && other->rec_->comp &&
+                (!next || other->rec_->order < next->order))
+                next = other->rec_;
+        }
+        if (next) body_of.emplace(&b.game_object(), next);
     }
     b.rec_ = nullptr;
-    erase_rec(bodies, rec);
-    dirty = owners_dirty = true;
+    rec->comp = nullptr;
+    ++dead_bodies;
+    // Its riders look for an owner again (their chains are cleared); no other collider's changes.
+    dirty = true;
 }
 
 void Impl::scrub_body(const Rigidbody* body, const GameObject* obj) {
@@ -234,12 +265,30 @@ void Impl::scrub_body(const Rigidbody* body, const GameObject* obj) {
 
 // --- sync ------------------------------------------------------------------------------------
 
+void Impl::compact() {
+    drop_dead(bodies, dead_bodies);
+    drop_dead(colliders, dead_colliders);
+}
+
+void Impl::set_owner(ColliderRec& c, BodyRec* owner) {
+    if (c.owner == owner) return;
+    if (c.owner) {
+        auto& r = c.owner->riders;
+        r.erase(std::find(r.begin(), r.end(), &c));
+    }
+    c.owner = owner;
+    if (owner) owner->riders.push_back(&c);
+}
+
 void Impl::sync() {
     dirty = false;
-    for (auto& b : bodies) sync_body_settings(*b);
+    compact();
+    for (auto& b : bodies)
+        if (b->comp) sync_body_settings(*b);
     const bool all_owners = owners_dirty;
     owners_dirty = false;
     for (auto& c : colliders) {
+        if (!c->comp) continue;
         if (all_owners || chain_changed(*c)) {
             c->chain.clear();
             for (const GameObject* o = &c->comp->game_object(); o; o = o->parent())
@@ -248,13 +297,13 @@ void Impl::sync() {
             if (owner != c->owner) {
                 // A standalone collider meets the broad phase afresh under its new owner.
                 detach(*c);
-                c->owner = owner;
+                set_owner(*c, owner);
             }
         }
         sync_collider(*c);
     }
     for (auto& b : bodies)
-        if (b->compound_changed) finish_compound(*b);
+        if (b->comp && b->compound_changed) finish_compound(*b);
     for (auto& b : bodies)
         if (b->in_world) sync_body_pose(*b);
 }
@@ -587,7 +636,7 @@ void Impl::step(float dt) {
     for (auto& b : bodies) {
         if (b->in_world) {
             apply_requests(*b);
-        } else {
+        } else if (b->comp) {
             b->comp->move_to_.reset();
             b->comp->force_ = Vec3(0.0f);
         }
@@ -851,6 +900,7 @@ void PhysicsWorld::static_geometry(std::vector<Vec3>& vertices, std::vector<int>
     vertices.clear();
     indices.clear();
     for (const auto& c : impl_->colliders) {
+        if (!c->comp) continue;
         const Collider& comp = *c->comp;
         const GameObject& o = comp.game_object();
         if (!comp.enabled() || !o.active_in_hierarchy() || o.is_destroying() || comp.is_trigger())

@@ -53,9 +53,15 @@ struct ObjectTag {
     ColliderRec* collider = nullptr;  // one standalone collider
 };
 
+// Records are kept in scene order. Removing one only marks it dead (comp is null) and sync()
+// drops the dead ones once they are a quarter of their list, so a removal does not scan the list
+// and the survivors keep their order (Bullet is fed in that order, and contacts depend on it).
 struct BodyRec {
-    Rigidbody* comp = nullptr;
+    Rigidbody* comp = nullptr;  // null once removed
+    std::uint64_t order = 0;    // the component's scene order
     ObjectTag tag;
+    // The colliders this body owns (those whose owner is this record).
+    std::vector<ColliderRec*> riders;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     bool in_world = false;
@@ -74,7 +80,8 @@ struct BodyRec {
 enum class Place : std::uint8_t { None, Child, Standalone };
 
 struct ColliderRec {
-    Collider* comp = nullptr;
+    Collider* comp = nullptr;  // null once removed
+    std::uint64_t order = 0;   // the component's scene order
     ObjectTag tag;
     BodyRec* owner = nullptr;
     // The collider's object and its ancestors, as last seen (a change means a new owner).
@@ -247,6 +254,9 @@ struct Impl {
     void sync_collider(ColliderRec& c);
     void sync_body_pose(BodyRec& b);
     BodyRec* find_owner(const GameObject& obj) const;
+    void set_owner(ColliderRec& c, BodyRec* owner);
+    // Drops the dead records when they are a quarter of their list (or more).
+    void compact();
     void build_shape(ColliderRec& c, const Vec3& scale);
     void attach(ColliderRec& c);
     void detach(ColliderRec& c);
@@ -272,8 +282,9 @@ struct Impl {
     PairFilter filter;  // outlives the world that calls it
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<std::unique_ptr<BodyRec>> bodies;         // scene order
-    std::vector<std::unique_ptr<ColliderRec>> colliders;  // scene order
+    std::vector<std::unique_ptr<BodyRec>> bodies;         // scene order, dead ones included
+    std::vector<std::unique_ptr<ColliderRec>> colliders;  // scene order, dead ones included
+    std::size_t dead_bodies = 0, dead_colliders = 0;
     std::unordered_map<const GameObject*, BodyRec*> body_of;
     bool dirty = true;
     bool owners_dirty = true;
