@@ -40,7 +40,8 @@ int Levels_script::saved_level() const { return world().prefs().get_int(keys::le
 void Levels_script::move_player_to(const ObjRef& marker) {
     GameObject* player = Player.get();
     GameObject* at = marker.get();
-    if (player != nullptr && at != nullptr) player->transform().set_position(at->transform().position());
+    if (player != nullptr && at != nullptr)
+        player->transform().set_position(at->transform().position());
 }
 
 void Levels_script::store_player_position() {
@@ -151,7 +152,8 @@ void Levels_script::story_level_check() {
         store_player_position();
         clear_after(0.0f);
     }
-    if (saved_level() == 2 && count == 0 && bar_below(hayena1_LEVL_3, 0.1) && bar_below(hayena2_LEVL_3, 0.1)) {
+    if (saved_level() == 2 && count == 0 && bar_below(hayena1_LEVL_3, 0.1) &&
+        bar_below(hayena2_LEVL_3, 0.1)) {
         thought("Revenge Taken");
         win_step();
         clear_after(4.0f);
@@ -164,7 +166,8 @@ void Levels_script::story_level_check() {
         }
     }
     if (saved_level() == 4 && count == 0 && Player && fly_clan1_level5 && fly_clan2_level5 &&
-        distance_between(Player, fly_clan1_level5) < 10.0f && distance_between(Player, fly_clan2_level5) < 10.0f) {
+        distance_between(Player, fly_clan1_level5) < 10.0f &&
+        distance_between(Player, fly_clan2_level5) < 10.0f) {
         thought("Clan Found");
         win_step();
         clear_after(2.0f);
@@ -185,7 +188,8 @@ void Levels_script::story_level_check() {
         win_step();
         clear_after(3.0f);
     }
-    if (saved_level() == 7 && count == 0 && bar_below(girrafe_1, 0.1) && bar_below(girrafe_2, 0.1)) {
+    if (saved_level() == 7 && count == 0 && bar_below(girrafe_1, 0.1) &&
+        bar_below(girrafe_2, 0.1)) {
         win_step();
         clear_after(3.0f);
     }
@@ -193,8 +197,8 @@ void Levels_script::story_level_check() {
         win_step();
         clear_after(3.0f);
     }
-    if (saved_level() == 9 && count == 0 && bar_below(cheetah_1, 0.2) && bar_below(cheetah_2, 0.2) &&
-        bar_below(cheetah_3, 0.2) && bar_below(cheetah_4, 0.2)) {
+    if (saved_level() == 9 && count == 0 && bar_below(cheetah_1, 0.2) &&
+        bar_below(cheetah_2, 0.2) && bar_below(cheetah_3, 0.2) && bar_below(cheetah_4, 0.2)) {
         win_step();
         clear_after(3.0f);
     }

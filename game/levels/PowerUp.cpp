@@ -12,7 +12,8 @@ void PowerUp::on_trigger_enter(Collider& other) {
 }
 
 void PowerUp::Pickup() {
-    if (particle_effect) world().spawn(particle_effect, transform().position(), transform().rotation());
+    if (particle_effect)
+        world().spawn(particle_effect, transform().position(), transform().rotation());
     world().destroy(&game_object());
 }
 

@@ -17,13 +17,15 @@ constexpr double kEffectLifetime = 1.0;
 }  // namespace
 
 void coin_pickup::update() {
-    if (Text* text = Player_coins.get()) text->text = std::to_string(world().prefs().get_int(keys::coins));
+    if (Text* text = Player_coins.get())
+        text->text = std::to_string(world().prefs().get_int(keys::coins));
 }
 
 void coin_pickup::on_trigger_enter(Collider& other) {
     if (!other.compare_tag(tags::coin)) return;
     if (particle && posi) {
-        if (GameObject* effect = world().spawn(particle, posi->transform().position(), identity_quat()))
+        if (GameObject* effect =
+                world().spawn(particle, posi->transform().position(), identity_quat()))
             world().destroy(effect, kEffectLifetime);
     }
     Prefs& prefs = world().prefs();

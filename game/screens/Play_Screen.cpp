@@ -70,19 +70,22 @@ void Play_Screen::awake() {
 void Play_Screen::start() {
     Onclick_Playscreen(0);
     world().clock().set_time_scale(1.0f);
-    if (Text* text = coinss.get()) text->text = std::to_string(world().prefs().get_int(keys::coins));
+    if (Text* text = coinss.get())
+        text->text = std::to_string(world().prefs().get_int(keys::coins));
     // For the first level the level script writes the objective itself.
     if (saved_level() != 0) invoke(&Play_Screen::levelload, 0.0);
 }
 
 void Play_Screen::update() {
     for (std::size_t i = 0; i < levels.size(); ++i)
-        if (GameObject* group = levels[i].get()) group->set_active(static_cast<long long>(i) == saved_level());
+        if (GameObject* group = levels[i].get())
+            group->set_active(static_cast<long long>(i) == saved_level());
     Prefs& prefs = world().prefs();
     if (Text* text = coinss.get()) text->text = std::to_string(prefs.get_int(keys::coins));
     if (AudioSource* source = audio_source.get()) source->set_volume(prefs.get_float(keys::music));
     for (std::size_t i = 0; i < PlayScreen.size(); ++i)
-        if (GameObject* panel = PlayScreen[i].get()) panel->set_active(static_cast<long long>(i) == Number);
+        if (GameObject* panel = PlayScreen[i].get())
+            panel->set_active(static_cast<long long>(i) == Number);
     // The latch makes the banner switch once per change between play and any other panel.
     if (Number != 0 && banner_Bool) {
         banner_Bool = false;

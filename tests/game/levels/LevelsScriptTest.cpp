@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppRegistry.h"
+#include "game/levels/StoryWorld.h"
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
-#include "game/levels/StoryWorld.h"
+#include "platform/core/Scene.h"
 
 namespace sk {
 namespace {
@@ -32,9 +34,9 @@ void expect_at(StoryWorld& w, const std::string& id, Vec3 expected) {
 TEST(LevelsScriptSetUp, PlacesThePlayerAndAsksForTheObjectivePanel) {
     struct Case {
         int level;
-        Vec3 start;        // after the first frame
-        Vec3 later;        // after player_pos_func
-        int panel;  // after the first frame
+        Vec3 start;  // after the first frame
+        Vec3 later;  // after player_pos_func
+        int panel;   // after the first frame
         bool bar_text;
         bool next;
         bool complete;
@@ -264,9 +266,9 @@ TEST(LevelsScriptWins, BarThresholdsCompareInDoublePrecision) {
         bool wins;
     };
     const Case cases[] = {
-        {1, 0.1f, false},  {1, below(0.1f), true},  {1, 0.15f, false},
-        {6, 0.1f, false},  {6, below(0.1f), true},  {8, 0.1f, false},
-        {9, 0.2f, false},  {9, below(0.2f), true},  {9, 0.15f, true},
+        {1, 0.1f, false}, {1, below(0.1f), true}, {1, 0.15f, false},
+        {6, 0.1f, false}, {6, below(0.1f), true}, {8, 0.1f, false},
+        {9, 0.2f, false}, {9, below(0.2f), true}, {9, 0.15f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("saved level " + std::to_string(c.saved) + ", bar " + std::to_string(c.bar));
@@ -345,6 +347,42 @@ TEST(LevelsScriptStoryComplete, NextStaysHiddenNoWinRunsAndLastLevelRestarts) {
         w.tw.prefs().set_int("levelload", level);
         w.script->last_level();
         EXPECT_EQ(w.saved_level(), level);
+    }
+}
+
+TEST(LevelsScriptLoad, AMissingOrWrongReferenceIsRejectedAtLoad) {
+    struct Case {
+        const char* field;
+        Json value;  // null: the field is left out
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"play_Screen", nullptr, "play_Screen"},        {"cheetah_4", nullptr, "cheetah_4"},
+        {"Lvl_10_pos", nullptr, "Lvl_10_pos"},          {"hayena_1", "home", "has no Ai_Enemy"},
+        {"Dragon", "hayena2", "has no floating_enemy"},
+    };
+    const auto file = test::fixture("game/story/story.json");
+    const auto registry = make_registry(test::hold_story_creatures);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Json doc = read_json_file(file);
+        for (Json& obj : doc["objects"])
+            if (obj["id"] == "script") {
+                Json& script = obj["components"][0];
+                if (c.value.is_null())
+                    script.erase(c.field);
+                else
+                    script[c.field] = c.value;
+            }
+        SceneLoader loader(*registry);
+        try {
+            loader.load_json(doc, file.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const SceneError& e) {
+            const std::string line = e.what();
+            EXPECT_EQ(line.rfind(file.string() + ":/objects/", 0), 0u) << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        }
     }
 }
 

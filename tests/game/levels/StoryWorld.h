@@ -58,7 +58,9 @@ struct StoryWorld {
 
     int saved_level() { return tw.prefs().get_int("levelload"); }
     int coins() { return tw.prefs().get_int("coins"); }
-    Image* bar_of(const std::string& creature) { return tw.obj(creature)->find_child("bar")->get_component<Image>(); }
+    Image* bar_of(const std::string& creature) {
+        return tw.obj(creature)->find_child("bar")->get_component<Image>();
+    }
     Image* son_bar() { return tw.obj("son/bar")->get_component<Image>(); }
     Partner* son() { return tw.obj("son")->get_component<Partner>(); }
     std::string text(const std::string& id) { return tw.obj(id)->get_component<Text>()->text; }
