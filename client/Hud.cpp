@@ -81,7 +81,11 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 if (fill > 0.0f)
                     dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y), rgba(c), 3.0f);
             } else {
-                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), has(sprite, "panel") ? round : 0.0f);
+                // A control's own image is its background: rounded like the control.
+                const GameObject* o = w.object.get();
+                const bool control = o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
+                                           o->get_component<Toggle>());
+                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), has(sprite, "panel") || control ? round : 0.0f);
                 if (has(sprite, "panel"))
                     dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 60), round, 0, 2.0f);
             }
@@ -101,13 +105,13 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             const bool live = btn ? btn->interactable : hold->interactable;
             const bool down = pressed == w.widget || (hold && hold->held());
             const bool over = b.contains(hover);
-            // A button drawn with its own image colour keeps it; a bare one gets the HUD's blue.
-            Vec4 bg{0.13f, 0.2f, 0.32f, 0.82f};
-            if (const auto* img = w.object.get() ? w.object.get()->get_component<Image>() : nullptr) bg = img->color();
-            if (!live) bg = Vec4(0.3f, 0.3f, 0.3f, 0.6f);
-            else if (down) bg = Vec4(Vec3(bg) * 0.7f, bg.w);
-            else if (over) bg = Vec4(glm::min(Vec3(bg) * 1.25f + 0.05f, Vec3(1.0f)), bg.w);
-            dl->AddRectFilled(iv(b.min), iv(b.max), rgba(bg), round);
+            // A button with an image of its own is drawn by that image (under it); a bare one
+            // gets the HUD's blue. Hover lightens, a press darkens, a disabled one is greyed.
+            const bool own_image = w.object.get() && w.object.get()->get_component<Image>();
+            if (!own_image) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), round);
+            if (!live) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), round);
+            else if (down) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), round);
+            else if (over) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), round);
             dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0, 1.5f);
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();

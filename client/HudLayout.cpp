@@ -39,10 +39,12 @@ Box flip(const ScreenRect& r, Vec2 screen) {
 
 bool interactive(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKind::Text; }
 
-// Widgets of an object, the controls first so that an image or text on the same object lies on
-// the control's box.
+// Widgets of an object in drawing order: its image (a control's background) under the control,
+// the text on top.
 std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
     std::vector<std::pair<WidgetKind, Component*>> out;
+    for (const auto& c : o.components())
+        if (auto* i = dynamic_cast<Image*>(c.get())) out.emplace_back(WidgetKind::Image, i);
     for (const auto& c : o.components()) {
         Component* p = c.get();
         if (dynamic_cast<Button*>(p)) out.emplace_back(WidgetKind::Button, p);
@@ -52,11 +54,16 @@ std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
         else if (dynamic_cast<InputField*>(p)) out.emplace_back(WidgetKind::InputField, p);
         else if (dynamic_cast<VirtualJoystick*>(p)) out.emplace_back(WidgetKind::Joystick, p);
     }
-    for (const auto& c : o.components()) {
-        if (auto* i = dynamic_cast<Image*>(c.get())) out.emplace_back(WidgetKind::Image, i);
-        else if (auto* t = dynamic_cast<Text*>(c.get())) out.emplace_back(WidgetKind::Text, t);
-    }
+    for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<Text*>(c.get())) out.emplace_back(WidgetKind::Text, t);
     return out;
+}
+
+// What the fallback layout places the object as: its control if it has one.
+std::pair<WidgetKind, Component*> primary(const std::vector<std::pair<WidgetKind, Component*>>& widgets) {
+    for (const auto& w : widgets)
+        if (interactive(w.first)) return w;
+    return widgets.front();
 }
 
 }  // namespace
@@ -81,6 +88,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
         for (const GameObject* g = o->parent(); g && !parent_with_box; g = g->parent())
             if (object_box.count(g)) parent_with_box = g;
 
+        const auto [lead_kind, lead] = primary(widgets);
         for (const auto& [kind, c] : widgets) {
             if (!c->enabled()) continue;
             WidgetBox w;
@@ -104,31 +112,32 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
                 w.box = {{0.0f, 0.0f}, screen};
             } else if (auto it = object_box.find(o); it != object_box.end()) {
                 w.box = it->second;
-            } else if (parent_with_box && !interactive(kind)) {
+            } else if (parent_with_box && !interactive(lead_kind)) {
                 w.box = object_box[parent_with_box];
-            } else if (kind == WidgetKind::Joystick) {
+            } else if (lead_kind == WidgetKind::Joystick) {
                 // Where a thumb rests on a phone: the bottom-left corner.
                 const float d = 200.0f * s, gap = 30.0f * s;
                 w.box = {{gap, screen.y - gap - d}, {gap + d, screen.y - gap}};
-            } else if (kind == WidgetKind::Slider || kind == WidgetKind::Toggle || kind == WidgetKind::InputField) {
+            } else if (lead_kind == WidgetKind::Slider || lead_kind == WidgetKind::Toggle ||
+                       lead_kind == WidgetKind::InputField) {
                 // Settings-like controls stack in a column in the middle of the screen.
                 const float bw = 360.0f * s, bh = 44.0f * s;
                 const float y = screen.y * 0.3f + static_cast<float>(fields) * (bh + 12.0f * s);
                 ++fields;
                 w.box = {{screen.x * 0.5f - bw * 0.5f, y}, {screen.x * 0.5f + bw * 0.5f, y + bh}};
-            } else if (interactive(kind)) {
+            } else if (interactive(lead_kind)) {
                 const float bw = 150.0f * s, bh = 50.0f * s, gap = 10.0f * s;
                 const int col = buttons % 3, row = buttons / 3;
                 ++buttons;
                 const Vec2 max{screen.x - gap - static_cast<float>(col) * (bw + gap),
                                screen.y - gap - static_cast<float>(row) * (bh + gap)};
                 w.box = {max - Vec2(bw, bh), max};
-            } else if (kind == WidgetKind::Image) {
+            } else if (lead_kind == WidgetKind::Image) {
                 const Vec2 min{16.0f * s, (16.0f + 30.0f * static_cast<float>(bars)) * s};
                 ++bars;
                 w.box = {min, min + Vec2(260.0f, 20.0f) * s};
             } else {
-                const auto* t = static_cast<const Text*>(c);
+                const auto* t = static_cast<const Text*>(lead);
                 const float h = (t->size > 0.0f ? t->size : 24.0f) * s + 6.0f * s;
                 const float y = 16.0f * s + static_cast<float>(texts) * 36.0f * s;
                 ++texts;
