@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "game/creatures/Ai_Enemy.h"
+#include "game/creatures/Partner.h"
 #include "game/creatures/floating_enemy.h"
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
 #include "game/screens/Menu_Code.h"
+#include "game/screens/Play_Screen.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace sk {
@@ -214,6 +217,77 @@ TEST(GameScene, EachCheckpointPadCountsOnceForThePlayer) {
         EXPECT_EQ(course->Checkpoint_Counter, i + 1);
     }
     EXPECT_EQ(course->Checkpoint_Counter, 14);
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 4) << "the course is won";
+    EXPECT_EQ(tw.prefs().get_int("coins"), 70);
+}
+
+TEST(GameScene, ALevelOpensOnItsObjectivePanelWithOnlyItsOwnGroupActive) {
+    for (int level = 0; level < 10; ++level) {
+        SCOPED_TRACE("saved level " + std::to_string(level));
+        test::TestWorld tw;
+        tw.prefs().set_int("levelload", level);
+        tw.load(game_scene());
+        tw.step();
+        EXPECT_EQ(Play_Screen::Number, 3);
+        EXPECT_TRUE(tw.obj("objective_panel")->active_self());
+        EXPECT_FALSE(tw.obj("hud")->active_self());
+        for (int group = 0; group < 10; ++group)
+            EXPECT_EQ(tw.obj("level_" + std::to_string(group + 1))->active_self(), group == level);
+        tw.step_seconds(0.3);
+        const Vec3 start = tw.obj("player_pos_" + std::to_string(level + 1))->transform().position();
+        Vec3 off = tw.find<Player>()->transform().position() - start;
+        off.y = 0.0f;
+        EXPECT_LT(length(off), 0.5f) << "the player stands at the level's start point";
+        EXPECT_NE(tw.obj("objective_text")->get_component<Text>()->text, "");
+    }
+}
+
+TEST(GameScene, TheFirstLevelIsWonByFindingTheSonLeadingHimHomeAndFeedingHim) {
+    test::TestWorld tw;
+    tw.load(game_scene());
+    tw.step();
+    EXPECT_EQ(tw.obj("objective_text")->get_component<Text>()->text, "Level 1: Find Your Son He Needs You");
+    GameObject& player = tw.find<Player>()->game_object();
+    GameObject* son = tw.obj("son");
+    auto* partner = son->get_component<Partner>();
+    EXPECT_FLOAT_EQ(partner->Phealthbar->fill(), 0.3f);
+    EXPECT_GT(distance(son->transform().position(), tw.obj("home")->transform().position()), 30.0f);
+
+    put_player(tw, player, son->transform().position() + Vec3(4.0f, 0.0f, 0.0f), 5);
+    EXPECT_TRUE(partner->IsWith_Player) << "found: he follows";
+    EXPECT_TRUE(tw.obj("Particle_lvl_1")->active_self());
+
+    const Vec3 home = tw.obj("home")->transform().position();
+    son->transform().set_position(home + Vec3(3.0f, 0.0f, 0.0f));
+    put_player(tw, player, home + Vec3(-3.0f, 0.0f, 0.0f), 5);
+    EXPECT_FALSE(partner->IsWith_Player) << "home: he stays";
+    EXPECT_TRUE(tw.obj("foodParticle_lvl_1")->active_self());
+
+    // Food dropped into his mouth.
+    GameObject* food = tw.obj("food_home_0");
+    food->transform().set_position(tw.obj("levels/level_1/son/mouth")->transform().position());
+    tw.step(30);
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 1);
+    EXPECT_EQ(tw.prefs().get_int("coins"), 70);
+}
+
+TEST(GameScene, ACoinPaysTwentyOnceAndTheFifthLevelIsWonNearBothClanMembers) {
+    test::TestWorld tw;
+    tw.prefs().set_int("levelload", 4);
+    tw.load(game_scene());
+    tw.step();
+    GameObject& player = tw.find<Player>()->game_object();
+    put_player(tw, player, tw.obj("coin_0")->transform().position(), 10);
+    EXPECT_EQ(tw.prefs().get_int("coins"), 20);
+    EXPECT_EQ(tw.obj("coin_0"), nullptr);
+
+    const Vec3 a = tw.obj("fly_clan1_level5")->transform().position();
+    const Vec3 b = tw.obj("fly_clan2_level5")->transform().position();
+    Vec3 mid = (a + b) * 0.5f;
+    mid.y = tw.obj("Lvl_7_pos")->transform().position().y;
+    ASSERT_LT(distance(a, b), 19.0f) << "both within reach of one spot";
+    put_player(tw, player, mid, 5);
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 5);
 }
 
 TEST(MenuScene, AFirstRunAsksForANameAndAChosenLevelOpensTheGameScene) {
@@ -239,6 +313,9 @@ TEST(MenuScene, AFirstRunAsksForANameAndAChosenLevelOpensTheGameScene) {
     EXPECT_EQ(tw.prefs().get_int("levelload"), 2);
     tw.step(520);
     ASSERT_NE(tw.find<Player>(), nullptr) << "the play bar filled and the game scene opened";
+    tw.step();
+    EXPECT_EQ(Play_Screen::Number, 3);
+    EXPECT_TRUE(tw.obj("level_3")->active_self());
 }
 
 }  // namespace

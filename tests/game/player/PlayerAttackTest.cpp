@@ -196,6 +196,9 @@ TEST(PlayerAttackInGameScene, TheButtonsReachTheAttacks) {
     ASSERT_TRUE(path);
     tw.load(*path);
     tw.step();
+    // A level opens on its objective panel; its play button brings up the in-game controls.
+    ASSERT_TRUE(tw.obj("objective_play")->get_component<Button>()->click());
+    tw.step();
     Player* player = tw->find_component<Player>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Rays.size(), 3u);

@@ -20,7 +20,12 @@ TEST(PlayerInGameScene, LoadsAndRunsWithThePlayerAlive) {
     Player* player = tw->find_component<Player>();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(tw->find_component<Play_Screen>(), nullptr);
-    tw.step(300);
+    tw.step();
+    // A level opens on its objective panel; its play button brings up the in-game controls.
+    EXPECT_EQ(Play_Screen::Number, 3);
+    ASSERT_TRUE(tw.obj("objective_play")->get_component<Button>()->click());
+    tw.step(299);
+    EXPECT_EQ(Play_Screen::Number, 0);
     EXPECT_FALSE(player->ad);
     EXPECT_FLOAT_EQ(player->healthbar->fill(), 1.0f);
     EXPECT_GT(player->waterbar->fill(), 0.001f);

@@ -433,7 +433,10 @@ TEST(PlayerInteractionsInGameScene, ButtonsCarryTheFoodOffTheRockAndTheGroundSho
     ASSERT_TRUE(path);
     tw.load(*path);
     Player* player = tw.find<Player>();
-    tw.step(5);
+    tw.step();
+    // A level opens on its objective panel; its play button brings up the in-game controls.
+    ASSERT_TRUE(tw.obj("objective_play")->get_component<Button>()->click());
+    tw.step(4);
     EXPECT_TRUE(tw.obj("hud/fly_button")->active_self()) << "standing on the terrain";
     EXPECT_FALSE(tw.obj("hud/up_down")->active_self());
 
