@@ -145,23 +145,27 @@ TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceA
     }
 }
 
-// Keeps the player 2 to 3.5 m from `enemy`, facing it, striking three times a second when
-// `strikes`, until the enemy is down, the player is dead or `seconds` have passed.
+// Keeps the player 2 to 3.5 m from `enemy` (a little below a flyer), facing it, striking three
+// times a second when `strikes`, until the enemy is down, the player is dead or `seconds` have passed.
 bool fight(test::TestWorld& tw, Player& player, GameObject& enemy, bool strikes, double seconds) {
     GameObject& me = player.game_object();
-    auto* ai = enemy.get_component<Ai_Enemy>();
-    me.transform().set_position(enemy.transform().position() + Vec3(3.0f, 0.0f, 0.0f));
+    const bool flyer = enemy.get_component<floating_enemy>() != nullptr;
+    const Image* bar = flyer ? enemy.get_component<floating_enemy>()->healthbar.get()
+                             : enemy.get_component<Ai_Enemy>()->healthbar.get();
+    const Vec3 below = flyer ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(0.0f);
+    me.transform().set_position(enemy.transform().position() + Vec3(3.0f, 0.0f, 0.0f) - below);
     for (int f = 0; f < static_cast<int>(seconds * 60.0); ++f) {
         Vec3 d = enemy.transform().position() - me.transform().position();
-        d.y = 0.0f;
+        if (!flyer) d.y = 0.0f;
         if (length(d) > 3.5f || length(d) < 2.0f)
-            me.transform().set_position(enemy.transform().position() - normalize(d) * 3.0f);
-        me.transform().look_along(d);
+            me.transform().set_position(enemy.transform().position() - normalize(d) * 3.0f - below);
+        // The strike rays leave from the chest, 0.8 m above the feet.
+        me.transform().look_along(flyer ? enemy.transform().position() - me.transform().position() - Vec3(0, 0.8f, 0) : d);
         if (strikes && f % 20 == 0) player.Attack();
         tw.step();
         if (player.ad || !enemy.active_in_hierarchy()) break;
     }
-    return !enemy.active_in_hierarchy() && static_cast<double>(ai->healthbar->fill()) < 0.1;
+    return !enemy.active_in_hierarchy() && static_cast<double>(bar->fill()) < 0.1;
 }
 
 TEST(GameScene, EveryFightIsWonByAPlayerWhoStrikesAndLostByOneWhoStandsStill) {
@@ -169,6 +173,7 @@ TEST(GameScene, EveryFightIsWonByAPlayerWhoStrikesAndLostByOneWhoStandsStill) {
         {1, {"hayena_1", "hayena2", "hayena3"}, {}},
         {2, {"hayena1_LEVL_3", "hayena2_LEVL_3"}, {}},
         {5, {"Armoured_men1", "Armoured_men2", "Armoured_men3"}, {}},
+        {6, {"Dragon", "Dragon2"}, {}},
         {7, {"girrafe_1", "girrafe_2"}, {}},
         {8, {"Eagle_1", "Eagle_2"}, {}},
         {9, {"cheetah_1", "cheetah_2", "cheetah_3", "cheetah_4"}, {}},
