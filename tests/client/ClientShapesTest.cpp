@@ -33,8 +33,11 @@ TEST(ClientMeshes, NormalsPointOutOfTheSolids) {
     // A normal pointing inward would light the shape from inside: dark on the sunny side.
     for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder}) {
         const MeshData m = make_shape(s);
-        for (const MeshVertex& v : m.vertices)
-            if (glm::length(v.position) > 0.05f) EXPECT_GT(glm::dot(v.normal, v.position), 0.0f);
+        for (const MeshVertex& v : m.vertices) {
+            if (glm::length(v.position) > 0.05f) {
+                EXPECT_GT(glm::dot(v.normal, v.position), 0.0f);
+            }
+        }
     }
 }
 
