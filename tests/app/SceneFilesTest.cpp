@@ -19,9 +19,12 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
+#include "platform/input/HoldButton.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -89,6 +92,36 @@ TEST(GameScene, TheMainCameraFollowsThePlayerFromBehind) {
     EXPECT_LT(distance(eye, feet), 12.0f);
     EXPECT_GT(eye.y, feet.y + 2.0f);
     EXPECT_GT(dot(cam->game_object().transform().forward(), player.transform().forward()), 0.5f);
+}
+
+// Every on-screen control of the in-game panel, by id path under "hud".
+void collect_controls(GameObject& o, const std::string& path, std::vector<std::pair<std::string, GameObject*>>& out) {
+    if (o.get_component<Button>() || o.get_component<HoldButton>() || o.get_component<VirtualJoystick>())
+        out.emplace_back(path, &o);
+    for (GameObject* c : o.children()) collect_controls(*c, path + "/" + c->name(), out);
+}
+
+TEST(GameScene, TheInGameControlsLieOnScreenWithoutOverlapAtSixteenNineAndFourThree) {
+    test::TestWorld tw;
+    tw.load(game_scene());
+    std::vector<std::pair<std::string, GameObject*>> controls;
+    collect_controls(*tw.obj("hud"), "hud", controls);
+    ASSERT_GE(controls.size(), 15u);
+    for (const Vec2 screen : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 720.0f), Vec2(2400.0f, 1080.0f)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ScreenRect a = controls[i].second->get_component<RectTransform>()->screen_rect(screen);
+            EXPECT_TRUE(a.min.x >= 0.0f && a.min.y >= 0.0f && a.max.x <= screen.x && a.max.y <= screen.y)
+                << controls[i].first << " is off the screen";
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                // The drop button takes the pick button's place while something is carried.
+                if (controls[i].first == "hud/pick" && controls[j].first == "hud/drop") continue;
+                const ScreenRect b = controls[j].second->get_component<RectTransform>()->screen_rect(screen);
+                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                EXPECT_TRUE(apart) << controls[i].first << " overlaps " << controls[j].first;
+            }
+        }
+    }
 }
 
 struct LevelLayout {
