@@ -326,5 +326,22 @@ TEST(AdsManagerTest, StartInitialisesBothNetworksWithTheScenesGameId) {
     EXPECT_EQ(w.nets->counters().video_banner_hides, 1u);
 }
 
+
+TEST(AdsManagerTest, AClickedTopBannerIsReplacedWhenItsPageCloses) {
+    AdsWorld w;
+    w.start();
+    const auto top = w.banner(AdPosition::Top)->id;
+    ASSERT_TRUE(w.nets->click_banner(top));
+    EXPECT_TRUE(w.banner(AdPosition::Top));
+    w.tw.step();
+    // Opening destroyed it, closing asked for the next one.
+    ASSERT_TRUE(w.banner(AdPosition::Top));
+    EXPECT_NE(w.banner(AdPosition::Top)->id, top);
+    EXPECT_FALSE(w.banner(AdPosition::Top)->visible);
+    w.tw.step(5);
+    EXPECT_TRUE(w.banner(AdPosition::Top)->visible);
+    EXPECT_EQ(w.nets->counters().banners_destroyed, 1u);
+}
+
 }  // namespace
 }  // namespace sk
