@@ -122,7 +122,22 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return !(obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        // Every hit on an object whose colliders all hold the origin (an emitter inside its own
+        // creature) would be refused below: spare Bullet's narrow phase for it.
+        const auto* t = static_cast<const ObjectTag*>(obj->getUserPointer());
+        if (!t) return true;
+        if (t->collider) return !holds_origin(t->collider);
+        const btCompoundShape* c = t->body->compound.get();
+        const int n = c->getNumChildShapes();
+        for (int i = 0; i < n; ++i) {
+            const void* rec = c->getChildShape(i)->getUserPointer();
+            if (!holds_origin(static_cast<const ColliderRec*>(rec))) return true;
+        }
+        return n == 0;
+    }
+    bool holds_origin(const ColliderRec* rec) const {
+        return rec && rec->comp && rec->comp->contains(origin);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         const auto* t = static_cast<const ObjectTag*>(r.m_collisionObject->getUserPointer());
