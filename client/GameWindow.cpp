@@ -50,7 +50,8 @@ struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     bool imgui_sdl = false, imgui_gl = false;
-    SceneRenderer renderer;
+    // Made once the context is current; let go of before the context goes.
+    std::unique_ptr<SceneRenderer> renderer;
     SceneView view;
     SceneFrame frame;
     std::unique_ptr<Hud> hud;
@@ -93,6 +94,7 @@ struct GameWindow::Impl {
     int capture_w = 0, capture_h = 0;
 
     ~Impl() {
+        renderer.reset();
         if (capture_fbo) glDeleteFramebuffers(1, &capture_fbo);
         if (capture_color) glDeleteRenderbuffers(1, &capture_color);
         if (capture_depth) glDeleteRenderbuffers(1, &capture_depth);
@@ -206,7 +208,7 @@ struct GameWindow::Impl {
     }
 
     // Focus lost: every held control and the stick let go, nothing is clicked.
-    void release_all(World& world) {
+    void release_all() {
         std::vector<std::int64_t> ids;
         for (const auto& [id, t] : touches) ids.push_back(id);
         for (std::int64_t id : ids) touch_up(id, Vec2(-1.0f), true);
@@ -221,7 +223,6 @@ struct GameWindow::Impl {
         right_held = false;
         pad_dragging = false;
         left_trigger = right_trigger = false;
-        (void)world;
     }
 
     bool stick_touched() const {
@@ -383,7 +384,7 @@ struct GameWindow::Impl {
                 case SDL_QUIT: closed = true; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all(world);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
                 case SDL_KEYDOWN: key_down(world, e.key); break;
                 case SDL_KEYUP: hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false); break;
@@ -504,7 +505,7 @@ struct GameWindow::Impl {
             ensure_capture(dw, dh);
             glBindFramebuffer(GL_FRAMEBUFFER, capture_fbo);
         }
-        renderer.draw(frame, dw, dh);
+        renderer->draw(frame, dw, dh);
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -642,7 +643,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         error = "the user interface could not start on this OpenGL";
         return nullptr;
     }
-    if (!impl->renderer.init(error)) return nullptr;
+    impl->renderer = std::make_unique<SceneRenderer>();
+    if (!impl->renderer->init(error)) return nullptr;
     return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 
@@ -713,7 +715,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
             << " frames per second after the first " << kWarmUpFrames << " (" << 1000.0 * secs / frames
             << " ms a frame, of which " << 1000.0 * game_time / frames << " ms in the game's own frame; "
-            << w.renderer.draw_calls() << " draw calls)\n";
+            << w.renderer->draw_calls() << " draw calls)\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

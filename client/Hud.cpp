@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include <imgui.h>
-
-#include <unordered_map>
 
 #include "client/Controls.h"
 #include "platform/ads/AdNetworks.h"
@@ -44,7 +43,7 @@ void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsig
         at.x = box.min.x + (box.size().x - ts.x) * 0.5f;
         at.y = box.min.y + (box.size().y - ts.y) * 0.5f;
     }
-    // A dark outline so white text reads over sky and snow alike.
+    // A drop shadow, so white text reads over sky and sand alike.
     const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
     dl->AddText(f, size, ImVec2(at.x + 1.5f, at.y + 1.5f), shadow, text, nullptr, wrap_w);
     dl->AddText(f, size, at, colour, text, nullptr, wrap_w);

@@ -158,6 +158,19 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     EXPECT_GT(px(last, 528, 20).b, 200);
 }
 
+TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path bad = tmp / "bad.json";
+    std::ofstream(bad) << R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})";
+    const Outcome r = spawn_wait({"xvfb-run", "-a", "-s", "-screen 0 640x360x24", SKYKIN_BINARY, "play", "--data-dir",
+                                  (tmp / "data").string(), "--scene", bad.string(), "--window", "320x180"},
+                                 base_env(), tmp.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("NoSuchType"), std::string::npos) << r.err;
+}
+
 TEST(ClientWindow, WithoutADisplayItSaysSoAndSuggestsTheHeadlessDemo) {
     TempDir tmp;
     std::vector<std::string> env = base_env();  // no DISPLAY, no WAYLAND_DISPLAY
