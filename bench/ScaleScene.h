@@ -10,6 +10,12 @@
 // starts. The ground is the only static collider, so every N gives the same navigation surface
 // and one cache file serves them all.
 //
+// The other kinds of creature (the partner, the clan ally, the roaming enemy) stand in the same
+// places, one kind to a scene, as instances of the game's own templates: those are copied beside
+// the scene with the rest of the shipped templates (their corpses and effects). Partners and
+// allies are told to stay with the player; allies hover 2 m up; roaming enemies wander (the player
+// is far from nearly all of them).
+//
 // The enemy is a template file beside the scene (a scene's own templates are checked as
 // spawnable on their own, and an enemy needs its scene's manager and waypoints), so the loader's
 // template folder must point there: see write_scale_scene.
@@ -25,7 +31,12 @@
 
 namespace sk::bench {
 
+enum class ScaleKind { Hyena, Partner, ClanAlly, RoamingEnemy };
+
 struct ScaleSceneSpec {
+    ScaleKind kind = ScaleKind::Hyena;
+    // The game's templates folder, for every kind but the hyena.
+    std::filesystem::path shipped_templates;
     int enemies = 1000;
     std::uint64_t seed = 1;
     float ground_side = 2000.0f;    // m
@@ -109,6 +120,38 @@ inline Json scale_enemy_template(const ScaleSceneSpec& layout) {
     };
 }
 
+inline const char* kind_name(ScaleKind k) {
+    switch (k) {
+        case ScaleKind::Partner:
+            return "partner";
+        case ScaleKind::ClanAlly:
+            return "clan ally";
+        case ScaleKind::RoamingEnemy:
+            return "roaming enemy";
+        default:
+            return "hyena";
+    }
+}
+
+// One creature of the game's own templates.
+inline Json creature_instance(ScaleKind kind, int i, float x, float z, float yaw) {
+    const std::string id = "c" + std::to_string(i);
+    Json set = Json::object();
+    float y = 0.0f;
+    const char* tmpl = "roaming_enemy";
+    if (kind == ScaleKind::Partner) {
+        tmpl = "son";
+        set["Partner.IsWith_Player"] = true;
+    } else if (kind == ScaleKind::ClanAlly) {
+        tmpl = "clan_ally";
+        set["floating_clan.IsWith_Player"] = true;
+        y = 2.0f;
+    }
+    Json inst = {{"template", tmpl}, {"id", id}, {"position", {x, y, z}}, {"rotation", {0, yaw, 0}}};
+    if (!set.empty()) inst["set"] = set;
+    return inst;
+}
+
 inline Json make_scale_scene(const ScaleSceneSpec& layout) {
     Random rng(layout.seed);
     const float half_ground = layout.ground_side * 0.5f - layout.rim;
@@ -146,6 +189,10 @@ inline Json make_scale_scene(const ScaleSceneSpec& layout) {
     for (int i = 0; i < layout.enemies; ++i) {
         const float x = rng.range(-half, half), z = rng.range(-half, half);
         const float yaw = rng.range(0.0f, 360.0f);
+        if (layout.kind != ScaleKind::Hyena) {
+            enemies.push_back(creature_instance(layout.kind, i, x, z, yaw));
+            continue;
+        }
         Json wps = Json::array();
         for (int k = 0; k < layout.waypoints_per_enemy; ++k) {
             // Uniform over the disc of the patrol reach.
@@ -182,6 +229,13 @@ inline Json make_scale_scene(const ScaleSceneSpec& layout) {
 inline bool write_scale_scene(const ScaleSceneSpec& layout, const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir / "templates", ec);
+    if (layout.kind != ScaleKind::Hyena) {
+        for (const auto& f : std::filesystem::directory_iterator(layout.shipped_templates, ec))
+            if (f.path().extension() == ".json")
+                std::filesystem::copy_file(f.path(), dir / "templates" / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+    }
     std::ofstream t(dir / "templates" / "scale_enemy.json", std::ios::trunc);
     t << scale_enemy_template(layout).dump(1);
     std::ofstream s(dir / "scale.json", std::ios::trunc);

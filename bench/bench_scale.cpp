@@ -9,6 +9,9 @@
 //    move in a frame (setWorldTransform between two poses a frame apart, so the broad phase has
 //    the same updates to make); and one bare path-follow update of the same agents' paths on the
 //    same Detour surface (the Detour calls NavAgent makes per step, on plain arrays).
+// The other creatures of the game (partner, clan ally, roaming enemy; ScaleScene.h), 1,000 of one
+// kind to a world of their own on the same ground, are timed by whole frames too
+// (BM_CreatureFrame/<kind>) and shown per creature beside the hyena's for information.
 // Every frame is one fixed step long (0.02 s), so each has exactly one physics step, like the
 // floor. The medians of the frame are also shown per enemy (BM_ScaleFramePerEnemy/N, the frame's
 // median divided by N), so that the 10,000 against 1,000 target reads as a plain ratio.
@@ -98,9 +101,12 @@ struct ScaleWorld {
     double build_s() const { return generate_s + parse_s + load_s + first_frame_s; }
     NavLoadInfo nav_info;
 
-    explicit ScaleWorld(int enemies) : n(enemies) {
+    explicit ScaleWorld(int enemies, bench::ScaleKind kind = bench::ScaleKind::Hyena)
+        : n(enemies) {
         install_platform_systems(world);
         bench::ScaleSceneSpec layout;
+        layout.kind = kind;
+        layout.shipped_templates = fs::path(SKYKIN_SOURCE_ASSETS) / "scenes" / "templates";
         layout.enemies = enemies;
         layout.seed = 7;
         const fs::path dir = scene_dir();
@@ -200,6 +206,16 @@ ScaleWorld& scale_world(int n) {
     return *w;
 }
 
+constexpr int kCreatures = 1000;
+
+// One world per other kind, kCreatures of it, made on first use.
+ScaleWorld& creature_world(bench::ScaleKind kind) {
+    static std::map<bench::ScaleKind, std::unique_ptr<ScaleWorld>> w;
+    auto& p = w[kind];
+    if (!p) p = std::make_unique<ScaleWorld>(kCreatures, kind);
+    return *p;
+}
+
 void BM_ScaleSceneBuild(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScaleWorld* w = nullptr;
@@ -242,6 +258,23 @@ void BM_ScaleFrame(benchmark::State& state) {
     state.counters["walking"] = walking;
     state.counters["near_player"] = near;
 }
+
+void BM_CreatureFrame(benchmark::State& state, bench::ScaleKind kind) {
+    ScaleWorld& w = creature_world(kind);
+    timed(state, [&] { w.world.frame(kFrame); });
+    int walking = 0;
+    for (NavAgent* a : w.world.components_of_type<NavAgent>())
+        walking += a->has_path() && !a->is_stopped();
+    state.counters["walking"] = walking;
+    state.counters["objects"] = static_cast<double>(w.world.object_count());
+}
+
+#define CREATURE_BENCH(name, kind)                                    \
+    BENCHMARK_CAPTURE(BM_CreatureFrame, name, bench::ScaleKind::kind) \
+        ->UseRealTime()                                               \
+        ->Unit(benchmark::kMicrosecond)                               \
+        ->Repetitions(5)                                              \
+        ->ReportAggregatesOnly(true)
 
 void cast_rays(ScaleWorld& w, const Floor& f, std::size_t& hits) {
     auto& dynamics = w.physics->impl().dynamics;
@@ -355,6 +388,9 @@ SCALE_BENCH(BM_ScaleFloor);
 SCALE_BENCH(BM_ScaleFloorRays);
 SCALE_BENCH(BM_ScaleFloorStep);
 SCALE_BENCH(BM_ScaleFloorNav);
+CREATURE_BENCH(partner, Partner);
+CREATURE_BENCH(clan_ally, ClanAlly);
+CREATURE_BENCH(roaming_enemy, RoamingEnemy);
 
 // The ratio reporter, with a per-enemy row derived from each frame median, and at the end what
 // the engine and the game add per enemy above the floor (frame median - floor median, over N).
@@ -365,6 +401,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> all = runs;
         for (const Run& r : runs) {
+            const std::string& fn = r.run_name.function_name;
+            if (fn.rfind("BM_CreatureFrame/", 0) == 0 &&
+                ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
+                 (r.run_type == Run::RT_Iteration && r.repetitions <= 1)))
+                creature_us_[fn.substr(17)] =
+                    1e6 * r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             const bool frame = r.run_name.function_name == "BM_ScaleFrame";
             if ((!frame && r.run_name.function_name != "BM_ScaleFloor") || r.run_name.args.empty())
                 continue;
@@ -395,10 +437,17 @@ public:
             std::printf("above the floor at %d enemies: %.2f us per enemy (%.0f %% of the frame)\n",
                         n, (frame - f->second) / n, 100.0 * (frame - f->second) / frame);
         }
+        // Per creature of each kind at 1,000 of them, the hyena's from its own scale frame.
+        if (auto h = frame_us_.find(kCreatures); h != frame_us_.end())
+            std::printf("per creature per frame at 1,000: hyena %.2f us\n", h->second / kCreatures);
+        for (const auto& [kind, us] : creature_us_)
+            std::printf("per creature per frame at 1,000: %s %.2f us\n", kind.c_str(),
+                        us / kCreatures);
     }
 
 private:
     std::map<int, double> frame_us_, floor_us_;
+    std::map<std::string, double> creature_us_;
 };
 
 }  // namespace
