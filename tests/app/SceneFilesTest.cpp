@@ -280,6 +280,24 @@ TEST(GameScene, ALevelOpensOnItsObjectivePanelWithOnlyItsOwnGroupActive) {
     }
 }
 
+TEST(GameScene, AFinishedStorySaysSoOnTheObjectivePanelWhichStartsItAgain) {
+    test::TestWorld tw;
+    tw.prefs().set_int("levelload", 10);
+    tw.load(game_scene());
+    tw.step(2);
+    EXPECT_EQ(Play_Screen::Number, 3);
+    EXPECT_TRUE(tw.obj("gamecompletetext")->active_in_hierarchy());
+    EXPECT_FALSE(tw.obj("clear_panel/next")->active_self());
+    for (int group = 0; group < 10; ++group) EXPECT_FALSE(tw.obj("level_" + std::to_string(group + 1))->active_self());
+
+    ASSERT_TRUE(tw.obj("restart_story_objective")->get_component<Button>()->click());
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 0);
+    tw.step(2);
+    EXPECT_EQ(Play_Screen::Number, 3) << "the game scene again, on the first level's objective";
+    EXPECT_TRUE(tw.obj("level_1")->active_self());
+    EXPECT_FALSE(tw.obj("gamecompletetext")->active_self());
+}
+
 TEST(GameScene, TheFirstLevelIsWonByFindingTheSonLeadingHimHomeAndFeedingHim) {
     test::TestWorld tw;
     tw.load(game_scene());
