@@ -19,6 +19,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/ui/Button.h"
@@ -69,6 +71,18 @@ TEST(GameScene, AFreshGameStartsWithThePlayerAliveAndTheWaterBarFull) {
     tw.step(299);
     EXPECT_FALSE(player->ad);
     EXPECT_GT(player->healthbar->fill(), 0.99f) << "nothing attacks at the first start point";
+}
+
+TEST(GameScene, TheChosenCharacterIsThePlayersMaterial) {
+    for (int chosen = 0; chosen < 5; ++chosen) {
+        SCOPED_TRACE("character " + std::to_string(chosen));
+        test::TestWorld tw;
+        tw.prefs().set_int("selectedunicorn", chosen);
+        tw.load(game_scene());
+        const Material* m = tw.find<Player>()->get_component<Renderer>()->material();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(&m->game_object(), tw.obj("player_mat_" + std::to_string(chosen)));
+    }
 }
 
 TEST(GameScene, AStoredWaterLevelIsWhereTheWaterBarStarts) {
