@@ -82,6 +82,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     demo->add_option("--fps", demo_opts.fps, "Frames per second of game time")->capture_default_str();
     demo->add_option("--max-minutes", demo_opts.max_minutes, "Stop after this many minutes of game time")
         ->capture_default_str();
+    demo->add_flag("--verbose", demo_opts.verbose, "Say what the autopilot sets out to do, with game time and position");
 
     PlayOptions play_opts;
     std::string play_window = play_opts.window, play_scene, play_screenshot;

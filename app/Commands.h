@@ -34,6 +34,7 @@ struct DemoOptions {
     std::uint64_t seed = 1;
     double fps = 60.0;
     double max_minutes = 30.0;  // of game time
+    bool verbose = false;       // say what the autopilot sets out to do, as it changes
 };
 int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options, std::ostream& out,
                  std::ostream& err);
