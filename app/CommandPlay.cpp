@@ -4,8 +4,8 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 #include "app/Commands.h"
 #include "app/HeadlessApp.h"
@@ -32,7 +32,9 @@ bool parse_u64(std::string_view s, std::uint64_t& out) {
 bool parse_window(std::string_view s, int& w, int& h) {
     const auto x = s.find('x');
     std::uint64_t a = 0, b = 0;
-    if (x == std::string_view::npos || !parse_u64(s.substr(0, x), a) || !parse_u64(s.substr(x + 1), b)) return false;
+    if (x == std::string_view::npos || !parse_u64(s.substr(0, x), a) ||
+        !parse_u64(s.substr(x + 1), b))
+        return false;
     if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
@@ -42,7 +44,8 @@ bool parse_window(std::string_view s, int& w, int& h) {
 // "FRAME:TEXT" with a frame from 1 and a non-empty text.
 bool parse_frame_pair(std::string_view s, std::uint64_t& frame, std::string& text) {
     const auto c = s.find(':');
-    if (c == std::string_view::npos || !parse_u64(s.substr(0, c), frame) || frame == 0 || c + 1 >= s.size())
+    if (c == std::string_view::npos || !parse_u64(s.substr(0, c), frame) || frame == 0 ||
+        c + 1 >= s.size())
         return false;
     text = std::string(s.substr(c + 1));
     return true;
@@ -50,11 +53,12 @@ bool parse_frame_pair(std::string_view s, std::uint64_t& frame, std::string& tex
 
 }  // namespace
 
-int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options, std::ostream& out,
-                 std::ostream& err) {
+int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options,
+                 std::ostream& out, std::ostream& err) {
     int width = 0, height = 0;
     if (!parse_window(options.window, width, height)) {
-        err << "skykin play: --window: expected WIDTHxHEIGHT such as 1280x720 (64 to 16384 each), got '"
+        err << "skykin play: --window: expected WIDTHxHEIGHT such as 1280x720 (64 to 16384 each), "
+               "got '"
             << options.window << "'\n";
         return 2;
     }
@@ -63,7 +67,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         std::uint64_t f = 0;
         std::string file;
         if (!parse_frame_pair(s, f, file)) {
-            err << "skykin play: --shot: expected FRAME:FILE with a frame from 1, got '" << s << "'\n";
+            err << "skykin play: --shot: expected FRAME:FILE with a frame from 1, got '" << s
+                << "'\n";
             return 2;
         }
         shots[f] = file;
@@ -73,7 +78,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         std::uint64_t f = 0;
         std::string id;
         if (!parse_frame_pair(s, f, id)) {
-            err << "skykin play: --click: expected FRAME:ID with a frame from 1, got '" << s << "'\n";
+            err << "skykin play: --click: expected FRAME:ID with a frame from 1, got '" << s
+                << "'\n";
             return 2;
         }
         clicks.emplace(f, id);
@@ -84,17 +90,21 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         std::string at;
         const bool ok = parse_frame_pair(s, f, at) && at.find(',') != std::string::npos &&
                         parse_u64(std::string_view(at).substr(0, at.find(',')), x) &&
-                        parse_u64(std::string_view(at).substr(at.find(',') + 1), y) && x <= 16384 && y <= 16384;
+                        parse_u64(std::string_view(at).substr(at.find(',') + 1), y) && x <= 16384 &&
+                        y <= 16384;
         if (!ok) {
-            err << "skykin play: --tap: expected FRAME:X,Y with a frame from 1 and a point in the window, got '" << s
-                << "'\n";
+            err << "skykin play: --tap: expected FRAME:X,Y with a frame from 1 and a point in the "
+                   "window, got '"
+                << s << "'\n";
             return 2;
         }
         taps.emplace(f, std::pair<int, int>(static_cast<int>(x), static_cast<int>(y)));
     }
-    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() || !taps.empty();
+    const bool needs_frames =
+        options.screenshot || !shots.empty() || !clicks.empty() || !taps.empty();
     if (needs_frames && options.frames == 0) {
-        err << "skykin play: --screenshot, --shot, --click and --tap need --frames N (a scripted run)\n";
+        err << "skykin play: --screenshot, --shot, --click and --tap need --frames N (a scripted "
+               "run)\n";
         return 2;
     }
     std::optional<int> index;
@@ -103,7 +113,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         std::uint64_t i = 0;
         if (parse_u64(*options.scene, i)) {
             if (i > 2) {
-                err << "skykin play: --scene: build index " << *options.scene << " does not exist (0 menu, 1 game, 2 reload)\n";
+                err << "skykin play: --scene: build index " << *options.scene
+                    << " does not exist (0 menu, 1 game, 2 reload)\n";
                 return 2;
             }
             index = static_cast<int>(i);
@@ -129,34 +140,44 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     std::string why;
     auto window = client::GameWindow::open(wo, why);
     if (!window) {
-        err << "skykin play: " << why << "; without a display, `skykin demo` plays the game headless\n";
+        err << "skykin play: " << why
+            << "; without a display, `skykin demo` plays the game headless\n";
         return 1;
     }
     std::unique_ptr<HeadlessApp> app;
     try {
-        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{resolve_data_dir(options.data_dir)});
+        app = std::make_unique<HeadlessApp>(
+            registry, HeadlessApp::Options{resolve_data_dir(options.data_dir)});
     } catch (const PrefsError& e) {
         err << "skykin play: " << e.what() << "\n";
         return 2;
     }
     World& world = app->world();
-    if (scene_file) world.load_scene_file(*scene_file);
-    else world.load_scene(*index);
+    if (scene_file)
+        world.load_scene_file(*scene_file);
+    else
+        world.load_scene(*index);
     const auto stop = window->run(world, out, err);
     switch (stop) {
-        case client::GameWindow::Stop::LoadError: err << *world.load_error() << "\n"; return 2;
+        case client::GameWindow::Stop::LoadError:
+            err << *world.load_error() << "\n";
+            return 2;
         case client::GameWindow::Stop::Signal:
-            err << "skykin play: interrupted at frame " << world.clock().frame_count() << "; progress saved\n";
+            err << "skykin play: interrupted at frame " << world.clock().frame_count()
+                << "; progress saved\n";
             return 1;
-        case client::GameWindow::Stop::Failed: return 1;
-        default: return 0;
+        case client::GameWindow::Stop::Failed:
+            return 1;
+        default:
+            return 0;
     }
 #else
     (void)registry;
     (void)out;
     (void)width;
     (void)height;
-    err << "skykin play: this build has no window (configured with SKYKIN_BUILD_CLIENT=OFF); `skykin demo` plays "
+    err << "skykin play: this build has no window (configured with SKYKIN_BUILD_CLIENT=OFF); "
+           "`skykin demo` plays "
            "the game headless\n";
     return 1;
 #endif

@@ -50,7 +50,8 @@ B* find_control(World& world, const std::vector<std::string_view>& names) {
     for (std::string_view n : names)
         for (B* b : all) {
             GameObject& o = b->game_object();
-            if (o.active_in_hierarchy() && b->enabled() && b->interactable && answers_to(o, n)) return b;
+            if (o.active_in_hierarchy() && b->enabled() && b->interactable && answers_to(o, n))
+                return b;
         }
     return nullptr;
 }

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <ostream>
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "client/Controls.h"
 #include "client/Gl.h"
@@ -78,7 +78,7 @@ struct GameWindow::Impl {
     InputField* focused = nullptr;
     // Hold buttons held by keys or gamepad buttons, by key name.
     std::map<std::string, ObjRef, std::less<>> key_held;
-    ObjRef key_stick;   // the stick the movement keys or the gamepad moved last
+    ObjRef key_stick;  // the stick the movement keys or the gamepad moved last
     bool stick_by_keys = false;
     Vec2 pad_look{0.0f};  // the right stick's drag of the pointer, when it is used
     bool pad_dragging = false;
@@ -147,7 +147,9 @@ struct GameWindow::Impl {
             // The offset from the stick's centre over its radius.
             const Vec2 centre = (w->box.min + w->box.max) * 0.5f;
             const float r = std::min(w->box.size().x, w->box.size().y) * 0.5f;
-            if (r > 0.0f) static_cast<VirtualJoystick*>(t.widget)->set_value(Vec2(at.x - centre.x, centre.y - at.y) / r);
+            if (r > 0.0f)
+                static_cast<VirtualJoystick*>(t.widget)->set_value(
+                    Vec2(at.x - centre.x, centre.y - at.y) / r);
         }
     }
 
@@ -169,7 +171,9 @@ struct GameWindow::Impl {
         t.widget = w->widget;
         t.kind = w->kind;
         switch (w->kind) {
-            case WidgetKind::HoldButton: static_cast<HoldButton*>(t.widget)->press(); break;
+            case WidgetKind::HoldButton:
+                static_cast<HoldButton*>(t.widget)->press();
+                break;
             case WidgetKind::InputField: {
                 auto* f = static_cast<InputField*>(t.widget);
                 if (f->interactable && f != focused) {
@@ -179,7 +183,8 @@ struct GameWindow::Impl {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         touches[id] = t;
         drag(touches[id], at);
@@ -201,9 +206,14 @@ struct GameWindow::Impl {
             case WidgetKind::Toggle:
                 if (inside) static_cast<Toggle*>(t.widget)->click();
                 break;
-            case WidgetKind::HoldButton: static_cast<HoldButton*>(t.widget)->release(); break;
-            case WidgetKind::Joystick: static_cast<VirtualJoystick*>(t.widget)->release(); break;
-            default: break;
+            case WidgetKind::HoldButton:
+                static_cast<HoldButton*>(t.widget)->release();
+                break;
+            case WidgetKind::Joystick:
+                static_cast<VirtualJoystick*>(t.widget)->release();
+                break;
+            default:
+                break;
         }
     }
 
@@ -238,8 +248,10 @@ struct GameWindow::Impl {
         if (!ads) return false;
         for (const Hud::AdBox& b : hud->ad_boxes())
             if (b.box.contains(at)) {
-                if (b.banner == 0) ads->close_ad();
-                else ads->click_banner(b.banner);
+                if (b.banner == 0)
+                    ads->close_ad();
+                else
+                    ads->click_banner(b.banner);
                 return true;
             }
         return hud->ad_showing();
@@ -276,8 +288,10 @@ struct GameWindow::Impl {
         bool active = false;
         if (!focused) {
             const Uint8* k = SDL_GetKeyboardState(nullptr);
-            const bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP], down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
-            const bool left = k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT], right = k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT];
+            const bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP],
+                       down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
+            const bool left = k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT],
+                       right = k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT];
             v = keys_to_stick(up, down, left, right);
             active = up || down || left || right;
         }
@@ -305,7 +319,8 @@ struct GameWindow::Impl {
 
     void key_down(World& world, const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
-        if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
+        if (sym == SDLK_F11 ||
+            ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
             toggle_fullscreen();
             return;
         }
@@ -321,7 +336,9 @@ struct GameWindow::Impl {
             } else {
                 // Typing goes to the field; no key acts on the game meanwhile.
                 if (sym == SDLK_BACKSPACE) focused->backspace();
-                if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE || sym == SDLK_TAB) unfocus();
+                if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE ||
+                    sym == SDLK_TAB)
+                    unfocus();
                 return;
             }
         }
@@ -334,17 +351,28 @@ struct GameWindow::Impl {
     // The gamepad's buttons stand in for keys, so they follow the same tables.
     static const char* pad_key(Uint8 button) {
         switch (button) {
-            case SDL_CONTROLLER_BUTTON_A: return "F";
-            case SDL_CONTROLLER_BUTTON_X: return "J";
-            case SDL_CONTROLLER_BUTTON_Y: return "K";
-            case SDL_CONTROLLER_BUTTON_B: return "E";
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "R";
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Q";
-            case SDL_CONTROLLER_BUTTON_START: return "Escape";
-            case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Left Shift";
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Space";
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Left Ctrl";
-            default: return nullptr;
+            case SDL_CONTROLLER_BUTTON_A:
+                return "F";
+            case SDL_CONTROLLER_BUTTON_X:
+                return "J";
+            case SDL_CONTROLLER_BUTTON_Y:
+                return "K";
+            case SDL_CONTROLLER_BUTTON_B:
+                return "E";
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                return "R";
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                return "Q";
+            case SDL_CONTROLLER_BUTTON_START:
+                return "Escape";
+            case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+                return "Left Shift";
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                return "Space";
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                return "Left Ctrl";
+            default:
+                return nullptr;
         }
     }
 
@@ -381,13 +409,19 @@ struct GameWindow::Impl {
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             switch (e.type) {
-                case SDL_QUIT: closed = true; break;
+                case SDL_QUIT:
+                    closed = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
-                case SDL_KEYDOWN: key_down(world, e.key); break;
-                case SDL_KEYUP: hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false); break;
+                case SDL_KEYDOWN:
+                    key_down(world, e.key);
+                    break;
+                case SDL_KEYUP:
+                    hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false);
+                    break;
                 case SDL_TEXTINPUT:
                     if (focused && focused_object.get()) focused->type(e.text.text);
                     break;
@@ -395,7 +429,8 @@ struct GameWindow::Impl {
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-                    if (auto it = touches.find(kMouse); it != touches.end()) drag(it->second, mouse);
+                    if (auto it = touches.find(kMouse); it != touches.end())
+                        drag(it->second, mouse);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -410,26 +445,34 @@ struct GameWindow::Impl {
                     if (e.button.button == SDL_BUTTON_LEFT) touch_up(kMouse, mouse);
                     break;
                 case SDL_FINGERDOWN:
-                    touch_down(world, static_cast<std::int64_t>(e.tfinger.fingerId), Vec2(e.tfinger.x, e.tfinger.y) * screen);
+                    touch_down(world, static_cast<std::int64_t>(e.tfinger.fingerId),
+                               Vec2(e.tfinger.x, e.tfinger.y) * screen);
                     break;
                 case SDL_FINGERMOTION:
-                    if (auto it = touches.find(static_cast<std::int64_t>(e.tfinger.fingerId)); it != touches.end())
+                    if (auto it = touches.find(static_cast<std::int64_t>(e.tfinger.fingerId));
+                        it != touches.end())
                         drag(it->second, Vec2(e.tfinger.x, e.tfinger.y) * screen);
                     break;
                 case SDL_FINGERUP:
-                    touch_up(static_cast<std::int64_t>(e.tfinger.fingerId), Vec2(e.tfinger.x, e.tfinger.y) * screen);
+                    touch_up(static_cast<std::int64_t>(e.tfinger.fingerId),
+                             Vec2(e.tfinger.x, e.tfinger.y) * screen);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
                     break;
                 case SDL_CONTROLLERDEVICEREMOVED:
-                    if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                    if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) ==
+                                   e.cdevice.which) {
                         SDL_GameControllerClose(pad);
                         pad = nullptr;
                     }
                     break;
-                case SDL_CONTROLLERBUTTONDOWN: pad_button(world, e.cbutton.button, true); break;
-                case SDL_CONTROLLERBUTTONUP: pad_button(world, e.cbutton.button, false); break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    pad_button(world, e.cbutton.button, true);
+                    break;
+                case SDL_CONTROLLERBUTTONUP:
+                    pad_button(world, e.cbutton.button, false);
+                    break;
                 case SDL_CONTROLLERAXISMOTION: {
                     // Triggers past half-way hold up (right) and down (left).
                     const bool right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
@@ -440,7 +483,8 @@ struct GameWindow::Impl {
                     was = now;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         feed_stick(world);
@@ -489,8 +533,10 @@ struct GameWindow::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, capture_depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, capture_fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, capture_color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, capture_depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  capture_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  capture_depth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         capture_w = w;
         capture_h = h;
@@ -512,7 +558,8 @@ struct GameWindow::Impl {
         ImGui::NewFrame();
         HudInput in;
         in.hover = mouse;
-        if (auto it = touches.find(kMouse); it != touches.end() && it->second.object.get()) in.pressed = it->second.widget;
+        if (auto it = touches.find(kMouse); it != touches.end() && it->second.object.get())
+            in.pressed = it->second.widget;
         in.focused = focused_object.get() ? focused : nullptr;
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
@@ -521,16 +568,19 @@ struct GameWindow::Impl {
 
         bool ok = true;
         if (capture) {
-            std::vector<std::uint8_t> px(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh) * 3);
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(dw) *
+                                         static_cast<std::size_t>(dh) * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadBuffer(GL_COLOR_ATTACHMENT0);
             glReadPixels(0, 0, dw, dh, GL_RGB, GL_UNSIGNED_BYTE, px.data());
             // OpenGL's rows run bottom-up; a picture's top-down.
             const std::size_t row = static_cast<std::size_t>(dw) * 3;
             for (int y = 0; y < dh / 2; ++y)
-                std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                                 px.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                                 px.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(dh - 1 - y)));
+                std::swap_ranges(
+                    px.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                    px.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                    px.begin() +
+                        static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(dh - 1 - y)));
             if (!write_png(*capture, dw, dh, px)) {
                 err << "skykin play: " << capture->string() << ": cannot write the screenshot\n";
                 ok = false;
@@ -599,8 +649,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow("Skykin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                    options.height, flags);
+    impl->window = SDL_CreateWindow("Skykin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
     if (!impl->window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
@@ -679,14 +729,16 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
 
         const auto frame_start = Clock::now();
         world.frame(scripted ? kScriptedFrameTime : real);
-        if (w.frame_no > kWarmUpFrames) game_time += std::chrono::duration<double>(Clock::now() - frame_start).count();
+        if (w.frame_no > kWarmUpFrames)
+            game_time += std::chrono::duration<double>(Clock::now() - frame_start).count();
         if (world.load_error()) {
             stop = Stop::LoadError;
             break;
         }
         w.services(world);
         const std::filesystem::path* capture = nullptr;
-        if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end()) capture = &it->second;
+        if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end())
+            capture = &it->second;
         if (scripted && w.frame_no == w.options.frames && w.options.screenshot) {
             // A scripted shot of the last frame as well: save that one first, then the final one.
             if (capture) failed |= !w.render(world, capture, err);
@@ -713,9 +765,9 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(w.window, &dw, &dh);
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
-            << " frames per second after the first " << kWarmUpFrames << " (" << 1000.0 * secs / frames
-            << " ms a frame, of which " << 1000.0 * game_time / frames << " ms in the game's own frame; "
-            << w.renderer->draw_calls() << " draw calls)\n";
+            << " frames per second after the first " << kWarmUpFrames << " ("
+            << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * game_time / frames
+            << " ms in the game's own frame; " << w.renderer->draw_calls() << " draw calls)\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

@@ -34,7 +34,8 @@ bool has(const std::string& s, const char* word) { return s.find(word) != std::s
 
 }  // namespace
 
-void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour, bool centre, bool wrap) {
+void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
+                    bool centre, bool wrap) {
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const float wrap_w = wrap ? std::max(box.size().x, 1.0f) : 0.0f;
     const ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, wrap_w, text);
@@ -44,7 +45,8 @@ void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsig
         at.y = box.min.y + (box.size().y - ts.y) * 0.5f;
     }
     // A drop shadow, so white text reads over sky and sand alike.
-    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
+    const ImU32 shadow =
+        IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
     dl->AddText(f, size, ImVec2(at.x + 1.5f, at.y + 1.5f), shadow, text, nullptr, wrap_w);
     dl->AddText(f, size, at, colour, text, nullptr, wrap_w);
 }
@@ -62,29 +64,37 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             if (auto it = toggle_of_.find(img); it != toggle_of_.end()) {
                 const Toggle& t = *it->second;
                 const bool over = b.contains(hover);
-                c *= !t.interactable ? t.colors.disabled
-                                     : (pressed == &t ? t.colors.pressed : (over ? t.colors.highlighted : t.colors.normal));
+                c *= !t.interactable
+                         ? t.colors.disabled
+                         : (pressed == &t ? t.colors.pressed
+                                          : (over ? t.colors.highlighted : t.colors.normal));
             }
             if (c.w <= 0.003f) return;
             const float fill = img->fill();
             const std::string& sprite = img->sprite;
             const bool bar = has(sprite, "bar") || fill < 0.999f || w.world;
-            if (world_ && w.object.get() && (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
+            if (world_ && w.object.get() &&
+                (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
                 draw_minimap(*world_, b, w.scale, dl);
             } else if (has(sprite, "icon")) {
                 const Vec2 centre = (b.min + b.max) * 0.5f;
-                dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c), 24);
+                dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c),
+                                    24);
             } else if (bar) {
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, static_cast<int>(110 * clamp01(c.w))), 3.0f);
+                dl->AddRectFilled(iv(b.min), iv(b.max),
+                                  IM_COL32(0, 0, 0, static_cast<int>(110 * clamp01(c.w))), 3.0f);
                 if (fill > 0.0f)
-                    dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y), rgba(c), 3.0f);
+                    dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y),
+                                      rgba(c), 3.0f);
             } else {
                 // A control's own image is its background: rounded like the control.
                 const GameObject* o = w.object.get();
-                const bool control = o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
-                                           o->get_component<Toggle>());
-                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), has(sprite, "panel") || control ? round : 0.0f);
+                const bool control =
+                    o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
+                          o->get_component<Toggle>());
+                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c),
+                                  has(sprite, "panel") || control ? round : 0.0f);
                 if (has(sprite, "panel"))
                     dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 60), round, 0, 2.0f);
             }
@@ -107,16 +117,22 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             // A button with an image of its own is drawn by that image (under it); a bare one
             // gets the HUD's blue. Hover lightens, a press darkens, a disabled one is greyed.
             const bool own_image = w.object.get() && w.object.get()->get_component<Image>();
-            if (!own_image) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), round);
-            if (!live) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), round);
-            else if (down) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), round);
-            else if (over) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), round);
-            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0, 1.5f);
+            if (!own_image)
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), round);
+            if (!live)
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), round);
+            else if (down)
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), round);
+            else if (over)
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), round);
+            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0,
+                        1.5f);
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
             const float size = std::min(22.0f * w.scale, b.size().y * 0.6f);
-            draw_text(dl, b, label.c_str(), size, live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160),
-                      true, false);
+            draw_text(dl, b, label.c_str(), size,
+                      live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160), true,
+                      false);
             break;
         }
         case WidgetKind::Slider: {
@@ -125,10 +141,15 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             const float mid = (b.min.y + b.max.y) * 0.5f, th = std::max(4.0f, b.size().y * 0.18f);
             const float r = std::max(6.0f, b.size().y * 0.35f);
             const float x0 = b.min.x + r, x1 = b.max.x - r, x = x0 + (x1 - x0) * t;
-            dl->AddRectFilled(ImVec2(x0, mid - th * 0.5f), ImVec2(x1, mid + th * 0.5f), IM_COL32(0, 0, 0, 120), th);
-            dl->AddRectFilled(ImVec2(x0, mid - th * 0.5f), ImVec2(x, mid + th * 0.5f),
-                              sl->interactable ? IM_COL32(90, 170, 255, 255) : IM_COL32(140, 140, 140, 255), th);
-            dl->AddCircleFilled(ImVec2(x, mid), r, pressed == w.widget ? IM_COL32(220, 230, 255, 255) : IM_COL32(255, 255, 255, 255), 20);
+            dl->AddRectFilled(ImVec2(x0, mid - th * 0.5f), ImVec2(x1, mid + th * 0.5f),
+                              IM_COL32(0, 0, 0, 120), th);
+            dl->AddRectFilled(
+                ImVec2(x0, mid - th * 0.5f), ImVec2(x, mid + th * 0.5f),
+                sl->interactable ? IM_COL32(90, 170, 255, 255) : IM_COL32(140, 140, 140, 255), th);
+            dl->AddCircleFilled(
+                ImVec2(x, mid), r,
+                pressed == w.widget ? IM_COL32(220, 230, 255, 255) : IM_COL32(255, 255, 255, 255),
+                20);
             break;
         }
         case WidgetKind::Toggle: {
@@ -137,11 +158,13 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             const float side = std::min(b.size().x, b.size().y);
             const Box sq{b.min, b.min + Vec2(side)};
             if (!tg->target_graphic.get()) {
-                dl->AddRectFilled(iv(sq.min), iv(sq.max), IM_COL32(255, 255, 255, tg->interactable ? 230 : 120), round);
+                dl->AddRectFilled(iv(sq.min), iv(sq.max),
+                                  IM_COL32(255, 255, 255, tg->interactable ? 230 : 120), round);
                 dl->AddRect(iv(sq.min), iv(sq.max), IM_COL32(30, 40, 60, 200), round, 0, 2.0f);
             }
             if (tg->is_on()) {
-                const Vec2 p0 = sq.min + Vec2(0.22f, 0.52f) * side, p1 = sq.min + Vec2(0.42f, 0.72f) * side,
+                const Vec2 p0 = sq.min + Vec2(0.22f, 0.52f) * side,
+                           p1 = sq.min + Vec2(0.42f, 0.72f) * side,
                            p2 = sq.min + Vec2(0.78f, 0.28f) * side;
                 const ImU32 ink = IM_COL32(40, 150, 60, 255);
                 dl->AddLine(iv(p0), iv(p1), ink, std::max(2.0f, side * 0.12f));
@@ -152,18 +175,22 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
         case WidgetKind::InputField: {
             const auto* f = static_cast<const InputField*>(w.widget);
             const bool focus = in.focused == w.widget;
-            dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(250, 250, 250, f->interactable ? 235 : 150), round);
-            dl->AddRect(iv(b.min), iv(b.max), focus ? IM_COL32(60, 140, 255, 255) : IM_COL32(40, 40, 40, 160), round, 0,
+            dl->AddRectFilled(iv(b.min), iv(b.max),
+                              IM_COL32(250, 250, 250, f->interactable ? 235 : 150), round);
+            dl->AddRect(iv(b.min), iv(b.max),
+                        focus ? IM_COL32(60, 140, 255, 255) : IM_COL32(40, 40, 40, 160), round, 0,
                         focus ? 3.0f : 1.5f);
             const bool empty = f->text().empty();
             std::string shown = empty ? f->placeholder : f->text();
             if (focus && in.caret) shown = (empty ? std::string() : shown) + "|";
             const float size = std::min(24.0f * w.scale, b.size().y * 0.6f);
-            const Box inner{b.min + Vec2(10.0f * w.scale, 0.0f), b.max - Vec2(10.0f * w.scale, 0.0f)};
+            const Box inner{b.min + Vec2(10.0f * w.scale, 0.0f),
+                            b.max - Vec2(10.0f * w.scale, 0.0f)};
             ImFont* fnt = font_ ? font_ : ImGui::GetFont();
             const float y = inner.min.y + (inner.size().y - size) * 0.5f;
             dl->AddText(fnt, size, ImVec2(inner.min.x, y),
-                        empty && !focus ? IM_COL32(120, 120, 120, 255) : IM_COL32(20, 20, 20, 255), shown.c_str());
+                        empty && !focus ? IM_COL32(120, 120, 120, 255) : IM_COL32(20, 20, 20, 255),
+                        shown.c_str());
             break;
         }
         case WidgetKind::Joystick: {
@@ -174,7 +201,9 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             dl->AddCircle(iv(centre), r, IM_COL32(255, 255, 255, 140), 40, 2.0f);
             const Vec2 v = js->raw_value();
             const Vec2 knob = centre + Vec2(v.x, -v.y) * (r * 0.6f);
-            dl->AddCircleFilled(iv(knob), r * 0.38f, js->held() ? IM_COL32(255, 255, 255, 220) : IM_COL32(255, 255, 255, 150), 32);
+            dl->AddCircleFilled(
+                iv(knob), r * 0.38f,
+                js->held() ? IM_COL32(255, 255, 255, 220) : IM_COL32(255, 255, 255, 150), 32);
             break;
         }
     }
@@ -208,7 +237,8 @@ void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
     const Vec2 side{-dir.y, dir.x};
     const float r = 8.0f * scale;
     dl->AddTriangleFilled(iv(mid + dir * r), iv(mid - dir * (r * 0.6f) + side * (r * 0.6f)),
-                          iv(mid - dir * (r * 0.6f) - side * (r * 0.6f)), IM_COL32(255, 255, 255, 255));
+                          iv(mid - dir * (r * 0.6f) - side * (r * 0.6f)),
+                          IM_COL32(255, 255, 255, 255));
     dl->PopClipRect();
 }
 
@@ -220,23 +250,40 @@ void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {
     const float s = screen.y / 720.0f;
     for (const AdNetworks::Banner& b : ads->banners()) {
         if (!b.visible) continue;
-        Vec2 size = b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s : Vec2(320.0f, 50.0f) * s;
+        Vec2 size =
+            b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s : Vec2(320.0f, 50.0f) * s;
         if (b.size == AdSize::SmartBanner) size.x = screen.x;
         Vec2 at;
         switch (b.position) {
-            case AdPosition::Top: at = {(screen.x - size.x) * 0.5f, 0.0f}; break;
-            case AdPosition::Bottom: at = {(screen.x - size.x) * 0.5f, screen.y - size.y}; break;
-            case AdPosition::TopLeft: at = {0.0f, 0.0f}; break;
-            case AdPosition::TopRight: at = {screen.x - size.x, 0.0f}; break;
-            case AdPosition::BottomLeft: at = {0.0f, screen.y - size.y}; break;
-            case AdPosition::BottomRight: at = {screen.x - size.x, screen.y - size.y}; break;
-            case AdPosition::Center: at = (screen - size) * 0.5f; break;
+            case AdPosition::Top:
+                at = {(screen.x - size.x) * 0.5f, 0.0f};
+                break;
+            case AdPosition::Bottom:
+                at = {(screen.x - size.x) * 0.5f, screen.y - size.y};
+                break;
+            case AdPosition::TopLeft:
+                at = {0.0f, 0.0f};
+                break;
+            case AdPosition::TopRight:
+                at = {screen.x - size.x, 0.0f};
+                break;
+            case AdPosition::BottomLeft:
+                at = {0.0f, screen.y - size.y};
+                break;
+            case AdPosition::BottomRight:
+                at = {screen.x - size.x, screen.y - size.y};
+                break;
+            case AdPosition::Center:
+                at = (screen - size) * 0.5f;
+                break;
         }
         const Box box{at, at + size};
-        dl->AddRectFilled(iv(box.min), iv(box.max), IM_COL32(250, 236, 170, box.contains(hover) ? 255 : 235));
+        dl->AddRectFilled(iv(box.min), iv(box.max),
+                          IM_COL32(250, 236, 170, box.contains(hover) ? 255 : 235));
         dl->AddRect(iv(box.min), iv(box.max), IM_COL32(120, 100, 30, 255), 0.0f, 0, 2.0f);
         const std::string label = "Ad \xe2\x80\x94 banner  (" + b.unit_id + ")";
-        draw_text(dl, box, label.c_str(), std::min(20.0f * s, size.y * 0.45f), IM_COL32(60, 50, 10, 255), true, false);
+        draw_text(dl, box, label.c_str(), std::min(20.0f * s, size.y * 0.45f),
+                  IM_COL32(60, 50, 10, 255), true, false);
         ad_boxes_.push_back({b.id, box});
     }
     const auto shown = ads->shown_ad();
@@ -245,32 +292,42 @@ void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {
     dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(10, 10, 20, 235));
     const Box panel{screen * Vec2(0.15f, 0.15f), screen * Vec2(0.85f, 0.85f)};
     dl->AddRectFilled(iv(panel.min), iv(panel.max), IM_COL32(40, 60, 110, 255), 12.0f * s);
-    const bool video = shown->kind == AdKind::Rewarded || shown->kind == AdKind::RewardedInterstitial ||
-                       shown->kind == AdKind::Video;
+    const bool video = shown->kind == AdKind::Rewarded ||
+                       shown->kind == AdKind::RewardedInterstitial || shown->kind == AdKind::Video;
     std::string title = std::string("Ad \xe2\x80\x94 ") +
                         (shown->kind == AdKind::Interstitial ? "interstitial" : "rewarded video");
     if (shown->kind == AdKind::Video) title = "Ad \xe2\x80\x94 video";
-    draw_text(dl, {panel.min, {panel.max.x, panel.min.y + panel.size().y * 0.4f}}, title.c_str(), 44.0f * s,
-              IM_COL32(255, 255, 255, 255), true, false);
-    draw_text(dl, {{panel.min.x, panel.min.y + panel.size().y * 0.4f}, {panel.max.x, panel.min.y + panel.size().y * 0.55f}},
+    draw_text(dl, {panel.min, {panel.max.x, panel.min.y + panel.size().y * 0.4f}}, title.c_str(),
+              44.0f * s, IM_COL32(255, 255, 255, 255), true, false);
+    draw_text(dl,
+              {{panel.min.x, panel.min.y + panel.size().y * 0.4f},
+               {panel.max.x, panel.min.y + panel.size().y * 0.55f}},
               shown->unit.c_str(), 20.0f * s, IM_COL32(200, 210, 230, 255), true, false);
     // A progress line for a video, as the networks' players show one.
     const float left = std::max(0.0f, shown->time_left);
-    const std::string status = shown->can_close ? std::string("Finished: close it to go back to the game")
-                                                : (video ? "Video ends in " : "Ad ends in ") +
-                                                      std::to_string(static_cast<int>(std::ceil(left))) + " s";
-    draw_text(dl, {{panel.min.x, panel.min.y + panel.size().y * 0.6f}, {panel.max.x, panel.min.y + panel.size().y * 0.75f}},
+    const std::string status = shown->can_close
+                                   ? std::string("Finished: close it to go back to the game")
+                                   : (video ? "Video ends in " : "Ad ends in ") +
+                                         std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    draw_text(dl,
+              {{panel.min.x, panel.min.y + panel.size().y * 0.6f},
+               {panel.max.x, panel.min.y + panel.size().y * 0.75f}},
               status.c_str(), 26.0f * s, IM_COL32(255, 230, 150, 255), true, false);
     if (shown->can_close) {
         const float side = 56.0f * s;
-        const Box close{{panel.max.x - side - 12.0f * s, panel.min.y + 12.0f * s}, {panel.max.x - 12.0f * s, panel.min.y + 12.0f * s + side}};
-        dl->AddRectFilled(iv(close.min), iv(close.max), close.contains(hover) ? IM_COL32(230, 80, 70, 255) : IM_COL32(200, 60, 50, 255), 8.0f * s);
+        const Box close{{panel.max.x - side - 12.0f * s, panel.min.y + 12.0f * s},
+                        {panel.max.x - 12.0f * s, panel.min.y + 12.0f * s + side}};
+        dl->AddRectFilled(
+            iv(close.min), iv(close.max),
+            close.contains(hover) ? IM_COL32(230, 80, 70, 255) : IM_COL32(200, 60, 50, 255),
+            8.0f * s);
         draw_text(dl, close, "X", 30.0f * s, IM_COL32(255, 255, 255, 255), true, false);
         ad_boxes_.push_back({0, close});
     }
 }
 
-void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in, ImDrawList* dl) {
+void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
+               ImDrawList* dl) {
     world_ = &world;
     // Damage numbers first: they belong to the scene, under the HUD.
     for (const FloatingText& t : frame.texts) {
@@ -283,14 +340,15 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             const float f = screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
             px = std::clamp(t.size * f / d, 10.0f, 96.0f);
         }
-        draw_text(dl, {at - Vec2(100.0f, px * 0.5f), at + Vec2(100.0f, px * 0.5f)}, t.text.c_str(), px, rgba(t.color),
-                  true, false);
+        draw_text(dl, {at - Vec2(100.0f, px * 0.5f), at + Vec2(100.0f, px * 0.5f)}, t.text.c_str(),
+                  px, rgba(t.color), true, false);
     }
     boxes_ = layout_widgets(world, screen, &frame.camera);
     toggle_of_.clear();
     for (const WidgetBox& w : boxes_)
         if (w.kind == WidgetKind::Toggle)
-            if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get()) toggle_of_[g] = static_cast<const Toggle*>(w.widget);
+            if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get())
+                toggle_of_[g] = static_cast<const Toggle*>(w.widget);
     for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
     draw_ads(world, screen, in.hover, dl);
 }

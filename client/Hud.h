@@ -16,7 +16,7 @@ namespace sk {
 class World;
 class Image;
 class Toggle;
-}
+}  // namespace sk
 
 namespace sk::client {
 
@@ -34,7 +34,8 @@ public:
     explicit Hud(ImFont* font) : font_(font) {}
 
     // Lays out and draws this frame's widgets on a screen of `screen` points.
-    void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in, ImDrawList* dl);
+    void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
+              ImDrawList* dl);
     // The boxes drawn last frame: what the player clicked on.
     const std::vector<WidgetBox>& boxes() const { return boxes_; }
 
@@ -51,7 +52,8 @@ private:
     void draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl);
     void draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl);
     void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
-    void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour, bool centre, bool wrap);
+    void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
+                   bool centre, bool wrap);
 
     ImFont* font_;
     std::vector<WidgetBox> boxes_;

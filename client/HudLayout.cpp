@@ -27,8 +27,8 @@ namespace {
 // A widget below a body, a collider, a renderer or an agent belongs to the 3D scene.
 bool under_scene_body(const GameObject& o) {
     for (const GameObject* g = o.parent(); g; g = g->parent())
-        if (g->get_component<Collider>() || g->get_component<Rigidbody>() || g->get_component<Renderer>() ||
-            g->get_component<NavAgent>())
+        if (g->get_component<Collider>() || g->get_component<Rigidbody>() ||
+            g->get_component<Renderer>() || g->get_component<NavAgent>())
             return true;
     return false;
 }
@@ -47,12 +47,18 @@ std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
         if (auto* i = dynamic_cast<Image*>(c.get())) out.emplace_back(WidgetKind::Image, i);
     for (const auto& c : o.components()) {
         Component* p = c.get();
-        if (dynamic_cast<Button*>(p)) out.emplace_back(WidgetKind::Button, p);
-        else if (dynamic_cast<HoldButton*>(p)) out.emplace_back(WidgetKind::HoldButton, p);
-        else if (dynamic_cast<Slider*>(p)) out.emplace_back(WidgetKind::Slider, p);
-        else if (dynamic_cast<Toggle*>(p)) out.emplace_back(WidgetKind::Toggle, p);
-        else if (dynamic_cast<InputField*>(p)) out.emplace_back(WidgetKind::InputField, p);
-        else if (dynamic_cast<VirtualJoystick*>(p)) out.emplace_back(WidgetKind::Joystick, p);
+        if (dynamic_cast<Button*>(p))
+            out.emplace_back(WidgetKind::Button, p);
+        else if (dynamic_cast<HoldButton*>(p))
+            out.emplace_back(WidgetKind::HoldButton, p);
+        else if (dynamic_cast<Slider*>(p))
+            out.emplace_back(WidgetKind::Slider, p);
+        else if (dynamic_cast<Toggle*>(p))
+            out.emplace_back(WidgetKind::Toggle, p);
+        else if (dynamic_cast<InputField*>(p))
+            out.emplace_back(WidgetKind::InputField, p);
+        else if (dynamic_cast<VirtualJoystick*>(p))
+            out.emplace_back(WidgetKind::Joystick, p);
     }
     for (const auto& c : o.components())
         if (auto* t = dynamic_cast<Text*>(c.get())) out.emplace_back(WidgetKind::Text, t);
@@ -60,7 +66,8 @@ std::vector<std::pair<WidgetKind, Component*>> widgets_of(const GameObject& o) {
 }
 
 // What the fallback layout places the object as: its control if it has one.
-std::pair<WidgetKind, Component*> primary(const std::vector<std::pair<WidgetKind, Component*>>& widgets) {
+std::pair<WidgetKind, Component*> primary(
+    const std::vector<std::pair<WidgetKind, Component*>>& widgets) {
     for (const auto& w : widgets)
         if (interactive(w.first)) return w;
     return widgets.front();
@@ -102,10 +109,12 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             } else if (world_widget) {
                 Vec2 at;
                 if (!camera || !camera->to_screen(o->transform().position(), screen, at)) continue;
-                // Smaller with distance, as a bar hung over the body would look, down to a readable size.
+                // Smaller with distance, as a bar hung over the body would look, down to a readable
+                // size.
                 const float d = glm::length(o->transform().position() - camera->position);
                 const float k = std::clamp(15.0f / std::max(d, 0.1f), 0.3f, 1.0f);
-                const Vec2 half = (kind == WidgetKind::Image ? Vec2(40.0f, 4.5f) : Vec2(110.0f, 14.0f)) * (s * k);
+                const Vec2 half =
+                    (kind == WidgetKind::Image ? Vec2(40.0f, 4.5f) : Vec2(110.0f, 14.0f)) * (s * k);
                 w.box = {at - half, at + half};
                 w.world = true;
             } else if (o == flash) {

@@ -24,7 +24,9 @@ struct Box {
     Vec2 min{0.0f};  // top-left
     Vec2 max{0.0f};  // bottom-right
     Vec2 size() const { return max - min; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 enum class WidgetKind { Image, Text, Button, Slider, Toggle, InputField, Joystick, HoldButton };

@@ -16,7 +16,8 @@ void add_quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
 }
 
 // A surface of revolution about y from a profile of (radius, y) points with outward normals.
-void add_lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<Vec2>& normals, int segments) {
+void add_lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<Vec2>& normals,
+               int segments) {
     const auto base = static_cast<std::uint32_t>(m.vertices.size());
     const auto rows = static_cast<std::uint32_t>(profile.size());
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -33,7 +34,8 @@ void add_lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<
     const auto stride = static_cast<std::uint32_t>(segments + 1);
     for (std::uint32_t r = 0; r + 1 < rows; ++r) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-            const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+            const std::uint32_t i0 = base + r * stride + s, i1 = i0 + 1, i2 = i0 + stride,
+                                i3 = i2 + 1;
             for (std::uint32_t i : {i0, i2, i1, i1, i2, i3}) m.indices.push_back(i);
         }
     }
@@ -44,7 +46,8 @@ void add_disc(MeshData& m, float y, float radius, float ny, int segments) {
     m.vertices.push_back({Vec3(0.0f, y, 0.0f), Vec3(0.0f, ny, 0.0f), Vec3(1.0f)});
     for (int s = 0; s <= segments; ++s) {
         const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({Vec3(radius * std::cos(a), y, radius * std::sin(a)), Vec3(0.0f, ny, 0.0f), Vec3(1.0f)});
+        m.vertices.push_back({Vec3(radius * std::cos(a), y, radius * std::sin(a)),
+                              Vec3(0.0f, ny, 0.0f), Vec3(1.0f)});
     }
     for (int s = 0; s < segments; ++s) {
         const auto a = centre + 1 + static_cast<std::uint32_t>(s);
@@ -84,7 +87,8 @@ MeshData make_capsule(float cap, int segments, int rings) {
     const float top = 0.5f - ry;
     std::vector<Vec2> profile, normals;
     for (int r = 0; r <= rings; ++r) {
-        const float a = -kPi / 2.0f + (kPi / 2.0f) * static_cast<float>(r) / static_cast<float>(rings);
+        const float a =
+            -kPi / 2.0f + (kPi / 2.0f) * static_cast<float>(r) / static_cast<float>(rings);
         profile.push_back({0.5f * std::cos(a), -top + ry * std::sin(a)});
         normals.push_back({std::cos(a) / 0.5f, std::sin(a) / ry});
     }
@@ -122,20 +126,27 @@ MeshData make_cone(int segments) {
 
 MeshData make_shape(Shape s, bool coarse, float capsule_cap) {
     switch (s) {
-        case Shape::Box: return make_box();
-        case Shape::Sphere: return coarse ? make_sphere(8, 5) : make_sphere();
-        case Shape::Capsule: return coarse ? make_capsule(capsule_cap, 8, 3) : make_capsule(capsule_cap);
-        case Shape::Cylinder: return coarse ? make_cylinder(8) : make_cylinder();
-        case Shape::Plane: return make_plane();
-        case Shape::Cone: return coarse ? make_cone(8) : make_cone();
-        case Shape::Count: break;
+        case Shape::Box:
+            return make_box();
+        case Shape::Sphere:
+            return coarse ? make_sphere(8, 5) : make_sphere();
+        case Shape::Capsule:
+            return coarse ? make_capsule(capsule_cap, 8, 3) : make_capsule(capsule_cap);
+        case Shape::Cylinder:
+            return coarse ? make_cylinder(8) : make_cylinder();
+        case Shape::Plane:
+            return make_plane();
+        case Shape::Cone:
+            return coarse ? make_cone(8) : make_cone();
+        case Shape::Count:
+            break;
     }
     return make_box();
 }
 
 Vec3 terrain_color(float t) {
-    const Vec3 sand{0.86f, 0.78f, 0.55f}, grass{0.36f, 0.62f, 0.25f}, dark_grass{0.26f, 0.48f, 0.2f},
-        rock{0.52f, 0.5f, 0.47f};
+    const Vec3 sand{0.86f, 0.78f, 0.55f}, grass{0.36f, 0.62f, 0.25f},
+        dark_grass{0.26f, 0.48f, 0.2f}, rock{0.52f, 0.5f, 0.47f};
     t = clamp01(t);
     if (t < 0.12f) return sand;
     if (t < 0.2f) return lerp(sand, grass, (t - 0.12f) / 0.08f);
@@ -163,14 +174,17 @@ MeshData flat_mesh(const std::vector<Vec3>& v, const std::vector<int>& idx, auto
 }
 }  // namespace
 
-MeshData mesh_from_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices, Vec3 color) {
+MeshData mesh_from_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                             Vec3 color) {
     return flat_mesh(vertices, indices, [&](const Vec3&) { return color; });
 }
 
-MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float low, float high) {
+MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float low,
+                      float high) {
     const float span = high - low;
     return flat_mesh(vertices, indices, [&](const Vec3& p) {
-        // A nearly flat terrain is all grass rather than a sand-to-rock stripe of a few centimetres.
+        // A nearly flat terrain is all grass rather than a sand-to-rock stripe of a few
+        // centimetres.
         if (!(span > 2.0f)) return terrain_color(0.35f);
         return terrain_color((p.y - low) / span);
     });

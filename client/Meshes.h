@@ -43,8 +43,10 @@ MeshData make_shape(Shape s, bool coarse = false, float capsule_cap = 0.5f);
 Vec3 terrain_color(float t);
 
 // A world-space triangle list (as colliders report it) with flat normals and one colour.
-MeshData mesh_from_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices, Vec3 color);
+MeshData mesh_from_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                             Vec3 color);
 // The same for terrain, each vertex coloured by its height within [low, high].
-MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float low, float high);
+MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float low,
+                      float high);
 
 }  // namespace sk::client

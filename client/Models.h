@@ -38,13 +38,13 @@ const std::vector<std::string_view>& builtin_model_names();
 
 // How a model moves this frame; every amount is 0 when it stands still.
 struct AnimState {
-    float time = 0.0f;        // seconds, for idle motion and flapping
-    float stride = 0.0f;      // stride phase, turns (0..1 per step cycle)
-    float walk = 0.0f;        // 0 standing .. 1 walking
-    float run = 0.0f;         // 0 .. 1 running (adds to walk)
+    float time = 0.0f;    // seconds, for idle motion and flapping
+    float stride = 0.0f;  // stride phase, turns (0..1 per step cycle)
+    float walk = 0.0f;    // 0 standing .. 1 walking
+    float run = 0.0f;     // 0 .. 1 running (adds to walk)
     bool fly = false;
-    float attack = -1.0f;     // progress 0..1 of a strike; below 0 none
-    float die = -1.0f;        // progress 0..1 of falling over; below 0 alive
+    float attack = -1.0f;  // progress 0..1 of a strike; below 0 none
+    float die = -1.0f;     // progress 0..1 of falling over; below 0 alive
 };
 
 struct PosedPart {

@@ -30,7 +30,8 @@ void put32(std::string& s, std::uint32_t v) {
 
 std::uint32_t get32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(s[at + static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<std::uint8_t>(s[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -53,7 +54,8 @@ std::string encode_png(int width, int height, const std::vector<std::uint8_t>& r
     raw.reserve((row + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(rgb.data()) + row * static_cast<std::size_t>(y), row);
+        raw.append(reinterpret_cast<const char*>(rgb.data()) + row * static_cast<std::size_t>(y),
+                   row);
     }
     std::string z{"\x78\x01", 2};
     std::size_t at = 0;
@@ -78,15 +80,18 @@ std::string encode_png(int width, int height, const std::vector<std::uint8_t>& r
     std::string ihdr;
     put32(ihdr, static_cast<std::uint32_t>(width));
     put32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, no interlace
+    ihdr += std::string("\x08\x02\x00\x00\x00",
+                        5);  // 8 bits, RGB, deflate, no filter set, no interlace
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", "");
     return out;
 }
 
-bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgb) {
-    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+bool write_png(const std::filesystem::path& file, int width, int height,
+               const std::vector<std::uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 ||
+        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
         return false;
     const std::string data = encode_png(width, height, rgb);
     std::filesystem::path tmp = file;
@@ -108,7 +113,8 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
     return !ec;
 }
 
-bool decode_stored_png(const std::string& png, int& width, int& height, std::vector<std::uint8_t>& rgb) {
+bool decode_stored_png(const std::string& png, int& width, int& height,
+                       std::vector<std::uint8_t>& rgb) {
     if (png.size() < 8 + 25 || png.compare(0, 8, std::string(kSignature, 8)) != 0) return false;
     std::size_t at = 8;
     std::string z;
@@ -118,7 +124,8 @@ bool decode_stored_png(const std::string& png, int& width, int& height, std::vec
         if (at + 12 + len > png.size()) return false;
         const std::string type = png.substr(at + 4, 4);
         const std::string data = png.substr(at + 8, len);
-        if (crc32(reinterpret_cast<const std::uint8_t*>(png.data() + at + 4), len + 4) != get32(png, at + 8 + len))
+        if (crc32(reinterpret_cast<const std::uint8_t*>(png.data() + at + 4), len + 4) !=
+            get32(png, at + 8 + len))
             return false;
         if (type == "IHDR") {
             if (len != 13 || data[8] != 8 || data[9] != 2) return false;
@@ -138,7 +145,8 @@ bool decode_stored_png(const std::string& png, int& width, int& height, std::vec
         const auto hdr = static_cast<std::uint8_t>(z[p]);
         if ((hdr >> 1) != 0) return false;  // only stored blocks
         last = hdr & 1u;
-        const std::size_t n = static_cast<std::uint8_t>(z[p + 1]) | (static_cast<std::size_t>(static_cast<std::uint8_t>(z[p + 2])) << 8);
+        const std::size_t n = static_cast<std::uint8_t>(z[p + 1]) |
+                              (static_cast<std::size_t>(static_cast<std::uint8_t>(z[p + 2])) << 8);
         p += 5;
         if (p + n > z.size()) return false;
         raw.append(z, p, n);

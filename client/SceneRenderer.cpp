@@ -129,7 +129,8 @@ int shape_key(Shape s, float cap, bool coarse) {
 
 float item_radius(const glm::mat4& m) {
     // A unit shape's half diagonal, scaled by the longest axis.
-    const float l = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    const float l =
+        std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
     return 0.8661f * l;
 }
 
@@ -165,8 +166,8 @@ bool SceneRenderer::init(std::string& error) {
 
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -193,30 +194,36 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& m) {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
     // Per-instance model matrix (four columns) and colour from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const auto istride = static_cast<GLsizei>(sizeof(Instance));
     for (int c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(3 + c);
-        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, istride,
-                              reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(Vec4) * c));
+        glVertexAttribPointer(
+            3 + c, 4, GL_FLOAT, GL_FALSE, istride,
+            reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(Vec4) * c));
         glVertexAttribDivisor(3 + c, 1);
     }
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
     glVertexAttribDivisor(7, 1);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
@@ -261,7 +268,8 @@ SceneRenderer::StaticEntry* SceneRenderer::static_mesh(const StaticMeshDraw& m) 
         const MeshData data = collider_mesh(*m.collider);
         Vec3 lo(0.0f), hi(0.0f);
         if (!data.vertices.empty()) lo = hi = data.vertices[0].position;
-        for (const MeshVertex& v : data.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        for (const MeshVertex& v : data.vertices)
+            lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
         e.centre = (lo + hi) * 0.5f;
         e.radius = glm::length(hi - lo) * 0.5f;
         e.mesh = upload(data);
@@ -274,15 +282,17 @@ SceneRenderer::StaticEntry* SceneRenderer::static_mesh(const StaticMeshDraw& m) 
 void SceneRenderer::draw_instances(const GpuMesh& mesh, const std::vector<Instance>& inst) {
     if (inst.empty() || mesh.count == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)), inst.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(Instance)),
+                 inst.data(), GL_STREAM_DRAW);
     glBindVertexArray(mesh.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(inst.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(inst.size()));
     ++draw_calls_;
 }
 
-void SceneRenderer::draw_batches(const std::vector<DrawItem>& items, const std::vector<StaticMeshDraw>& meshes,
-                                 const Frustum& frustum, Vec3 eye) {
+void SceneRenderer::draw_batches(const std::vector<DrawItem>& items,
+                                 const std::vector<StaticMeshDraw>& meshes, const Frustum& frustum,
+                                 Vec3 eye) {
     for (auto& [k, v] : batches_) v.clear();
     for (const DrawItem& d : items) {
         const Vec3 centre{d.model[3]};
@@ -295,7 +305,8 @@ void SceneRenderer::draw_batches(const std::vector<DrawItem>& items, const std::
     for (auto& [k, v] : batches_) {
         if (v.empty()) continue;
         const auto shape = static_cast<Shape>(k / 1000);
-        draw_instances(shape_mesh(shape, static_cast<float>(k % 100) / 20.0f, (k % 1000) >= 100), v);
+        draw_instances(shape_mesh(shape, static_cast<float>(k % 100) / 20.0f, (k % 1000) >= 100),
+                       v);
     }
     std::vector<Instance> one(1);
     for (const StaticMeshDraw& m : meshes) {
@@ -325,7 +336,8 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     fl.y = std::floor(fl.y / texel) * texel;
     const glm::mat4 light_view =
         glm::translate(glm::mat4(1.0f), Vec3(-fl.x, -fl.y, 0.0f)) * light_view0;
-    const glm::mat4 light_proj = glm::ortho(-half, half, -half, half, fl.z * -1.0f - 200.0f, -fl.z + 200.0f);
+    const glm::mat4 light_proj =
+        glm::ortho(-half, half, -half, half, fl.z * -1.0f - 200.0f, -fl.z + 200.0f);
     const glm::mat4 light = light_proj * light_view;
 
     glEnable(GL_DEPTH_TEST);
@@ -369,7 +381,8 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        draw_batches(frame.translucent, frame.translucent_meshes, view_frustum, frame.camera.position);
+        draw_batches(frame.translucent, frame.translucent_meshes, view_frustum,
+                     frame.camera.position);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -48,7 +48,8 @@ glm::mat4 y_onto(Vec3 axis) {
     const float c = glm::dot(up, axis);
     if (c > 0.9999f) return glm::mat4(1.0f);
     if (c < -0.9999f) return glm::rotate(glm::mat4(1.0f), 3.14159265f, Vec3(1.0f, 0.0f, 0.0f));
-    return glm::rotate(glm::mat4(1.0f), std::acos(std::clamp(c, -1.0f, 1.0f)), glm::normalize(glm::cross(up, axis)));
+    return glm::rotate(glm::mat4(1.0f), std::acos(std::clamp(c, -1.0f, 1.0f)),
+                       glm::normalize(glm::cross(up, axis)));
 }
 
 float quantise_cap(float cap) { return std::clamp(std::round(cap * 20.0f) / 20.0f, 0.05f, 1.0f); }
@@ -77,7 +78,8 @@ std::uint64_t mesh_key(const Collider& c) {
     std::uint64_t h = reinterpret_cast<std::uintptr_t>(&c);
     h = h * 1000003u ^ o.generation();
     h = h * 1000003u ^ c.shape_version();
-    for (float f : {p.x, p.y, p.z}) h = h * 1000003u ^ static_cast<std::uint64_t>(std::lround(f * 100.0f));
+    for (float f : {p.x, p.y, p.z})
+        h = h * 1000003u ^ static_cast<std::uint64_t>(std::lround(f * 100.0f));
     return h;
 }
 
@@ -135,12 +137,16 @@ std::string_view fallback_model(std::string_view tag) {
 }
 
 std::string_view clip_motion(std::string_view name) {
-    if (contains_word(name, "die") || contains_word(name, "death") || contains_word(name, "dead")) return "die";
-    if (contains_word(name, "attack") || contains_word(name, "strike") || contains_word(name, "bite") ||
-        contains_word(name, "fire"))
+    if (contains_word(name, "die") || contains_word(name, "death") || contains_word(name, "dead"))
+        return "die";
+    if (contains_word(name, "attack") || contains_word(name, "strike") ||
+        contains_word(name, "bite") || contains_word(name, "fire"))
         return "attack";
-    if (contains_word(name, "fly") || contains_word(name, "flap") || contains_word(name, "glide")) return "fly";
-    if (contains_word(name, "run") || contains_word(name, "gallop") || contains_word(name, "sprint")) return "run";
+    if (contains_word(name, "fly") || contains_word(name, "flap") || contains_word(name, "glide"))
+        return "fly";
+    if (contains_word(name, "run") || contains_word(name, "gallop") ||
+        contains_word(name, "sprint"))
+        return "run";
     if (contains_word(name, "walk") || contains_word(name, "trot")) return "walk";
     return "";
 }
@@ -199,24 +205,29 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, double now, fl
             if (m == "run") run = true;
             if (m == "fly") fly = true;
             if (m == "attack") attack = true, attack_progress = top->normalized_time();
-            if (m == "die") die = true, die_progress = std::min(1.0f, top->normalized_time() * 1.5f);
+            if (m == "die")
+                die = true, die_progress = std::min(1.0f, top->normalized_time() * 1.5f);
         }
     }
     if (t.speed > 0.4f) walk = true;
     if (t.speed > 5.0f) run = true;
     // The flying enemies and a climbing or descending winged animal keep their wings going.
-    if (model.flies && (std::abs(t.vertical) > 0.6f || obj.compare_tag("enemy1") || model.name == "eagle")) fly = true;
+    if (model.flies &&
+        (std::abs(t.vertical) > 0.6f || obj.compare_tag("enemy1") || model.name == "eagle"))
+        fly = true;
 
     if (attack) {
         if (t.attack_since < 0.0) t.attack_since = now;
-        a.attack = attack_progress >= 0.0f ? attack_progress
-                                           : static_cast<float>(std::fmod((now - t.attack_since) / 0.6, 1.0));
+        a.attack = attack_progress >= 0.0f
+                       ? attack_progress
+                       : static_cast<float>(std::fmod((now - t.attack_since) / 0.6, 1.0));
     } else {
         t.attack_since = -1.0;
     }
     if (die) {
         if (t.die_since < 0.0) t.die_since = now;
-        a.die = die_progress >= 0.0f ? die_progress : static_cast<float>(std::min(1.0, (now - t.die_since) / 0.8));
+        a.die = die_progress >= 0.0f ? die_progress
+                                     : static_cast<float>(std::min(1.0, (now - t.die_since) / 0.8));
     } else {
         t.die_since = -1.0;
     }
@@ -229,12 +240,13 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, double now, fl
     return a;
 }
 
-void SceneView::add_model(GameObject& obj, const Model& model, const glm::mat4& base, double now, float dt,
-                          SceneFrame& out) {
+void SceneView::add_model(GameObject& obj, const Model& model, const glm::mat4& base, double now,
+                          float dt, SceneFrame& out) {
     const AnimState a = animate(obj, model, now, dt);
     posed_.clear();
     pose_model(model, a, posed_);
-    for (const PosedPart& p : posed_) out.opaque.push_back({p.shape, 0.5f, base * p.local, Vec4(p.color, 1.0f)});
+    for (const PosedPart& p : posed_)
+        out.opaque.push_back({p.shape, 0.5f, base * p.local, Vec4(p.color, 1.0f)});
 }
 
 CameraView SceneView::fallback_camera(World& world, float dt) {
@@ -302,7 +314,8 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
                 add_model(o, *m, base, now, dt, out);
                 // A tint other than white recolours the model (a chosen character, a hurt flash).
                 if (colour != Vec4(1.0f))
-                    for (std::size_t i = first; i < out.opaque.size(); ++i) out.opaque[i].color *= colour;
+                    for (std::size_t i = first; i < out.opaque.size(); ++i)
+                        out.opaque[i].color *= colour;
                 continue;
             }
         }
@@ -330,7 +343,9 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
             if (owners.count(g)) return true;
         return false;
     };
-    auto push = [&](DrawItem item) { (item.color.w < 0.99f ? out.translucent : out.opaque).push_back(item); };
+    auto push = [&](DrawItem item) {
+        (item.color.w < 0.99f ? out.translucent : out.opaque).push_back(item);
+    };
     // Look-ups by type are by the exact class, so each shape is asked for in turn.
     std::vector<Collider*> colliders;
     for (auto* c : world.components_of_type<BoxCollider>()) colliders.push_back(c);
@@ -357,7 +372,8 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
             case ColliderShape::Sphere: {
                 const auto* s = static_cast<const SphereCollider*>(c);
                 push({Shape::Sphere, 0.5f,
-                      glm::translate(glm::mat4(1.0f), s->world_centre()) * glm::mat4_cast(o.transform().rotation()) *
+                      glm::translate(glm::mat4(1.0f), s->world_centre()) *
+                          glm::mat4_cast(o.transform().rotation()) *
                           glm::scale(glm::mat4(1.0f), Vec3(2.0f * s->world_radius())),
                       colour});
                 break;

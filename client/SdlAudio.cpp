@@ -29,7 +29,8 @@ void SdlAudio::callback(void* self, Uint8* stream, int len) {
 }
 
 VoiceId SdlAudio::play(const AudioVoice& voice) {
-    // A clip is synthesised on its first play, under the lock: a few milliseconds once, then cached.
+    // A clip is synthesised on its first play, under the lock: a few milliseconds once, then
+    // cached.
     SDL_LockAudioDevice(device_);
     const VoiceId id = mixer_.play(voice);
     SDL_UnlockAudioDevice(device_);

@@ -33,11 +33,15 @@ struct Noise {
     }
 };
 
-Samples make(int rate, float seconds) { return Samples(static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)), 0.0f); }
+Samples make(int rate, float seconds) {
+    return Samples(static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)),
+                   0.0f);
+}
 
 float t_of(std::size_t i, int rate) { return static_cast<float>(i) / static_cast<float>(rate); }
 
-void tone(Samples& s, int rate, float start, float length, float f0, float f1, float amp, float decay) {
+void tone(Samples& s, int rate, float start, float length, float f0, float f1, float amp,
+          float decay) {
     const auto a = static_cast<std::size_t>(start * static_cast<float>(rate));
     const auto n = static_cast<std::size_t>(length * static_cast<float>(rate));
     float phase = 0.0f;
@@ -50,7 +54,8 @@ void tone(Samples& s, int rate, float start, float length, float f0, float f1, f
     }
 }
 
-void noise(Samples& s, int rate, Noise& rng, float start, float length, float amp, float decay, float smooth) {
+void noise(Samples& s, int rate, Noise& rng, float start, float length, float amp, float decay,
+           float smooth) {
     const auto a = static_cast<std::size_t>(start * static_cast<float>(rate));
     const auto n = static_cast<std::size_t>(length * static_cast<float>(rate));
     float low = 0.0f;
@@ -65,17 +70,20 @@ Samples music_loop(int rate) {
     // Eight bars of a pentatonic tune over a two-note bass, 4 s per phrase, 8 s in all.
     Samples s = make(rate, 8.0f);
     const float notes[] = {523.25f, 587.33f, 659.25f, 783.99f, 880.0f, 783.99f, 659.25f, 587.33f,
-                           659.25f, 783.99f, 880.0f, 1046.5f, 880.0f, 783.99f, 659.25f, 523.25f};
-    for (int i = 0; i < 16; ++i) tone(s, rate, 0.5f * static_cast<float>(i), 0.48f, notes[i], notes[i], 0.18f, 4.0f);
+                           659.25f, 783.99f, 880.0f,  1046.5f, 880.0f, 783.99f, 659.25f, 523.25f};
+    for (int i = 0; i < 16; ++i)
+        tone(s, rate, 0.5f * static_cast<float>(i), 0.48f, notes[i], notes[i], 0.18f, 4.0f);
     const float bass[] = {130.81f, 98.0f, 110.0f, 98.0f};
-    for (int i = 0; i < 4; ++i) tone(s, rate, 2.0f * static_cast<float>(i), 1.95f, bass[i], bass[i], 0.22f, 0.8f);
+    for (int i = 0; i < 4; ++i)
+        tone(s, rate, 2.0f * static_cast<float>(i), 1.95f, bass[i], bass[i], 0.22f, 0.8f);
     return s;
 }
 
 }  // namespace
 
 bool is_music(std::string_view name, bool loop) {
-    return has(name, {"music", "theme", "song", "bgm", "soundtrack"}) || (loop && has(name, {"menu", "ambient"}));
+    return has(name, {"music", "theme", "song", "bgm", "soundtrack"}) ||
+           (loop && has(name, {"menu", "ambient"}));
 }
 
 Samples synth_clip(std::string_view name, int rate) {
@@ -95,7 +103,8 @@ Samples synth_clip(std::string_view name, int rate) {
         tone(s, rate, 0.0f, 0.2f, 110.0f, 60.0f, 0.6f, 18.0f);
     } else if (has(name, {"eat", "chew", "munch", "food", "crunch"})) {
         s = make(rate, 0.45f);
-        for (int i = 0; i < 3; ++i) noise(s, rate, rng, 0.15f * static_cast<float>(i), 0.1f, 0.6f, 40.0f, 0.5f);
+        for (int i = 0; i < 3; ++i)
+            noise(s, rate, rng, 0.15f * static_cast<float>(i), 0.1f, 0.6f, 40.0f, 0.5f);
     } else if (has(name, {"drink", "water", "gulp", "splash", "bubble"})) {
         s = make(rate, 0.5f);
         for (int i = 0; i < 4; ++i) {
@@ -109,7 +118,8 @@ Samples synth_clip(std::string_view name, int rate) {
     } else if (has(name, {"die", "death", "lose", "fail", "over"})) {
         s = make(rate, 1.2f);
         const float f[] = {392.0f, 349.23f, 311.13f, 261.63f};
-        for (int i = 0; i < 4; ++i) tone(s, rate, 0.25f * static_cast<float>(i), 0.4f, f[i], f[i], 0.3f, 3.0f);
+        for (int i = 0; i < 4; ++i)
+            tone(s, rate, 0.25f * static_cast<float>(i), 0.4f, f[i], f[i], 0.3f, 3.0f);
     } else if (has(name, {"wing", "flap", "fly", "whoosh"})) {
         s = make(rate, 0.35f);
         noise(s, rate, rng, 0.0f, 0.35f, 0.5f, 8.0f, 0.05f);
@@ -128,7 +138,11 @@ Samples synth_clip(std::string_view name, int rate) {
 
 std::shared_ptr<const Samples> Mixer::clip(std::string_view name) {
     auto it = cache_.find(name);
-    if (it == cache_.end()) it = cache_.emplace(std::string(name), std::make_shared<const Samples>(synth_clip(name, rate_))).first;
+    if (it == cache_.end())
+        it = cache_
+                 .emplace(std::string(name),
+                          std::make_shared<const Samples>(synth_clip(name, rate_)))
+                 .first;
     return it->second;
 }
 
@@ -151,8 +165,9 @@ VoiceId Mixer::play(const AudioVoice& v) {
 }
 
 void Mixer::stop(VoiceId id) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }),
+        voices_.end());
 }
 
 void Mixer::set_volume(VoiceId id, float volume) {
@@ -177,9 +192,10 @@ void Mixer::mix(float* out, int frames) {
             if (++v.at == s.size() && v.loop) v.at = 0;
         }
     }
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return !v.loop && v.at >= v.samples->size(); }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(),
+                       [](const Voice& v) { return !v.loop && v.at >= v.samples->size(); }),
+        voices_.end());
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

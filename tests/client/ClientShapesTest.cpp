@@ -50,13 +50,14 @@ TEST(ClientMeshes, TerrainIsColouredByHeightAndBrokenTrianglesAreDropped) {
     ASSERT_EQ(m.indices.size(), 3u);
     EXPECT_NEAR(std::abs(m.vertices[0].normal.y), 1.0f, 1e-5f);
     // A flat terrain is one colour, not a stripe from sand to rock.
-    const MeshData flat = terrain_mesh({{0, 0, 0}, {1, 0.5f, 0}, {0, 1.0f, 1}}, {0, 2, 1}, 0.0f, 1.0f);
+    const MeshData flat =
+        terrain_mesh({{0, 0, 0}, {1, 0.5f, 0}, {0, 1.0f, 1}}, {0, 2, 1}, 0.0f, 1.0f);
     EXPECT_EQ(flat.vertices[0].color, flat.vertices[2].color);
 }
 
 TEST(ClientModels, EveryModelTheScenesNameExists) {
-    for (const char* name : {"player", "son", "hyena", "cheetah", "armoured_man", "giraffe", "eagle", "dragon", "clan",
-                             "tree", "rock", "coin", "cage", "house"}) {
+    for (const char* name : {"player", "son", "hyena", "cheetah", "armoured_man", "giraffe",
+                             "eagle", "dragon", "clan", "tree", "rock", "coin", "cage", "house"}) {
         const Model* m = builtin_model(name);
         ASSERT_NE(m, nullptr) << name;
         EXPECT_FALSE(m->parts.empty()) << name;
@@ -116,7 +117,8 @@ TEST(ClientModels, AStrikeLungesForwardAndADeathLaysTheBodyOnItsSide) {
     pose_model(m, a, dead);
     // Part 0 is the body.
     EXPECT_GT(strike[0].local[3].z, idle[0].local[3].z + 0.2f);
-    const Vec3 up_idle = glm::normalize(Vec3(idle[0].local[1])), up_dead = glm::normalize(Vec3(dead[0].local[1]));
+    const Vec3 up_idle = glm::normalize(Vec3(idle[0].local[1])),
+               up_dead = glm::normalize(Vec3(dead[0].local[1]));
     EXPECT_LT(std::abs(glm::dot(up_idle, up_dead)), 0.1f);  // turned about 90 degrees
 }
 

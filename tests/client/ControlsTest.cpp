@@ -25,13 +25,14 @@ TEST(ClientControls, AKeyClicksTheButtonThatIsShowing) {
     tw.step();
     auto key = [&](std::string_view k) -> Button* {
         const auto& t = key_clicks();
-        const auto it = std::find_if(t.begin(), t.end(), [&](const KeyClick& c) { return c.key == k; });
+        const auto it =
+            std::find_if(t.begin(), t.end(), [&](const KeyClick& c) { return c.key == k; });
         return it == t.end() ? nullptr : find_button(tw.world(), it->names);
     };
     ASSERT_NE(key("E"), nullptr);
     EXPECT_EQ(key("E")->game_object().id(), "hud/eat_off");
-    EXPECT_EQ(key("J"), nullptr);                            // not interactable
-    EXPECT_EQ(key("F")->game_object().id(), "hud/fly");      // by name
+    EXPECT_EQ(key("J"), nullptr);                        // not interactable
+    EXPECT_EQ(key("F")->game_object().id(), "hud/fly");  // by name
     ASSERT_NE(find_hold_button(tw.world(), {"up_button", "up"}), nullptr);
 
     tw.obj("hud/eat")->set_active(true);

@@ -30,7 +30,8 @@ TEST_F(HudLayoutTest, ARectTransformPlacesTheWidgetWithTheOriginTopLeft) {
     lay_out(R"({"objects": [{"id": "bar", "components": [
         {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1],
          "position": [20, -30], "size": [200, 40]},
-        {"type": "Image", "fill": 0.5}]}]})", {2560, 1440});
+        {"type": "Image", "fill": 0.5}]}]})",
+            {2560, 1440});
     const WidgetBox* b = box("bar", WidgetKind::Image);
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->placed);
@@ -64,7 +65,8 @@ TEST_F(HudLayoutTest, FallbackButtonsFillAGridAndTheirImagesLieOnThem) {
     EXPECT_EQ(box("hud/b", WidgetKind::Image)->box.min, b->box.min);
     EXPECT_EQ(box("hud/c/fill", WidgetKind::Image)->box.min, c->box.min);
     // Bars stack down from the top-left without overlapping.
-    const WidgetBox *h = box("hud/health", WidgetKind::Image), *w = box("hud/water", WidgetKind::Image);
+    const WidgetBox *h = box("hud/health", WidgetKind::Image),
+                    *w = box("hud/water", WidgetKind::Image);
     ASSERT_TRUE(h && w);
     EXPECT_LT(h->box.max.y, w->box.min.y);
     EXPECT_LT(h->box.min.x, 100.0f);

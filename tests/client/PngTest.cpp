@@ -11,7 +11,8 @@ TEST(ClientPng, RoundTripsAndRefusesDamage) {
     // Wide enough that the image data needs more than one stored block (65535 bytes each).
     const int w = 200, h = 120;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h * 3));
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 600);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 600);
     const std::string png = encode_png(w, h, rgb);
     int rw = 0, rh = 0;
     std::vector<std::uint8_t> back;

@@ -102,8 +102,9 @@ TEST(ClientClips, ClipNamesSuggestTheMotion) {
     const struct {
         const char* name;
         const char* motion;
-    } cases[] = {{"Walk", "walk"},     {"run", "run"},       {"hyena_attack", "attack"}, {"Die", "die"},
-                 {"death2", "die"},    {"fly_loop", "fly"},  {"idle", ""},              {"fireattack", "attack"}};
+    } cases[] = {{"Walk", "walk"}, {"run", "run"},          {"hyena_attack", "attack"},
+                 {"Die", "die"},   {"death2", "die"},       {"fly_loop", "fly"},
+                 {"idle", ""},     {"fireattack", "attack"}};
     for (const auto& c : cases) EXPECT_EQ(clip_motion(c.name), c.motion) << c.name;
 }
 

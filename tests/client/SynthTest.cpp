@@ -18,7 +18,8 @@ float peak(const std::vector<float>& v) {
 }
 
 TEST(ClientSynth, ClipsAreRepeatableAudibleAndInRange) {
-    for (const char* name : {"click", "Animal Hit", "fire", "eat", "drink", "coin", "die", "music", "whatever"}) {
+    for (const char* name :
+         {"click", "Animal Hit", "fire", "eat", "drink", "coin", "die", "music", "whatever"}) {
         const Samples a = synth_clip(name, 22050), b = synth_clip(name, 22050);
         EXPECT_EQ(a, b) << name;
         EXPECT_FALSE(a.empty()) << name;

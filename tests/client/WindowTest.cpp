@@ -58,7 +58,8 @@ struct Outcome {
 };
 
 // Runs argv (no shell) with `env` as its whole environment, output to files in `dir`.
-Outcome spawn_wait(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir) {
+Outcome spawn_wait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const fs::path& dir) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -93,9 +94,26 @@ bool on_path(const std::string& prog) {
     return false;
 }
 
+// Runs `args` under a virtual X server. Parallel tests each look for a free display from their
+// own starting number, and a server that lost the race for one is started again.
+Outcome under_xvfb(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const fs::path& dir) {
+    Outcome r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int first = 100 + static_cast<int>((getpid() * 7 + attempt * 131) % 800);
+        std::vector<std::string> argv{
+            "xvfb-run", "-a", "-n", std::to_string(first), "-s", "-screen 0 1280x720x24"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        r = spawn_wait(argv, env, dir);
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
 std::vector<std::string> base_env() {
     // Leaks inside the GL driver are not ours: a sanitizer build's child would fail on them.
-    std::vector<std::string> env{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> env{"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0"};
     for (const char* k : {"PATH", "HOME", "TMPDIR"})
         if (const char* v = std::getenv(k)) env.push_back(std::string(k) + "=" + v);
     return env;
@@ -110,12 +128,13 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     TempDir tmp;
     const fs::path shot = tmp / "last.png", early = tmp / "early.png", middle = tmp / "middle.png";
     const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "window.json";
-    const Outcome r = spawn_wait({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SKYKIN_BINARY, "play", "--data-dir",
-                              (tmp / "data").string(), "--scene", scene.string(), "--window", "640x360", "--frames",
-                              "30", "--shot", "2:" + early.string(), "--shot", "20:" + middle.string(),
-                              // The tap lands on "Louder" (bottom right, 80 x 30 points at half scale).
-                              "--tap", "10:590,335", "--click", "25:quieter", "--screenshot", shot.string()},
-                             base_env(), tmp.path());
+    const Outcome r =
+        under_xvfb({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--scene",
+                    scene.string(), "--window", "640x360", "--frames", "30", "--shot",
+                    "2:" + early.string(), "--shot", "20:" + middle.string(),
+                    // The tap lands on "Louder" (bottom right, 80 x 30 points at half scale).
+                    "--tap", "10:590,335", "--click", "25:quieter", "--screenshot", shot.string()},
+                   base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("frames per second"), std::string::npos) << r.out;
 
@@ -137,10 +156,11 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
 
     // Not blank: sky, ground, shapes and widgets make many colours.
     std::set<int> colours;
-    for (std::size_t i = 0; i + 2 < last.size(); i += 3 * 7) colours.insert(last[i] << 16 | last[i + 1] << 8 | last[i + 2]);
+    for (std::size_t i = 0; i + 2 < last.size(); i += 3 * 7)
+        colours.insert(last[i] << 16 | last[i + 1] << 8 | last[i + 2]);
     EXPECT_GT(colours.size(), 50u);
     const Pixel sky = px(last, 320, 40), ground = px(last, 320, 330);
-    EXPECT_GT(sky.b, sky.r);  // blue above
+    EXPECT_GT(sky.b, sky.r);        // blue above
     EXPECT_GT(ground.g, ground.b);  // green below
 
     // The magenta square: 10..60 px from the bottom-left corner at half the reference height.
@@ -163,8 +183,8 @@ TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
     TempDir tmp;
     const fs::path bad = tmp / "bad.json";
     std::ofstream(bad) << R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})";
-    const Outcome r = spawn_wait({"xvfb-run", "-a", "-s", "-screen 0 640x360x24", SKYKIN_BINARY, "play", "--data-dir",
-                                  (tmp / "data").string(), "--scene", bad.string(), "--window", "320x180"},
+    const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(),
+                                  "--scene", bad.string(), "--window", "320x180"},
                                  base_env(), tmp.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
@@ -174,7 +194,8 @@ TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
 TEST(ClientWindow, WithoutADisplayItSaysSoAndSuggestsTheHeadlessDemo) {
     TempDir tmp;
     std::vector<std::string> env = base_env();  // no DISPLAY, no WAYLAND_DISPLAY
-    const Outcome r = spawn_wait({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string()}, env, tmp.path());
+    const Outcome r =
+        spawn_wait({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string()}, env, tmp.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("skykin demo"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
