@@ -161,6 +161,8 @@ struct GameWindow::Impl {
             return;
         }
         const WidgetBox* w = widget_at(hud->boxes(), at);
+        // The boxes are last frame's: a scene load since then has taken their objects away.
+        if (w && !w->object.get()) w = nullptr;
         if (focused && (!w || w->widget != focused)) unfocus();
         if (!w) {
             t.scene = true;
