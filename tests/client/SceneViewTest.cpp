@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "client/SceneView.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
 #include "support/TestWorld.h"
 
 namespace sk::client {
@@ -96,6 +98,35 @@ TEST_F(SceneViewTest, TheMainCameraIsUsedElseTheViewFollowsThePlayer) {
     EXPECT_GT(right.x, 640.0f);
     EXPECT_LT(up.y, 360.0f);
     EXPECT_FALSE(frame.camera.to_screen(Vec3(0, 3, -20), Vec2(1280, 720), right));  // behind
+}
+
+TEST_F(SceneViewTest, TheAnimatorsBoolsAndThePlayingClipPoseTheModel) {
+    collect(R"({"objects": [
+      {"id": "dead", "position": [0, 0, 0], "components": [
+        {"type": "Animator", "parameters": ["die"]}, {"type": "Renderer", "mesh": "model:hyena"}]},
+      {"id": "walker", "position": [10, 0, 0], "components": [
+        {"type": "ClipPlayer", "clips": [{"name": "Walk", "length": 1.0, "loop": true}]},
+        {"type": "Renderer", "mesh": "model:hyena"}]},
+      {"id": "still", "position": [20, 0, 0], "components": [{"type": "Renderer", "mesh": "model:hyena"}]}
+    ]})");
+    const std::size_t parts = builtin_model("hyena")->parts.size();
+    ASSERT_EQ(frame.opaque.size(), 3 * parts);
+    tw.obj("dead")->get_component<Animator>()->set_bool("die", true);
+    tw.obj("walker")->get_component<ClipPlayer>()->play("Walk");
+    // A second of frames: the fall completes, the walk moves on.
+    for (int i = 0; i < 60; ++i) {
+        tw.step();
+        view.collect(tw.world(), 1.0f / 60.0f, frame);
+    }
+    ASSERT_EQ(frame.opaque.size(), 3 * parts);
+    const glm::mat4& body = frame.opaque[0].model;
+    EXPECT_LT(std::abs(glm::normalize(Vec3(body[1])).y), 0.1f);  // lying on its side
+    // Standing and walking hyenas differ in their legs, part for part, once moved to one place.
+    float diff = 0.0f;
+    for (std::size_t i = 0; i < parts; ++i)
+        diff += glm::length(Vec3(frame.opaque[parts + i].model[3]) - Vec3(10, 0, 0) -
+                            (Vec3(frame.opaque[2 * parts + i].model[3]) - Vec3(20, 0, 0)));
+    EXPECT_GT(diff, 0.05f);
 }
 
 TEST(ClientClips, ClipNamesSuggestTheMotion) {
