@@ -44,6 +44,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    transform_.invalidate();
     if (keep_world) {
         transform_.set_position(wp);
         transform_.set_rotation(wr);

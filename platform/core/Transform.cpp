@@ -4,43 +4,43 @@
 
 namespace sk {
 
-Vec3 Transform::position() const {
+void Transform::refresh() const {
     const GameObject* p = owner_->parent();
-    if (!p) return local_position_;
-    const Transform& pt = p->transform();
-    return pt.position() + pt.rotation() * (pt.lossy_scale() * local_position_);
+    if (!p) {
+        world_position_ = local_position_;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    } else {
+        const Transform& pt = p->transform();
+        world_position_ = pt.position() + pt.rotation() * (pt.lossy_scale() * local_position_);
+        world_rotation_ = pt.rotation() * local_rotation_;
+        world_scale_ = pt.lossy_scale() * local_scale_;
+    }
+    stale_ = false;
 }
 
-Quat Transform::rotation() const {
-    const GameObject* p = owner_->parent();
-    return p ? p->transform().rotation() * local_rotation_ : local_rotation_;
-}
-
-Vec3 Transform::lossy_scale() const {
-    const GameObject* p = owner_->parent();
-    return p ? p->transform().lossy_scale() * local_scale_ : local_scale_;
+void Transform::invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (GameObject* child : owner_->children()) child->transform().invalidate();
 }
 
 void Transform::set_position(const Vec3& world) {
     const GameObject* p = owner_->parent();
-    if (!p) {
-        local_position_ = world;
-        return;
-    }
-    local_position_ = p->transform().inverse_transform_point(world);
+    set_local_position(p ? p->transform().inverse_transform_point(world) : world);
 }
 
 void Transform::set_rotation(const Quat& world) {
     const GameObject* p = owner_->parent();
-    local_rotation_ = p ? glm::normalize(glm::inverse(p->transform().rotation()) * world) : world;
+    set_local_rotation(p ? glm::normalize(glm::inverse(p->transform().rotation()) * world) : world);
 }
 
 void Transform::rotate_local(const Vec3& euler_deg) {
-    local_rotation_ = glm::normalize(local_rotation_ * quat_from_euler_deg(euler_deg));
+    set_local_rotation(glm::normalize(local_rotation_ * quat_from_euler_deg(euler_deg)));
 }
 
 void Transform::rotate_local(const Quat& turn) {
-    local_rotation_ = glm::normalize(local_rotation_ * turn);
+    set_local_rotation(glm::normalize(local_rotation_ * turn));
 }
 
 void Transform::look_along(const Vec3& dir) {

@@ -1,6 +1,9 @@
 #pragma once
 // Placement of a scene object: local position, orientation and scale relative to its parent,
-// with world-space reads and writes. Part of every GameObject.
+// with world-space reads and writes. Part of every GameObject. The world pose is cached: a write
+// marks this transform and everything under it stale (a stale parent implies stale children, so
+// the walk stops early), and the next read recomputes it from the parent's, by the same formula
+// as an uncached read, so the numbers are bit for bit the same.
 #include "platform/core/Math.h"
 
 namespace sk {
@@ -14,14 +17,34 @@ public:
     const Vec3& local_position() const { return local_position_; }
     const Quat& local_rotation() const { return local_rotation_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        invalidate();
+    }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = q;
+        invalidate();
+    }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        invalidate();
+    }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        if (stale_) refresh();
+        return world_position_;
+    }
+    Quat rotation() const {
+        if (stale_) refresh();
+        return world_rotation_;
+    }
     // Product of the scales up the hierarchy (no shear).
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const {
+        if (stale_) refresh();
+        return world_scale_;
+    }
+    // The parent changed: the cached world pose no longer holds (GameObject calls this).
+    void invalidate();
     void set_position(const Vec3& world);
     void set_rotation(const Quat& world);
     void set_position_and_rotation(const Vec3& p, const Quat& q) {
@@ -51,6 +74,12 @@ private:
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
+
+    void refresh() const;
+    mutable bool stale_ = true;
+    mutable Vec3 world_position_{0.0f};
+    mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 world_scale_{1.0f};
 };
 
 }  // namespace sk

@@ -55,6 +55,7 @@ GameObject* World::create_object(std::string name, GameObject* parent) {
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
+        o->transform_.invalidate();
     }
     by_tag_[o->tag_].push_back(o);
     ++live_objects_;
@@ -175,6 +176,7 @@ void World::remove_object(GameObject* obj, bool bulk) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
         obj->parent_ = nullptr;
+        obj->transform_.invalidate();
     }
     // A bulk removal (the whole scene) clears the indexes wholesale afterwards.
     if (!bulk) {
