@@ -462,12 +462,23 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
 }
 
 std::shared_ptr<SceneDesc> SceneLoader::load_file(const fs::path& file) {
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    const auto size = ec ? 0 : fs::file_size(file, ec);
+    const bool cacheable = !ec;
+    if (cacheable) {
+        if (auto it = scene_cache_.find(file.string());
+            it != scene_cache_.end() && it->second.written == written && it->second.size == size)
+            return it->second.desc;
+    }
     const Json doc = read_json_file(file);
     if (!templates_dir_) {
         // Templates live beside the game's scenes unless set otherwise.
         templates_dir_ = assets_root() / "scenes" / "templates";
     }
-    return load_json(doc, file.string());
+    auto desc = load_json(doc, file.string());
+    if (cacheable) scene_cache_[file.string()] = CachedScene{written, size, desc};
+    return desc;
 }
 
 std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::string& file) {

@@ -77,7 +77,9 @@ class SceneLoader {
 public:
     explicit SceneLoader(const Registry& registry) : registry_(registry) {}
 
-    // Parses and checks a whole scene file. Throws SceneError.
+    // Parses and checks a whole scene file. Throws SceneError. A file loaded before and unchanged
+    // since (same size and modification time) is not parsed again: reloading the game scene at
+    // every level start costs nothing.
     std::shared_ptr<SceneDesc> load_file(const std::filesystem::path& file);
     std::shared_ptr<SceneDesc> load_json(const Json& doc, const std::string& file);
     // A template from assets/scenes/templates/<name>.json (cached). Throws SceneError.
@@ -91,6 +93,12 @@ private:
     std::optional<std::filesystem::path> templates_dir_;
     std::map<std::string, TemplateRef, std::less<>> template_cache_;
     std::vector<std::string> template_stack_;
+    struct CachedScene {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        std::shared_ptr<SceneDesc> desc;
+    };
+    std::map<std::string, CachedScene, std::less<>> scene_cache_;
 };
 
 // A key escaped for use in a JSON pointer ("a/b" -> "a~1b").
