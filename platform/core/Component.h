@@ -47,6 +47,9 @@ public:
     virtual void on_enabled_changed(bool /*enabled*/) {}
 
     GameObject& game_object() const { return *object_; }
+    // False while the loader sets fields on a component not yet on its object (and on the probe
+    // components the scenario checks use).
+    bool attached() const { return object_ != nullptr; }
     Transform& transform() const;
     World& world() const { return *world_; }
 

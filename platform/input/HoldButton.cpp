@@ -32,7 +32,7 @@ void HoldButton::on_active_changed(bool active) {
 }
 
 bool HoldButton::usable() const {
-    return interactable && enabled() && game_object().active_in_hierarchy();
+    return interactable && enabled() && attached() && game_object().active_in_hierarchy();
 }
 
 void HoldButton::set_held(bool on) {

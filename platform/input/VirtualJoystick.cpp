@@ -33,7 +33,7 @@ Vec2 VirtualJoystick::value() const {
 
 bool VirtualJoystick::held() const { return held_ && usable(); }
 
-bool VirtualJoystick::usable() const { return enabled() && game_object().active_in_hierarchy(); }
+bool VirtualJoystick::usable() const { return enabled() && attached() && game_object().active_in_hierarchy(); }
 
 void VirtualJoystick::on_active_changed(bool active) {
     // A drag cannot survive its control being hidden; it starts again from the centre.

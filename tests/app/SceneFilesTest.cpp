@@ -240,7 +240,9 @@ TEST(GameScene, EveryFightIsWonByAPlayerWhoStrikesAndLostByOneWhoStandsStill) {
             EXPECT_FALSE(player.ad) << "with no food eaten on the way";
             tw.step();
             EXPECT_EQ(tw.prefs().get_int("levelload"), level.saved_level + 1) << "the level is won";
-            if (level.saved_level == 5) EXPECT_EQ(tw.obj("Cage6"), nullptr) << "the queen is free";
+            if (level.saved_level == 5) {
+                EXPECT_EQ(tw.obj("Cage6"), nullptr) << "the queen is free";
+            }
         }
         {
             test::TestWorld tw;

@@ -170,3 +170,21 @@ TEST_F(ControlsTest, HiddenOrNonInteractableButtonIgnoresPressesAndLetsGo) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+// A scene may start a hold button held; letting go works as for a press.
+TEST(HoldButton, AHeldFieldInTheSceneStartsItHeld) {
+    test::TestWorld tw;
+    tw.load_json(R"({"objects": [{"id": "up", "components": [{"type": "HoldButton", "held": true},
+                                                           {"type": "VirtualJoystick"}]}]})");
+    tw.step();
+    auto* b = tw.obj("up")->get_component<HoldButton>();
+    EXPECT_TRUE(b->held());
+    b->release();
+    EXPECT_FALSE(b->held());
+}
+
+}  // namespace
+}  // namespace sk
