@@ -66,6 +66,7 @@ double Autopilot::level_time() const { return world_.clock().time() - level_star
 
 void Autopilot::act() {
     if (world_.pending_scene_index()) return;  // the screen is about to change
+    detail_.clear();
     switch (world_.scene_index()) {
         case 0: menu(); break;
         case 1: game(); break;
@@ -78,7 +79,7 @@ void Autopilot::act() {
         char at[128];
         const char* air = !flying() ? "" : (scene_.movement->landing() ? " landing" : " flying");
         std::snprintf(at, sizeof at, "[%8.2f s] (%.1f, %.1f, %.1f)%s ", world_.clock().time(), p.x, p.y, p.z, air);
-        *options_.trace << at << doing_ << "\n";
+        *options_.trace << at << doing_ << (detail_.empty() ? "" : " (" + detail_ + ")") << "\n";
     }
 }
 
@@ -201,7 +202,7 @@ void Autopilot::game() {
         }
         default: break;
     }
-    if (saved >= 10) {
+    if (saved >= 10 && playing_ >= 10) {
         complete_ = true;
         stop();
         return;
@@ -378,11 +379,44 @@ void Autopilot::fight(const std::vector<GameObject*>& enemies, double below) {
     }
     doing_ = "fighting " + target->name();
     const Vec3 at = target->transform().position();
+    {
+        char b[96];
+        std::snprintf(b, sizeof b, "at %.1f, %.1f, %.1f, %.1f m away, bar %.2f", at.x, at.y, at.z, glm::length(at - here),
+                      enemy_bar(*target)->fill());
+        detail_ = b;
+    }
     const Player& p = *scene_.player;
     const float reach = p.range > 0.0f ? std::min(kStrikeReach, p.range * 0.8f) : kStrikeReach;
     // Flying enemies are met at their own height.
     const bool airborne = target->get_component<floating_enemy>() != nullptr;
-    if (!go_to(at, reach, airborne ? Flight::Stay : Flight::Auto)) return;
+    // Too close (on top of it, or the rays would start inside it): step back first.
+    Vec3 off = here - at;
+    off.y = 0.0f;
+    if (!airborne && horizontal(off) < 1.2f) {
+        const Vec3 away = horizontal(off) > 1e-3f ? off / horizontal(off) : Vec3(1.0f, 0.0f, 0.0f);
+        if (flying()) stop();
+        stick_toward(away, 1.0f);
+        return;
+    }
+    // A flying enemy hovers a few metres from what it hunts: meet it beside it, at the height
+    // where the strike rays (chest height) cross its body.
+    if (airborne && (at.y - here.y > 2.0f || flying())) {
+        Vec3 side = here - at;
+        side.y = 0.0f;
+        side = horizontal(side) > 0.5f ? side / horizontal(side) : Vec3(1.0f, 0.0f, 0.0f);
+        Vec3 spot = at + side * 2.4f;
+        spot.y = at.y - 0.8f;
+        if (go_to(spot, 0.6f, Flight::Stay)) {
+            face(at);
+            const double now = world_.clock().time();
+            if (now >= next_strike_) {
+                if (!autopilot::click(world_, "Player.fire_Attack")) autopilot::click(world_, "Player.Attack");
+                next_strike_ = now + kStrikeEvery;
+            }
+        }
+        return;
+    }
+    if (!go_to(at, reach, Flight::Auto)) return;
     face(at);
     const double now = world_.clock().time();
     if (now >= next_strike_) {

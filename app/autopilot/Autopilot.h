@@ -109,6 +109,8 @@ private:
     int deaths_ = 0;
     std::string doing_;
     std::string traced_;
+    // Numbers behind what the bot is doing (distance to its goal ...), for the trace only.
+    std::string detail_;
     double traced_at_ = 0.0;
 
     // Unsticking: where the bot stood a moment ago, and a sidestep in progress.
