@@ -178,6 +178,57 @@ TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     EXPECT_GT(px(last, 528, 20).b, 200);
 }
 
+// The shipped scenes, played as a person would with scripted clicks: the menu's loading screen,
+// the name screen, the character shop, then Level 1 with its HUD. Each picture must differ from
+// the one before, and the HUD's health and water bars must be where the layout puts them.
+TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path loading = tmp / "loading.png", name = tmp / "name.png", shop = tmp / "shop.png",
+                   level = tmp / "level1.png";
+    // The launch bar fills in 496 frames, the play bar in 496 more after the start button.
+    const Outcome r = under_xvfb(
+        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--window", "640x360", "--frames",
+         "1120", "--shot", "20:" + loading.string(), "--shot", "505:" + name.string(), "--click",
+         "510:name_screen/ok_button", "--click", "525:main_screen/characters_button", "--shot",
+         "540:" + shop.string(), "--click", "550:character_screen/start", "--click", "1080:objective_play",
+         "--shot", "1110:" + level.string()},
+        base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (const fs::path& p : {loading, name, shop, level}) {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(decode_stored_png(read_file(p), w, h, rgb)) << p;
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 360);
+        std::set<int> colours;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5) colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        EXPECT_GT(colours.size(), 8u) << p << " is blank";
+        shots.push_back(std::move(rgb));
+    }
+    for (std::size_t k = 1; k < shots.size(); ++k) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i + 2 < shots[k].size(); i += 3) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(shots[k][i + c] - shots[k - 1][i + c]));
+            if (d > 30) ++changed;
+        }
+        EXPECT_GT(changed, shots[k].size() / 3 / 20) << "picture " << k << " is the one before it";
+    }
+    // Health (red) above water (blue), 12..172 px from the left, 38..51 and 55..65 px down.
+    auto px = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3;
+        return Pixel{shots[3][i], shots[3][i + 1], shots[3][i + 2]};
+    };
+    const Pixel health = px(90, 44), water = px(90, 60);
+    EXPECT_GT(health.r, 150);
+    EXPECT_LT(health.g, 100);
+    EXPECT_GT(water.b, 150);
+    EXPECT_LT(water.r, 120);
+}
+
 TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
