@@ -6,9 +6,11 @@
 //  - one whole frame (game logic, physics step and contacts, navigation, animation, scheduler);
 //  - the floor: the rays the enemies cast, as bare Bullet rayTest calls with the engine's own
 //    callback; one bare stepSimulation of the same Bullet world, its bodies moved as far as they
-//    move in a frame (setWorldTransform between two poses a frame apart, so the broad phase has
-//    the same updates to make); and one bare path-follow update of the same agents' paths on the
-//    same Detour surface (the Detour calls NavAgent makes per step, on plain arrays).
+//    move in a frame (each step one more frame's motion along the way they went, back and forth
+//    over kWalkSteps steps: going to and fro between two poses only, the broad phase's fattened
+//    boxes would hold both and it would have none of the updates a walk makes); and one bare
+//    path-follow update of the same agents' paths on the same Detour surface (the Detour calls
+//    NavAgent makes per step, on plain arrays).
 // The other creatures of the game (partner, clan ally, roaming enemy; ScaleScene.h), 1,000 of one
 // kind to a world of their own on the same ground, are timed by whole frames too
 // (BM_CreatureFrame/<kind>) and shown per creature beside the hyena's for information.
@@ -84,7 +86,7 @@ struct Floor {
     };
     std::vector<Ray> rays;
     std::vector<Pose> poses;
-    bool at_after = true;
+    int walk_step = 0;
     std::vector<Walker> walkers;
 };
 
@@ -286,10 +288,18 @@ void cast_rays(ScaleWorld& w, const Floor& f, std::size_t& hits) {
     }
 }
 
-// The bodies go back and forth between their two captured poses, one frame's motion per step.
+// Steps of the floor's walk before it turns back.
+constexpr int kWalkSteps = 50;
+
+// Every body walks on by its captured frame's motion, turning back every kWalkSteps steps.
 void bare_step(ScaleWorld& w, Floor& f) {
-    f.at_after = !f.at_after;
-    for (Floor::Pose& p : f.poses) p.body->setWorldTransform(f.at_after ? p.after : p.before);
+    const int k = ++f.walk_step % (2 * kWalkSteps);
+    const float along = static_cast<float>(k <= kWalkSteps ? k : 2 * kWalkSteps - k);
+    for (Floor::Pose& p : f.poses) {
+        btTransform t = p.after;
+        t.setOrigin(p.before.getOrigin() + (p.after.getOrigin() - p.before.getOrigin()) * along);
+        p.body->setWorldTransform(t);
+    }
     w.physics->impl().dynamics.stepSimulation(kStep, 0, kStep);
 }
 
