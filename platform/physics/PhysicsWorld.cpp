@@ -643,6 +643,8 @@ void Impl::step(float dt) {
     }
     // Exactly one step of dt: no sub-steps, no interpolation.
     dynamics.stepSimulation(dt, 0, dt);
+    // Before the broad phase below drops pairs that the step moved apart.
+    collect_step_contacts();
     for (auto& b : bodies)
         if (b->in_world) write_back(*b);
     for (auto& c : colliders)
@@ -661,6 +663,32 @@ Side Impl::side_of(ColliderRec& c) const {
         s.body_object = &c.owner->comp->game_object();
     }
     return s;
+}
+
+void Impl::collect_step_contacts() {
+    stepped.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) continue;
+        // A manifold the step did not refresh (no dynamic body) holds stale points.
+        const BodyRec* b0 = owner_of(o0->getBroadphaseHandle());
+        const BodyRec* b1 = owner_of(o1->getBroadphaseHandle());
+        if (!((b0 && !b0->kinematic) || (b1 && !b1->kinematic))) continue;
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& cp = m->getContactPoint(k);
+            if (cp.getDistance() > kContactOffset) continue;
+            ColliderRec* a = part_of(o0, cp.m_index0);
+            ColliderRec* b = part_of(o1, cp.m_index1);
+            if (a && b && a != b && a->comp && b->comp)
+                stepped.push_back(
+                    {a, b, cp.getPositionWorldOnB(), cp.m_normalWorldOnB, cp.getDistance()});
+        }
+    }
 }
 
 void Impl::collect_contacts() {
@@ -684,7 +712,7 @@ void Impl::collect_contacts() {
     }
     dispatcher.querying = false;
     current.clear();
-    for (const RawContact& r : raw) {
+    auto add = [&](const RawContact& r, bool during_step) {
         ColliderRec* x = r.a;
         ColliderRec* y = r.b;
         Vec3 normal = to_vec(r.normal_on_b);
@@ -701,10 +729,16 @@ void Impl::collect_contacts() {
         p.point = to_vec(r.point_on_b);
         p.normal = normal;
         p.distance = r.distance;
+        p.during_step = during_step;
         current.push_back(p);
-    }
+    };
+    for (const RawContact& r : raw) add(r, false);
+    for (const RawContact& r : stepped) add(r, true);
+    // A pair still touching after the step reports that contact; one the step pushed apart
+    // reports its touch during the step.
     std::stable_sort(current.begin(), current.end(), [](const Pair& l, const Pair& r) {
         if (!same_keys(l, r)) return keys_less(l, r);
+        if (l.during_step != r.during_step) return r.during_step;
         return l.distance < r.distance;
     });
     current.erase(std::unique(current.begin(), current.end(), same_keys), current.end());

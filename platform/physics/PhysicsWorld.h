@@ -3,7 +3,9 @@
 // In each fixed step, after the fixed-step hooks: bodies and colliders pick up what code
 // changed (teleports, kinematic poses, enabled state, shapes), one simulation step of exactly
 // the fixed delta runs, dynamic bodies write their poses back, then contacts are reported per
-// collider pair: leaves, enters, stays, then collision enters.
+// collider pair: leaves, enters, stays, then collision enters. Two solid colliders that touched
+// during the step count as touching even when the step pushed them apart (a kinematic body
+// walking into a dynamic one standing still).
 //
 //     RaycastHit hit;
 //     if (Physics::raycast(world(), eye, transform().forward(), 35.0f, hit) &&

@@ -7,7 +7,9 @@
 // a collision object of its own; those under a body follow their object's transform. The
 // simulation only narrow-phases pairs that push (no triggers, not two immovable objects); the
 // contact phase runs its own per-pair test after the step, which reports every compound child
-// separately, so contacts are per collider pair.
+// separately, so contacts are per collider pair. Solid pairs that touched in the simulation's
+// own narrow phase count too: a kinematic body that pushes a dynamic one opens a gap within the
+// step, and the test after it would miss the touch.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -189,6 +191,17 @@ struct ContactCollector final : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The collider behind one side of a simulation manifold point: a body's compound names its
+// child by index, any other object stands for one collider.
+inline ColliderRec* part_of(const btCollisionObject* o, int child) {
+    const auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (!t) return nullptr;
+    if (!t->body) return t->collider;
+    const btCompoundShape* c = t->body->compound.get();
+    if (child < 0 || child >= c->getNumChildShapes()) return nullptr;
+    return static_cast<ColliderRec*>(c->getChildShape(child)->getUserPointer());
+}
+
 // The simulation's narrow phase runs only for pairs that push each other. While contacts are
 // collected (`querying`), every pair asked about is tested: some of Bullet's algorithms (box
 // against box) ask this before they make their manifold and would report nothing for a trigger.
@@ -234,6 +247,7 @@ struct Pair {
     Vec3 point{0.0f};   // deepest contact point
     Vec3 normal{0.0f};  // from b towards a
     float distance = 0.0f;
+    bool during_step = false;  // seen only in the simulation's narrow phase
 };
 
 // What a destroyed collider's partners see in their exit hook.
@@ -282,6 +296,8 @@ struct Impl {
     // step() parts
     void apply_requests(BodyRec& b);
     void write_back(BodyRec& b);
+    // Solid pairs touching in the step's own narrow phase (read right after the step).
+    void collect_step_contacts();
     void collect_contacts();
     void report_contacts();
     Side side_of(ColliderRec& c) const;
@@ -309,8 +325,9 @@ struct Impl {
     std::vector<Pair> touching;        // after the last contact phase, sorted by keys
     std::vector<Pair> pending_leaves;  // pairs whose collider was destroyed since then
     std::vector<Tomb> tombs;
-    std::vector<RawContact> raw;  // scratch
-    std::vector<Pair> current;    // scratch
+    std::vector<RawContact> raw;      // scratch
+    std::vector<RawContact> stepped;  // scratch: from the simulation's manifolds
+    std::vector<Pair> current;        // scratch
 };
 
 }  // namespace sk::physics_detail
