@@ -343,15 +343,34 @@ void Autopilot::level_1() {
                     Vec3 fwd = scene_.player->transform().forward();
                     fwd.y = 0.0f;
                     const bool facing = glm::dot(glm::normalize(fwd), -side) > 0.98f;
-                    if (facing && p.Pickup) autopilot::click(world_, "Player.Pickup_btn");
+                    if (facing && p.Pickup && autopilot::click(world_, "Player.Pickup_btn"))
+                        dropped_at_ = world_.clock().time();
                 }
                 return;
             }
-            GameObject* food = nearest_tagged(tags::pick, here);
+            // Give him time to take what was just dropped: carry mode now would pick it straight
+            // back out of his mouth. Food at his mouth is his, not ours to fetch.
+            if (world_.clock().time() - dropped_at_ < 2.0) {
+                doing_ = "letting the son eat";
+                return stop();
+            }
+            const auto* mouth = son->get_component_in_children<Partner_food>();
+            const Vec3 mouth_at = mouth ? mouth->transform().position() : son_at;
+            GameObject* food = nullptr;
+            float best = std::numeric_limits<float>::max();
+            for (GameObject* o : world_.find_all_with_tag(tags::pick)) {
+                const Vec3 at = o->transform().position();
+                if (glm::length(at - mouth_at) < 1.5f) continue;
+                const float d = glm::length(at - here);
+                if (d < best) {
+                    best = d;
+                    food = o;
+                }
+            }
             if (food == nullptr) return stop();
             const Vec3 food_at = food->transform().position();
             doing_ = "fetching food for the son";
-            if (!p.Pickup && horizontal(food_at - here) < 5.0f) autopilot::click(world_, "Player.Pickup_btn");
+            if (!p.Pickup && horizontal(food_at - here) < 2.5f) autopilot::click(world_, "Player.Pickup_btn");
             if (go_to(food_at, 1.2f, Flight::Walk)) face(food_at);
             return;
         }

@@ -120,6 +120,7 @@ private:
     float detour_angle_ = 0.0f;
     int detours_ = 0;
     double next_strike_ = 0.0;
+    double dropped_at_ = -1e9;
     std::uint64_t menu_frames_ = 0;
 };
 

@@ -1,9 +1,13 @@
 // The autopilot on the shipped scenes, through the controls only: from a fresh store it names the
-// player, starts the game from the character screen, finds the son and leads him home; the same
-// seed plays the same game.
+// player, starts the game from the character screen and plays the whole story; the same seed
+// plays the same game.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "app/AppRegistry.h"
+#include "app/Commands.h"
 #include "app/HeadlessApp.h"
 #include "app/autopilot/Autopilot.h"
 #include "game/levels/Levels_script.h"
@@ -60,6 +64,29 @@ TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(a.player, b.player);
     EXPECT_EQ(a.stage, b.stage);
     EXPECT_EQ(a.game_time, b.game_time);
+}
+
+// `skykin demo` on a fresh store: all ten levels, at least 700 coins, the story-complete line;
+// a second run with the same seed prints the same story (everything but the wall-clock figures).
+TEST(Autopilot, TheDemoPlaysTheWholeStoryAndTheSameSeedTellsItTheSameWay) {
+    auto demo = [] {
+        std::ostringstream out, err;
+        DemoOptions o;
+        o.seed = 3;
+        const int status = demo_command(make_registry(), o, out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        return out.str();
+    };
+    const std::string first = demo();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first, m, std::regex(R"(demo: 10 levels won, (\d+) coins, \d+ deaths?, levelload 10, )")))
+        << first;
+    EXPECT_GE(std::stoi(m[1].str()), 700);
+    EXPECT_NE(first.find("Level 10: "), std::string::npos) << first;
+    EXPECT_NE(first.find("You have completed the story!"), std::string::npos) << first;
+
+    const auto story = [](const std::string& s) { return s.substr(0, s.find(" s of game time in ")); };
+    EXPECT_EQ(story(demo()), story(first));
 }
 
 }  // namespace
