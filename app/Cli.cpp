@@ -91,6 +91,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                      "Data folder of the saved game (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
     play->add_option("--window", play_window, "Window size WIDTHxHEIGHT")->capture_default_str();
     play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen (F11 or Alt+Enter toggles)");
+    play->add_flag("--autopilot", play_opts.autopilot, "Let the autopilot play the story in the window, through the same controls");
     play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game) or a scene file");
     play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
     play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");

@@ -14,6 +14,7 @@
 
 #if SKYKIN_HAS_CLIENT
 #include "client/GameWindow.h"
+#include "app/autopilot/Autopilot.h"
 #endif
 
 namespace sk {
@@ -137,6 +138,11 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);
     wo.taps = std::move(taps);
+    std::unique_ptr<Autopilot> bot;
+    if (options.autopilot)
+        wo.before_frame = [&bot] {
+            if (bot) bot->act();
+        };
     std::string why;
     auto window = client::GameWindow::open(wo, why);
     if (!window) {
@@ -153,6 +159,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         return 2;
     }
     World& world = app->world();
+    if (options.autopilot) bot = std::make_unique<Autopilot>(world, Autopilot::Options{});
     if (scene_file)
         world.load_scene_file(*scene_file);
     else

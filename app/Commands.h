@@ -43,6 +43,7 @@ struct PlayOptions {
     std::optional<std::filesystem::path> data_dir;  // none: the saved game (resolve_data_dir)
     std::string window = "1280x720";               // WIDTHxHEIGHT in window points
     bool fullscreen = false;
+    bool autopilot = false;  // the autopilot plays, through the same controls, while you watch
     std::optional<std::string> scene;  // a build index (0 menu, 1 game) or a scene file; none: the menu
     std::uint64_t frames = 0;          // scripted: stop after this many frames of 1/60 s
     std::optional<std::filesystem::path> screenshot;  // PNG of the last scripted frame

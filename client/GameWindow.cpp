@@ -729,6 +729,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         ++w.frame_no;
         if (w.frame_no == kWarmUpFrames + 1) measure_from = now;
 
+        if (w.options.before_frame) w.options.before_frame();
         const auto frame_start = Clock::now();
         world.frame(scripted ? kScriptedFrameTime : real);
         if (w.frame_no > kWarmUpFrames)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ struct WindowOptions {
     // Taps of the left mouse button at a point in window points (top-left origin), before
     // chosen frames: they go through the window's own event handling, as a player's would.
     std::multimap<std::uint64_t, std::pair<int, int>> taps;
+    // Called before every frame: a player's hand that is a program (the autopilot).
+    std::function<void()> before_frame;
 };
 
 class GameWindow {

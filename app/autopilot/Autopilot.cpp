@@ -18,6 +18,7 @@
 #include "game/screens/Play_Screen.h"
 #include "game/state/Keys.h"
 #include "game/state/Tags.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/prefs/Prefs.h"
@@ -67,6 +68,15 @@ double Autopilot::level_time() const { return world_.clock().time() - level_star
 void Autopilot::act() {
     if (world_.pending_scene_index()) return;  // the screen is about to change
     detail_.clear();
+    // In a window a full-screen ad covers the screen until its close box is pressed once it has
+    // ended; headless runs close ads by themselves and nothing covers the controls.
+    if (auto* ads = world_.system<AdNetworks>(); ads && !ads->auto_close()) {
+        if (const auto shown = ads->shown_ad()) {
+            if (shown->can_close) ads->close_ad();
+            doing_ = "watching an ad";
+            return;
+        }
+    }
     switch (world_.scene_index()) {
         case 0: menu(); break;
         case 1: game(); break;
@@ -143,6 +153,7 @@ void Autopilot::new_game_scene() {
     level_start_ = world_.clock().time();
     level_reported_ = false;
     death_counted_ = false;
+    clear_seen_frame_ = 0;
     objective_.clear();
     last_check_ = player_position();
     last_check_time_ = level_start_;
@@ -196,8 +207,11 @@ void Autopilot::game() {
                 complete_ = true;
                 return;
             }
+            // Read the panel for half a second, as a player would, then press next.
+            if (clear_seen_frame_ == 0) clear_seen_frame_ = world_.clock().frame_count();
             doing_ = "pressing next";
-            autopilot::click(world_, "Play_Screen.Level_Clear_next");
+            if (world_.clock().frame_count() - clear_seen_frame_ >= 30)
+                autopilot::click(world_, "Play_Screen.Level_Clear_next");
             return;
         }
         default: break;

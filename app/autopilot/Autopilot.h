@@ -121,6 +121,7 @@ private:
     int detours_ = 0;
     double next_strike_ = 0.0;
     double dropped_at_ = -1e9;
+    std::uint64_t clear_seen_frame_ = 0;
     std::uint64_t menu_frames_ = 0;
 };
 

@@ -229,6 +229,29 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
     EXPECT_LT(water.r, 120);
 }
 
+// The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
+// (the saved level advances), closes the rewarded ad with its close box once it has ended, and
+// reads the level-clear panel before pressing next.
+TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPanel) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path clear = tmp / "clear.png";
+    const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--data-dir", (tmp / "data").string(),
+                                  "--window", "640x360", "--frames", "2490", "--shot", "2490:" + clear.string()},
+                                 base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"}, CliEnv{out, err, false}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "1\n") << "Level 1 won";
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(decode_stored_png(read_file(clear), w, h, rgb));
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5) colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    EXPECT_GT(colours.size(), 8u);
+}
+
 TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
