@@ -370,17 +370,9 @@ void Autopilot::level_1() {
             }
             const auto* mouth = son->get_component_in_children<Partner_food>();
             const Vec3 mouth_at = mouth ? mouth->transform().position() : son_at;
-            GameObject* food = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (GameObject* o : world_.find_all_with_tag(tags::pick)) {
-                const Vec3 at = o->transform().position();
-                if (glm::length(at - mouth_at) < 1.5f) continue;
-                const float d = glm::length(at - here);
-                if (d < best) {
-                    best = d;
-                    food = o;
-                }
-            }
+            GameObject* food = nearest_tagged(tags::pick, here, [&](const GameObject& o) {
+                return glm::length(o.transform().position() - mouth_at) >= 1.5f;
+            });
             if (food == nullptr) return stop();
             const Vec3 food_at = food->transform().position();
             doing_ = "fetching food for the son";
@@ -439,23 +431,20 @@ void Autopilot::fight(const std::vector<GameObject*>& enemies, double below) {
         side = horizontal(side) > 0.5f ? side / horizontal(side) : Vec3(1.0f, 0.0f, 0.0f);
         Vec3 spot = at + side * 2.4f;
         spot.y = at.y - 0.8f;
-        if (go_to(spot, 0.6f, Flight::Stay)) {
-            face(at);
-            const double now = world_.clock().time();
-            if (now >= next_strike_) {
-                if (!autopilot::click(world_, "Player.fire_Attack")) autopilot::click(world_, "Player.Attack");
-                next_strike_ = now + kStrikeEvery;
-            }
-        }
+        if (go_to(spot, 0.6f, Flight::Stay)) strike(at);
         return;
     }
-    if (!go_to(at, reach, Flight::Auto)) return;
+    if (go_to(at, reach, Flight::Auto)) strike(at);
+}
+
+// Faces the enemy at `at` and strikes, the fire attack while its button is ready, at most every
+// kStrikeEvery seconds.
+void Autopilot::strike(const Vec3& at) {
     face(at);
     const double now = world_.clock().time();
-    if (now >= next_strike_) {
-        if (!autopilot::click(world_, "Player.fire_Attack")) autopilot::click(world_, "Player.Attack");
-        next_strike_ = now + kStrikeEvery;
-    }
+    if (now < next_strike_) return;
+    if (!autopilot::click(world_, "Player.fire_Attack")) autopilot::click(world_, "Player.Attack");
+    next_strike_ = now + kStrikeEvery;
 }
 
 void Autopilot::checkpoints() {
@@ -577,10 +566,12 @@ Vec3 Autopilot::player_position() const {
     return scene_.player ? scene_.player->transform().position() : Vec3(0.0f);
 }
 
-GameObject* Autopilot::nearest_tagged(std::string_view tag, const Vec3& from) const {
+GameObject* Autopilot::nearest_tagged(std::string_view tag, const Vec3& from,
+                                      const std::function<bool(const GameObject&)>& wanted) const {
     GameObject* best = nullptr;
     float best_d = std::numeric_limits<float>::max();
     for (GameObject* o : world_.find_all_with_tag(tag)) {
+        if (wanted && !wanted(*o)) continue;
         const float d = glm::length(o->transform().position() - from);
         if (d < best_d) {
             best_d = d;

@@ -10,6 +10,7 @@
 // then the saved level's goal (the son and home, enemies, checkpoints, clan members), walking or
 // flying there and striking what it must beat.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -89,12 +90,15 @@ private:
     // Turns toward `to` without walking off (a light push on the stick).
     void face(const Vec3& to);
     void stop();
+    void strike(const Vec3& at);
     void stick_toward(const Vec3& dir, float amount);
     void altitude(std::optional<float> height);
     bool flying() const;
 
     Vec3 player_position() const;
-    GameObject* nearest_tagged(std::string_view tag, const Vec3& from) const;
+    // The nearest active object with the tag (and, when given, that `wanted` accepts).
+    GameObject* nearest_tagged(std::string_view tag, const Vec3& from,
+                               const std::function<bool(const GameObject&)>& wanted = {}) const;
 
     World& world_;
     Options options_;
