@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/autopilot/Controls.h"
+#include "app/autopilot/Hand.h"
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/Partner.h"
 #include "game/creatures/Partner_food.h"
@@ -61,18 +62,28 @@ const Image* enemy_bar(const GameObject& o) {
 
 }  // namespace
 
-Autopilot::Autopilot(World& world, Options options) : world_(world), options_(std::move(options)) {}
+Autopilot::Autopilot(World& world, Options options) : world_(world), options_(std::move(options)) {
+    if (options_.hand == nullptr) own_hand_ = std::make_unique<autopilot::ScreenHand>(world_);
+    hand_ = options_.hand ? options_.hand : own_hand_.get();
+}
+
+Autopilot::~Autopilot() = default;
 
 double Autopilot::level_time() const { return world_.clock().time() - level_start_; }
 
 void Autopilot::act() {
+    decide();
+    hand_->frame_done();
+}
+
+void Autopilot::decide() {
     if (world_.pending_scene_index()) return;  // the screen is about to change
     detail_.clear();
     // In a window a full-screen ad covers the screen until its close box is pressed once it has
     // ended; headless runs close ads by themselves and nothing covers the controls.
     if (auto* ads = world_.system<AdNetworks>(); ads && !ads->auto_close()) {
         if (const auto shown = ads->shown_ad()) {
-            if (shown->can_close) ads->close_ad();
+            if (shown->can_close) hand_->close_ad();
             doing_ = "watching an ad";
             return;
         }
@@ -108,13 +119,13 @@ void Autopilot::menu() {
         doing_ = "entering a name";
         if (InputField* field = autopilot::input_field(world_); field && field->text().empty())
             field->type(options_.name);
-        autopilot::click(world_, "Menu_Code.Male_On");
-        autopilot::click(world_, "Menu_Code.SetUserName");
+        hand_->click("Menu_Code.Male_On");
+        hand_->click("Menu_Code.SetUserName");
         return;
     }
     // The character screen's start button plays the chosen (free) character from the saved level.
     doing_ = "choosing a character";
-    if (autopilot::click(world_, "Menu_Code.Horse_Selection_next")) return;
+    if (hand_->click("Menu_Code.Horse_Selection_next")) return;
     // Open the screen that holds that button.
     const auto* menu = world_.find_component<Menu_Code>();
     if (menu == nullptr) return;
@@ -130,7 +141,7 @@ void Autopilot::menu() {
                 }
         }
         if (holds_start) {
-            autopilot::click(world_, "Menu_Code.Onclick_Selecttion", static_cast<int>(i));
+            hand_->click("Menu_Code.Onclick_Selecttion", static_cast<int>(i));
             return;
         }
     }
@@ -175,11 +186,11 @@ void Autopilot::game() {
         case 3:
             doing_ = "reading the objective";
             stop();
-            autopilot::click(world_, "Play_Screen.Onclick_Playscreen", 0);
+            hand_->click("Play_Screen.Onclick_Playscreen", 0);
             return;
         case 1:
             doing_ = "resuming";
-            autopilot::click(world_, "Play_Screen.Onclick_Playscreen", 0);
+            hand_->click("Play_Screen.Onclick_Playscreen", 0);
             return;
         case 2:
             doing_ = "reloading after a death";
@@ -188,7 +199,7 @@ void Autopilot::game() {
                 ++deaths_;
                 death_counted_ = true;
             }
-            autopilot::click(world_, "Play_Screen.Reload_scen");
+            hand_->click("Play_Screen.Reload_scen");
             return;
         case 4: {
             stop();
@@ -211,7 +222,7 @@ void Autopilot::game() {
             if (clear_seen_frame_ == 0) clear_seen_frame_ = world_.clock().frame_count();
             doing_ = "pressing next";
             if (world_.clock().frame_count() - clear_seen_frame_ >= 30)
-                autopilot::click(world_, "Play_Screen.Level_Clear_next");
+                hand_->click("Play_Screen.Level_Clear_next");
             return;
         }
         default: break;
@@ -272,13 +283,13 @@ bool Autopilot::needs() {
     if (p.drink) {
         doing_ = "drinking";
         stop();
-        if (water >= kDrinkFull) autopilot::click(world_, "Player.Drink_Off");
+        if (water >= kDrinkFull) hand_->click("Player.Drink_Off");
         return true;
     }
     if (p.eat) {
         doing_ = "eating";
         stop();
-        if (health >= 0.9f || !autopilot::find_button(world_, "Player.Eat_Off")) autopilot::click(world_, "Player.Eat_Off");
+        if (health >= 0.9f || !autopilot::find_button(world_, "Player.Eat_Off")) hand_->click("Player.Eat_Off");
         return true;
     }
     const Vec3 here = player_position();
@@ -286,7 +297,7 @@ bool Autopilot::needs() {
     const float well_distance = well ? horizontal(well->transform().position() - here) : 1e9f;
     if (well && (water < kDrinkAlways || (water < kDrinkWhenNear && well_distance < kNearDrink))) {
         doing_ = "going to drink";
-        if (autopilot::click(world_, "Player.Drink_On")) {
+        if (hand_->click("Player.Drink_On")) {
             stop();
             return true;
         }
@@ -298,7 +309,7 @@ bool Autopilot::needs() {
     if (health < kEatBelow && !feeding_son && !p.object_picked) {
         if (GameObject* food = nearest_tagged(tags::pick, here)) {
             doing_ = "going to eat";
-            if (autopilot::click(world_, "Player.Eat_On")) {
+            if (hand_->click("Player.Eat_On")) {
                 stop();
                 return true;
             }
@@ -357,7 +368,7 @@ void Autopilot::level_1() {
                     Vec3 fwd = scene_.player->transform().forward();
                     fwd.y = 0.0f;
                     const bool facing = glm::dot(glm::normalize(fwd), -side) > 0.98f;
-                    if (facing && p.Pickup && autopilot::click(world_, "Player.Pickup_btn"))
+                    if (facing && p.Pickup && hand_->click("Player.Pickup_btn"))
                         dropped_at_ = world_.clock().time();
                 }
                 return;
@@ -376,7 +387,7 @@ void Autopilot::level_1() {
             if (food == nullptr) return stop();
             const Vec3 food_at = food->transform().position();
             doing_ = "fetching food for the son";
-            if (!p.Pickup && horizontal(food_at - here) < 2.5f) autopilot::click(world_, "Player.Pickup_btn");
+            if (!p.Pickup && horizontal(food_at - here) < 2.5f) hand_->click("Player.Pickup_btn");
             if (go_to(food_at, 1.2f, Flight::Walk)) face(food_at);
             return;
         }
@@ -443,7 +454,7 @@ void Autopilot::strike(const Vec3& at) {
     face(at);
     const double now = world_.clock().time();
     if (now < next_strike_) return;
-    if (!autopilot::click(world_, "Player.fire_Attack")) autopilot::click(world_, "Player.Attack");
+    if (!hand_->click("Player.fire_Attack")) hand_->click("Player.Attack");
     next_strike_ = now + kStrikeEvery;
 }
 
@@ -482,28 +493,28 @@ bool Autopilot::go_to(const Vec3& to, float reach, Flight flight) {
     // Down to the ground: the fly button when it shows, else the descend button all the way.
     auto land = [&] {
         if (!flying()) return;
-        if (!landing && autopilot::click(world_, "PlayerMovement.Fly")) return;
+        if (!landing && hand_->click("PlayerMovement.Fly")) return;
         if (!landing) {
-            autopilot::hold(scene_.up.get(), false);
-            autopilot::hold(scene_.down.get(), true);
+            hand_->hold(scene_.up.get(), false);
+            hand_->hold(scene_.down.get(), true);
         }
     };
     if (flight == Flight::Stay) {
-        if (!flying()) autopilot::click(world_, "PlayerMovement.Fly");
-        else if (landing) autopilot::click(world_, "PlayerMovement.Fly");  // fly on
+        if (!flying()) hand_->click("PlayerMovement.Fly");
+        else if (landing) hand_->click("PlayerMovement.Fly");  // fly on
         altitude(to.y);
     }
     if (dist <= reach) {
         if (flight != Flight::Stay) land();
-        if (scene_.stick) scene_.stick->release();
-        autopilot::hold(scene_.run.get(), false);
+        hand_->release(scene_.stick.get());
+        hand_->hold(scene_.run.get(), false);
         return true;
     }
     if (flight == Flight::Walk) {
         land();
     } else if (flight == Flight::Auto) {
         const bool can_fly = autopilot::find_button(world_, "PlayerMovement.Fly") != nullptr;
-        if (can_fly && !flying() && dist > kFlyBeyond) autopilot::click(world_, "PlayerMovement.Fly");
+        if (can_fly && !flying() && dist > kFlyBeyond) hand_->click("PlayerMovement.Fly");
         if (flying()) {
             if (dist < 15.0f)
                 land();
@@ -516,7 +527,7 @@ bool Autopilot::go_to(const Vec3& to, float reach, Flight flight) {
         const float a = glm::radians(detour_angle_);
         dir = Vec3(dir.x * std::cos(a) + dir.z * std::sin(a), 0.0f, -dir.x * std::sin(a) + dir.z * std::cos(a));
     }
-    autopilot::hold(scene_.run.get(), !flying() && dist > 10.0f);
+    hand_->hold(scene_.run.get(), !flying() && dist > 10.0f);
     stick_toward(dir, dist > 3.0f ? 1.0f : 0.5f);
     return false;
 }
@@ -528,15 +539,15 @@ void Autopilot::face(const Vec3& to) {
     if (len < 1e-3f) return stop();
     // Just past the dead zone: the animal turns to the stick and barely steps.
     stick_toward(d / len, 0.2f);
-    autopilot::hold(scene_.run.get(), false);
+    hand_->hold(scene_.run.get(), false);
 }
 
 void Autopilot::stop() {
-    if (scene_.stick) scene_.stick->release();
-    autopilot::hold(scene_.run.get(), false);
-    autopilot::hold(scene_.up.get(), false);
+    hand_->release(scene_.stick.get());
+    hand_->hold(scene_.run.get(), false);
+    hand_->hold(scene_.up.get(), false);
     // Standing still in the air means coming down: the descend button lands the animal.
-    autopilot::hold(scene_.down.get(), flying() && !(scene_.movement && scene_.movement->landing()));
+    hand_->hold(scene_.down.get(), flying() && !(scene_.movement && scene_.movement->landing()));
 }
 
 void Autopilot::stick_toward(const Vec3& dir, float amount) {
@@ -548,18 +559,18 @@ void Autopilot::stick_toward(const Vec3& dir, float amount) {
         if (horizontal(f) > 1e-4f) forward = f / horizontal(f);
     }
     const Vec3 right = glm::cross(Vec3(0.0f, 1.0f, 0.0f), forward);
-    scene_.stick->set_value(Vec2(glm::dot(dir, right), glm::dot(dir, forward)) * amount);
+    hand_->stick(scene_.stick.get(), Vec2(glm::dot(dir, right), glm::dot(dir, forward)) * amount);
 }
 
 void Autopilot::altitude(std::optional<float> height) {
     if (!height || !flying()) {
-        autopilot::hold(scene_.up.get(), false);
-        autopilot::hold(scene_.down.get(), false);
+        hand_->hold(scene_.up.get(), false);
+        hand_->hold(scene_.down.get(), false);
         return;
     }
     const float y = player_position().y;
-    autopilot::hold(scene_.up.get(), y < *height - 0.5f);
-    autopilot::hold(scene_.down.get(), y > *height + 2.0f);
+    hand_->hold(scene_.up.get(), y < *height - 0.5f);
+    hand_->hold(scene_.down.get(), y > *height + 2.0f);
 }
 
 Vec3 Autopilot::player_position() const {

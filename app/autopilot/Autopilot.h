@@ -2,8 +2,9 @@
 // A bot that plays the story through the player's controls only: the menu's buttons and name
 // field, the on-screen stick, the hold buttons and the HUD's buttons. It reads whatever it likes
 // (positions, bars, panel numbers, the saved level) to decide, but never writes game state: every
-// effect it has goes through a control a player could touch. `act()` runs between two frames,
-// like a player's hand between two screen refreshes.
+// effect it has goes through a control a player could touch, worked by its hand (Hand.h: the
+// on-screen controls, or keys in the window). `act()` runs between two frames, like a player's
+// hand between two screen refreshes.
 //
 // In the game scene it keeps one goal at a time: the panels first (objective: play; level clear:
 // next; failure: reload), then its own needs (drink when the water bar runs low, eat when hurt),
@@ -11,6 +12,7 @@
 // flying there and striking what it must beat.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,12 +30,19 @@ class Player;
 class PlayerMovement;
 class VirtualJoystick;
 
+namespace autopilot {
+class Hand;
+}
+
 class Autopilot {
 public:
     struct Options {
         std::string name = "Ada";
         // Where to say what the bot sets out to do, each time that changes (none: quiet).
         std::ostream* trace = nullptr;
+        // How the decisions reach the controls; none: the on-screen controls, touched directly.
+        // It must outlive the bot.
+        autopilot::Hand* hand = nullptr;
     };
     // One won level, as the demo prints it.
     struct LevelResult {
@@ -45,6 +54,9 @@ public:
     };
 
     Autopilot(World& world, Options options);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
 
     // Looks at the scene and works the controls for the next frame.
     void act();
@@ -70,6 +82,7 @@ private:
         Ref<HoldButton> run, up, down;
     };
 
+    void decide();
     void menu();
     void game();
     void new_game_scene();
@@ -102,6 +115,8 @@ private:
 
     World& world_;
     Options options_;
+    std::unique_ptr<autopilot::Hand> own_hand_;
+    autopilot::Hand* hand_ = nullptr;
     Scene scene_;
     int playing_ = -1;
     double level_start_ = 0.0;
