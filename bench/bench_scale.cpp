@@ -278,6 +278,14 @@ void BM_CreatureFrame(benchmark::State& state, bench::ScaleKind kind) {
         ->Repetitions(5)                                              \
         ->ReportAggregatesOnly(true)
 
+// The floor is stock Bullet: the engine's ray grid beside the tree is not kept up meanwhile (it
+// reads every box again when the frames resume).
+struct BareBullet {
+    explicit BareBullet(ScaleWorld& w) : bp(w.physics->impl().broadphase) { bp.set_tracking(false); }
+    ~BareBullet() { bp.set_tracking(true); }
+    physics_detail::GridBroadphase& bp;
+};
+
 void cast_rays(ScaleWorld& w, const Floor& f, std::size_t& hits) {
     auto& dynamics = w.physics->impl().dynamics;
     for (const Floor::Ray& r : f.rays) {
@@ -346,6 +354,7 @@ void BM_ScaleFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScaleWorld& w = scale_world(n);
     Floor& f = w.get_floor();
+    BareBullet bare(w);
     std::size_t hits = 0;
     timed(state, [&] {
         cast_rays(w, f, hits);
@@ -365,6 +374,7 @@ void BM_ScaleFloorRays(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScaleWorld& w = scale_world(n);
     Floor& f = w.get_floor();
+    BareBullet bare(w);
     std::size_t hits = 0;
     timed(state, [&] { cast_rays(w, f, hits); });
 }
@@ -373,6 +383,7 @@ void BM_ScaleFloorStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScaleWorld& w = scale_world(n);
     Floor& f = w.get_floor();
+    BareBullet bare(w);
     timed(state, [&] { bare_step(w, f); });
 }
 
@@ -380,6 +391,7 @@ void BM_ScaleFloorNav(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScaleWorld& w = scale_world(n);
     Floor& f = w.get_floor();
+    BareBullet bare(w);
     timed(state, [&] { follow_paths(w, f); });
 }
 

@@ -516,7 +516,7 @@ void Impl::detach(ColliderRec& c) {
     c.placed = false;
 }
 
-void Impl::place(ColliderRec& c, bool force) {
+bool Impl::place(ColliderRec& c, bool force) {
     const GameObject& obj = c.comp->game_object();
     const Transform& t = obj.transform();
     if (c.place == Place::Child) {
@@ -528,7 +528,7 @@ void Impl::place(ColliderRec& c, bool force) {
             p = inv * (t.position() - body_obj.transform().position());
             q = inv * t.rotation();
         }
-        if (!force && c.placed && p == c.placed_pos && q == c.placed_rot) return;
+        if (!force && c.placed && p == c.placed_pos && q == c.placed_rot) return false;
         btCompoundShape& cs = *c.owner->compound;
         for (int i = 0; i < cs.getNumChildShapes(); ++i)
             if (cs.getChildShape(i) == c.shape.get()) {
@@ -542,17 +542,20 @@ void Impl::place(ColliderRec& c, bool force) {
         c.placed_pos = p;
         c.placed_rot = q;
         c.placed = true;
+        return true;
     } else if (c.place == Place::Standalone) {
         const Vec3 p = t.position();
         const Quat q = t.rotation();
-        if (!force && c.placed && p == c.placed_pos && q == c.placed_rot) return;
+        if (!force && c.placed && p == c.placed_pos && q == c.placed_rot) return false;
         c.object->setWorldTransform(btTransform(to_bt(q), to_bt(p)) *
                                     btTransform(btQuaternion::getIdentity(), c.offset));
         if (!c.owner) dynamics.updateSingleAabb(c.object.get());
         c.placed_pos = p;
         c.placed_rot = q;
         c.placed = true;
+        return true;
     }
+    return false;
 }
 
 void Impl::finish_compound(BodyRec& b) {
@@ -608,8 +611,8 @@ void Impl::apply_requests(BodyRec& b) {
     }
 }
 
-void Impl::write_back(BodyRec& b) {
-    if (b.kinematic && !b.kinematic_moved) return;
+bool Impl::write_back(BodyRec& b) {
+    if (b.kinematic && !b.kinematic_moved) return false;
     btTransform& t = b.body->getWorldTransform();
     // Bullet renormalises the orientation of a body that does not turn; keeping the old basis
     // stops a body at rest from drifting in the last bits.
@@ -619,7 +622,8 @@ void Impl::write_back(BodyRec& b) {
     }
     const bool moved = !(t.getOrigin() == b.before_step.getOrigin());
     const bool turned = !(t.getBasis() == b.before_step.getBasis());
-    if (!b.kinematic_moved && !moved && !turned) return;
+    if (!b.kinematic_moved && !moved && !turned) return false;
+    const bool kinematic_move = b.kinematic_moved;
     b.kinematic_moved = false;
     Transform& tr = b.comp->game_object().transform();
     tr.set_position(to_vec(t.getOrigin()));
@@ -627,6 +631,8 @@ void Impl::write_back(BodyRec& b) {
     // What the transform now reads is what counts as "not moved by code".
     b.synced_pos = tr.position();
     b.synced_rot = tr.rotation();
+    // A kinematic body was already where the step found it.
+    return !kinematic_move;
 }
 
 void Impl::step(float dt) {
@@ -643,14 +649,16 @@ void Impl::step(float dt) {
     }
     // Exactly one step of dt: no sub-steps, no interpolation.
     dynamics.stepSimulation(dt, 0, dt);
-    // Before the broad phase below drops pairs that the step moved apart.
+    // The step's own manifolds, read before anything moves again.
     collect_step_contacts();
+    // Only what the step itself moved needs a new broad-phase box: dynamic bodies and the
+    // colliders riding them. Bullet's broad phase finds the new pairs of a box that grows out of
+    // its margin right away, and drops the pairs that came apart in the next step's pass.
     for (auto& b : bodies)
-        if (b->in_world) write_back(*b);
+        if (b->in_world && write_back(*b)) dynamics.updateSingleAabb(b->body.get());
     for (auto& c : colliders)
-        if (c->place == Place::Standalone && c->owner) place(*c, false);
-    dynamics.updateAabbs();
-    dynamics.computeOverlappingPairs();
+        if (c->place == Place::Standalone && c->owner && place(*c, false))
+            dynamics.updateSingleAabb(c->object.get());
     collect_contacts();
     report_contacts();
 }
@@ -916,7 +924,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float max_distan
     const btVector3 from = physics_detail::to_bt(origin);
     const btVector3 to = physics_detail::to_bt(origin + d * reach);
     physics_detail::RayCallback cb(from, to);
-    impl_->dynamics.rayTest(from, to, cb);
+    impl_->broadphase.ray_test(impl_->dynamics, from, to, cb);
     if (!cb.hit) return false;
     Collider* c = cb.hit->comp;
     hit.distance = cb.m_closestHitFraction * reach;

@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/RayGrid.h"
 
 namespace sk {
 class World;
@@ -289,13 +290,15 @@ struct Impl {
     void build_shape(ColliderRec& c, const Vec3& scale);
     void attach(ColliderRec& c);
     void detach(ColliderRec& c);
-    void place(ColliderRec& c, bool force);
+    // True when the collider's pose in Bullet changed.
+    bool place(ColliderRec& c, bool force);
     void finish_compound(BodyRec& b);
     void update_mass(BodyRec& b);
 
     // step() parts
     void apply_requests(BodyRec& b);
-    void write_back(BodyRec& b);
+    // True when the step moved a dynamic body (its broad-phase box is then out of date).
+    bool write_back(BodyRec& b);
     // Solid pairs touching in the step's own narrow phase (read right after the step).
     void collect_step_contacts();
     void collect_contacts();
@@ -308,7 +311,7 @@ struct Impl {
     PhysicsWorld& physics;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    GridBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;  // outlives the world that calls it
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};

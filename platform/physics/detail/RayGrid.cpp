@@ -1,0 +1,216 @@
+#include "platform/physics/detail/RayGrid.h"
+
+#include <algorithm>
+
+namespace sk::physics_detail {
+
+int RayGrid::column(float v) {
+    const float c = std::floor(v / kCell);
+    constexpr float kLimit = 1.0e9f;  // far beyond any world; keeps the index an int
+    if (!(c > -kLimit)) return -static_cast<int>(kLimit);
+    if (!(c < kLimit)) return static_cast<int>(kLimit);
+    return static_cast<int>(c);
+}
+
+const std::vector<RayGrid::Entry>* RayGrid::find(int x, int z) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t key = key_of(x, z);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.cell == 0) return nullptr;
+        if (s.key == key) return &cells_[s.cell - 1];
+    }
+}
+
+void RayGrid::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.cell == 0) continue;
+        std::size_t i = (s.key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+        while (slots_[i].cell != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+std::vector<RayGrid::Entry>& RayGrid::cell(int x, int z) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::uint64_t key = key_of(x, z);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    for (;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.cell == 0) break;
+        if (s.key == key) return cells_[s.cell - 1];
+    }
+    cells_.emplace_back();
+    slots_[i] = {key, static_cast<std::uint32_t>(cells_.size())};
+    ++used_;
+    return cells_.back();
+}
+
+void RayGrid::drop(std::vector<Entry>& list, const btBroadphaseProxy* p) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].proxy == p) {
+            list[i] = list.back();
+            list.pop_back();
+            return;
+        }
+}
+
+void RayGrid::store(Entry& e, const btVector3& mn, const btVector3& mx) {
+    for (int a = 0; a < 3; ++a) {
+        e.mn[a] = mn[a];
+        e.mx[a] = mx[a];
+    }
+}
+
+void RayGrid::unplace(Rec& r) {
+    if (r.wide) {
+        drop(wide_, r.proxy);
+    } else {
+        for (int x = r.x0; x <= r.x1; ++x)
+            for (int z = r.z0; z <= r.z1; ++z) drop(cell(x, z), r.proxy);
+    }
+    r.x1 = r.x0 - 1;
+    r.wide = false;
+}
+
+void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx) {
+    const auto id = static_cast<std::size_t>(p->m_uniqueId);
+    if (id >= recs_.size()) recs_.resize(std::max(id + 1, recs_.size() * 2));
+    Rec& r = recs_[id];
+    if (r.proxy != p) {
+        if (r.proxy) unplace(r);
+        r = Rec{};
+        r.proxy = p;
+    }
+    const bool finite = std::isfinite(mn.x()) && std::isfinite(mn.z()) &&
+                        std::isfinite(mx.x()) && std::isfinite(mx.z());
+    const int x0 = finite ? column(mn.x()) : 0, x1 = finite ? column(mx.x()) : 0;
+    const int z0 = finite ? column(mn.z()) : 0, z1 = finite ? column(mx.z()) : 0;
+    const bool wide = !finite || static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells;
+    const bool placed = r.wide || r.x1 >= r.x0;
+    if (placed && wide == r.wide && (wide || (x0 == r.x0 && x1 == r.x1 && z0 == r.z0 && z1 == r.z1))) {
+        // Same columns: only the boxes change.
+        auto restore = [&](std::vector<Entry>& list) {
+            for (Entry& e : list)
+                if (e.proxy == p) {
+                    store(e, mn, mx);
+                    return;
+                }
+        };
+        if (wide) {
+            restore(wide_);
+        } else {
+            for (int x = x0; x <= x1; ++x)
+                for (int z = z0; z <= z1; ++z) restore(cell(x, z));
+        }
+        return;
+    }
+    if (placed) unplace(r);
+    Entry e{};
+    store(e, mn, mx);
+    e.proxy = p;
+    if (wide) {
+        wide_.push_back(e);
+        r.wide = true;
+        return;
+    }
+    r.x0 = x0;
+    r.x1 = x1;
+    r.z0 = z0;
+    r.z1 = z1;
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) cell(x, z).push_back(e);
+}
+
+void RayGrid::remove(btBroadphaseProxy* p) {
+    const auto id = static_cast<std::size_t>(p->m_uniqueId);
+    if (id >= recs_.size() || recs_[id].proxy != p) return;
+    unplace(recs_[id]);
+    recs_[id] = Rec{};
+}
+
+void RayGrid::clear() {
+    recs_.clear();
+    slots_.clear();
+    cells_.clear();
+    wide_.clear();
+    used_ = 0;
+}
+
+// --- the broad phase ----------------------------------------------------------------------------
+
+namespace {
+
+const btDbvtVolume& leaf_box(const btBroadphaseProxy* p) {
+    return static_cast<const btDbvtProxy*>(p)->leaf->volume;
+}
+
+}  // namespace
+
+void GridBroadphase::track(btBroadphaseProxy* p) {
+    const btDbvtVolume& v = leaf_box(p);
+    grid_.set(p, v.Mins(), v.Maxs());
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& mn, const btVector3& mx,
+                                               int shape_type, void* user, int group, int mask,
+                                               btDispatcher* d) {
+    btBroadphaseProxy* p =
+        btDbvtBroadphase::createProxy(mn, mx, shape_type, user, group, mask, d);
+    const auto id = static_cast<std::size_t>(p->m_uniqueId);
+    if (id >= live_.size()) live_.resize(std::max(id + 1, live_.size() * 2), nullptr);
+    live_[id] = p;
+    if (tracking_) track(p);
+    return p;
+}
+
+void GridBroadphase::destroyProxy(btBroadphaseProxy* p, btDispatcher* d) {
+    grid_.remove(p);
+    live_[static_cast<std::size_t>(p->m_uniqueId)] = nullptr;
+    btDbvtBroadphase::destroyProxy(p, d);
+}
+
+void GridBroadphase::setAabb(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx,
+                             btDispatcher* d) {
+    const btDbvtNode* before = static_cast<const btDbvtProxy*>(p)->leaf;
+    const btDbvtVolume old = before->volume;
+    btDbvtBroadphase::setAabb(p, mn, mx, d);
+    if (!tracking_) return;
+    const btDbvtVolume& now = leaf_box(p);
+    // Most calls leave the tree's box as it was: a box that still holds the new bounds.
+    if (static_cast<const btDbvtProxy*>(p)->leaf == before && now.Mins() == old.Mins() &&
+        now.Maxs() == old.Maxs())
+        return;
+    track(p);
+}
+
+void GridBroadphase::set_tracking(bool on) {
+    if (on == tracking_) return;
+    tracking_ = on;
+    if (!on) return;
+    grid_.clear();
+    for (btBroadphaseProxy* p : live_)
+        if (p) track(p);
+}
+
+void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
+                              const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    const btTransform from_t(btQuaternion::getIdentity(), from);
+    const btTransform to_t(btQuaternion::getIdentity(), to);
+    auto visit = [&](btBroadphaseProxy* p) {
+        auto* obj = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!cb.needsCollision(obj->getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(from_t, to_t, obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), cb);
+    };
+    auto limit = [&] { return cb.m_closestHitFraction; };
+    if (tracking_ && grid_.ray(from, to, visit, limit)) return;
+    world.rayTest(from, to, cb);
+}
+
+}  // namespace sk::physics_detail

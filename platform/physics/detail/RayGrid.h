@@ -1,0 +1,200 @@
+#pragma once
+// Private to platform/physics: the broad phase the game's rays go through. Bullet's tree broad
+// phase stays in charge of pairs; beside it a grid of square columns over the ground plane (x, z)
+// holds the same boxes (the tree's own leaf boxes, so a ray meets every object the tree would
+// give it), and a ray visits only the few columns it crosses, nearest first, stopping once its
+// closest hit lies before the next column. A short ray then costs the same in a world of a
+// hundred creatures as in one of ten thousand; walking the tree from its root costs more and
+// more as the world grows, and most of it is cache misses.
+//
+// Boxes wider than a few columns (the ground, the terrain, the sea) sit in one list every ray
+// tests. Rays longer than the grid is good for go to the tree.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace sk::physics_detail {
+
+class RayGrid {
+public:
+    static constexpr float kCell = 8.0f;    // m, side of a column
+    static constexpr int kMaxCells = 16;    // columns a box may cover before it counts as wide
+    static constexpr int kMaxRayCells = 256;  // longer rays ask the tree instead
+
+    // A box came, moved or went. Boxes are keyed by the proxy's unique id.
+    void set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx);
+    void remove(btBroadphaseProxy* p);
+    void clear();
+
+    // Calls visit(proxy) for every box the segment from -> to crosses within the fraction
+    // `limit()` returns (re-read after each visit: a hit shortens the ray), columns nearest
+    // first. False when the ray is too long for the grid (nothing visited).
+    template <class Visit, class Limit>
+    bool ray(const btVector3& from, const btVector3& to, Visit&& visit, Limit&& limit) const;
+
+    std::size_t wide_count() const { return wide_.size(); }
+
+private:
+    struct Entry {
+        float mn[3], mx[3];
+        btBroadphaseProxy* proxy;
+    };
+    struct Rec {
+        btBroadphaseProxy* proxy = nullptr;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // columns covered (x1 < x0: none)
+        bool wide = false;
+    };
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t cell = 0;  // index into cells_ + 1; 0: empty slot
+    };
+
+    static std::uint64_t key_of(int x, int z) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+               static_cast<std::uint32_t>(z);
+    }
+    static int column(float v);
+    const std::vector<Entry>* find(int x, int z) const;
+    std::vector<Entry>& cell(int x, int z);
+    void grow();
+    static void drop(std::vector<Entry>& list, const btBroadphaseProxy* p);
+    static void store(Entry& e, const btVector3& mn, const btVector3& mx);
+    void unplace(Rec& r);
+
+    std::vector<Rec> recs_;  // by proxy unique id
+    std::vector<Slot> slots_;
+    std::vector<std::vector<Entry>> cells_;
+    std::vector<Entry> wide_;
+    std::size_t used_ = 0;
+};
+
+// Bullet's tree broad phase that also keeps a RayGrid of its leaf boxes. Tracking can be paused
+// (a benchmark times the bare tree on the same world); resuming reads every box again.
+class GridBroadphase final : public btDbvtBroadphase {
+public:
+    btBroadphaseProxy* createProxy(const btVector3& mn, const btVector3& mx, int shape_type,
+                                   void* user, int group, int mask, btDispatcher* d) override;
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* d) override;
+    void setAabb(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx,
+                 btDispatcher* d) override;
+
+    void set_tracking(bool on);
+    bool tracking() const { return tracking_; }
+    const RayGrid& grid() const { return grid_; }
+
+    // btCollisionWorld::rayTest through the grid (through the tree for a very long ray): the
+    // same narrow phase, callback and filtering, so the same closest hit.
+    void ray_test(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  btCollisionWorld::RayResultCallback& cb) const;
+
+private:
+    void track(btBroadphaseProxy* p);
+
+    RayGrid grid_;
+    std::vector<btBroadphaseProxy*> live_;  // by unique id, for resuming
+    bool tracking_ = true;
+};
+
+// --- template body ------------------------------------------------------------------------------
+
+template <class Visit, class Limit>
+bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Limit&& limit) const {
+    const float o[3] = {from.x(), from.y(), from.z()};
+    const float d[3] = {to.x() - from.x(), to.y() - from.y(), to.z() - from.z()};
+    float inv[3];
+    for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 0.0f;
+    // The fraction range [t0, t1] of the segment inside a box, as the tree's own test would find.
+    auto crosses = [&](const Entry& e, float lim) {
+        float t0 = 0.0f, t1 = lim;
+        for (int a = 0; a < 3; ++a) {
+            if (d[a] == 0.0f) {
+                if (o[a] < e.mn[a] || o[a] > e.mx[a]) return false;
+                continue;
+            }
+            float ta = (e.mn[a] - o[a]) * inv[a];
+            float tb = (e.mx[a] - o[a]) * inv[a];
+            if (ta > tb) std::swap(ta, tb);
+            if (ta > t0) t0 = ta;
+            if (tb < t1) t1 = tb;
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    const int cx0 = column(o[0]), cz0 = column(o[2]);
+    const int cx1 = column(to.x()), cz1 = column(to.z());
+    const long long span = (cx1 > cx0 ? cx1 - cx0 : cx0 - cx1) + (cz1 > cz0 ? cz1 - cz0 : cz0 - cz1);
+    if (span + 1 > kMaxRayCells) return false;
+
+    // The boxes already visited by this ray (a box may cover several columns); few.
+    btBroadphaseProxy* seen_small[32];
+    std::vector<btBroadphaseProxy*> seen_more;
+    int seen_n = 0;
+    auto seen = [&](btBroadphaseProxy* p) {
+        const int n = seen_n < 32 ? seen_n : 32;
+        for (int i = 0; i < n; ++i)
+            if (seen_small[i] == p) return true;
+        for (btBroadphaseProxy* q : seen_more)
+            if (q == p) return true;
+        if (seen_n < 32)
+            seen_small[seen_n] = p;
+        else
+            seen_more.push_back(p);
+        ++seen_n;
+        return false;
+    };
+
+    for (const Entry& e : wide_) {
+        const float lim = limit();
+        if (lim <= 0.0f) return true;
+        if (crosses(e, lim)) visit(e.proxy);
+    }
+
+    // Columns in the order the segment enters them (2D digital differential analyser).
+    int x = cx0, z = cz0;
+    const int sx = d[0] > 0.0f ? 1 : -1, sz = d[2] > 0.0f ? 1 : -1;
+    const float inf = std::numeric_limits<float>::infinity();
+    float next_x = inf, next_z = inf, step_x = inf, step_z = inf;
+    if (d[0] != 0.0f) {
+        const float edge = static_cast<float>(sx > 0 ? x + 1 : x) * kCell;
+        next_x = (edge - o[0]) * inv[0];
+        step_x = kCell * std::abs(inv[0]);
+    }
+    if (d[2] != 0.0f) {
+        const float edge = static_cast<float>(sz > 0 ? z + 1 : z) * kCell;
+        next_z = (edge - o[2]) * inv[2];
+        step_z = kCell * std::abs(inv[2]);
+    }
+    // A box first met in a column is entered no earlier than the column; the slack covers the
+    // rounding of the column edges.
+    constexpr float kSlack = 1e-5f;
+    float enter = 0.0f;
+    for (long long k = 0; k <= span; ++k) {
+        const float lim = limit();
+        if (lim <= 0.0f || enter - kSlack > lim) break;
+        if (const std::vector<Entry>* list = find(x, z))
+            for (const Entry& e : *list) {
+                const float l = limit();
+                if (l <= 0.0f) return true;
+                if (crosses(e, l) && !seen(e.proxy)) visit(e.proxy);
+            }
+        if (x == cx1 && z == cz1) break;
+        // Never past the last column on either axis, whatever the rounding.
+        if (z == cz1 || (x != cx1 && next_x < next_z)) {
+            enter = next_x;
+            next_x += step_x;
+            x += sx;
+        } else {
+            enter = next_z;
+            next_z += step_z;
+            z += sz;
+        }
+    }
+    return true;
+}
+
+}  // namespace sk::physics_detail
