@@ -92,6 +92,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_option("--window", play_window, "Window size WIDTHxHEIGHT")->capture_default_str();
     play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen (F11 or Alt+Enter toggles)");
     play->add_flag("--autopilot", play_opts.autopilot, "Let the autopilot play the story in the window, through the same controls");
+    play->add_flag("--keyboard", play_opts.keyboard,
+                   "With --autopilot: it plays with the keys (pushed key events) instead of touching the controls");
     play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game) or a scene file");
     play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
     play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");
@@ -100,6 +102,9 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                      "Scripted run: FRAME:ID clicks the button with that id or name in that frame (repeatable)");
     play->add_option("--tap", play_opts.taps,
                      "Scripted run: FRAME:X,Y clicks the left mouse button at that window point (repeatable)");
+    play->add_option("--key", play_opts.keys,
+                     "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL name (W, Left Shift, "
+                     "Space ...) before that frame (repeatable)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/Commands.h"
@@ -15,6 +17,7 @@
 #if SKYKIN_HAS_CLIENT
 #include "client/GameWindow.h"
 #include "app/autopilot/Autopilot.h"
+#include "app/autopilot/KeyboardHand.h"
 #endif
 
 namespace sk {
@@ -50,6 +53,39 @@ bool parse_frame_pair(std::string_view s, std::uint64_t& frame, std::string& tex
         return false;
     text = std::string(s.substr(c + 1));
     return true;
+}
+
+// "FRAME:KEY:down|up": the key is everything between the first and the last colon, so keys
+// named with a colon (":", "Keypad :") work too. Empty `why` when it parses.
+struct KeyEvent {
+    std::uint64_t frame = 0;
+    std::string key;
+    bool down = true;
+};
+KeyEvent parse_key_event(std::string_view s, std::string& why) {
+    KeyEvent k;
+    const auto first = s.find(':'), last = s.rfind(':');
+    if (first == std::string_view::npos || last == first) {
+        why = "expected FRAME:KEY:down|up";
+        return k;
+    }
+    if (!parse_u64(s.substr(0, first), k.frame) || k.frame == 0) {
+        why = "the frame must be a whole number from 1";
+        return k;
+    }
+    const std::string_view action = s.substr(last + 1);
+    if (action != "down" && action != "up") {
+        why = "the last part must be down or up";
+        return k;
+    }
+    k.down = action == "down";
+    k.key = std::string(s.substr(first + 1, last - first - 1));
+    if (k.key.empty()) why = "no key named";
+#if SKYKIN_HAS_CLIENT
+    else if (!client::GameWindow::known_key(k.key))
+        why = "'" + k.key + "' is not a key name SDL knows (such as W, Left Shift, Space, Return)";
+#endif
+    return k;
 }
 
 }  // namespace
@@ -101,11 +137,26 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         }
         taps.emplace(f, std::pair<int, int>(static_cast<int>(x), static_cast<int>(y)));
     }
-    const bool needs_frames =
-        options.screenshot || !shots.empty() || !clicks.empty() || !taps.empty();
+    std::vector<KeyEvent> keys;
+    for (const std::string& s : options.keys) {
+        std::string why;
+        KeyEvent k = parse_key_event(s, why);
+        if (!why.empty()) {
+            err << "skykin play: --key: '" << s << "': " << why << " (expected FRAME:KEY:down|up)\n";
+            return 2;
+        }
+        keys.push_back(std::move(k));
+    }
+    if (options.keyboard && !options.autopilot) {
+        err << "skykin play: --keyboard: it gives the autopilot keys to play with, so it needs "
+               "--autopilot\n";
+        return 2;
+    }
+    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() ||
+                              !taps.empty() || !keys.empty();
     if (needs_frames && options.frames == 0) {
-        err << "skykin play: --screenshot, --shot, --click and --tap need --frames N (a scripted "
-               "run)\n";
+        err << "skykin play: --screenshot, --shot, --click, --tap and --key need --frames N (a "
+               "scripted run)\n";
         return 2;
     }
     std::optional<int> index;
@@ -138,6 +189,9 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);
     wo.taps = std::move(taps);
+    for (KeyEvent& k : keys) wo.keys.emplace(k.frame, client::WindowOptions::ScriptedKey{std::move(k.key), k.down});
+    // Declared before the bot, which works through it to the end.
+    std::unique_ptr<autopilot::KeyboardHand> keyboard;
     std::unique_ptr<Autopilot> bot;
     if (options.autopilot)
         wo.before_frame = [&bot] {
@@ -159,12 +213,21 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         return 2;
     }
     World& world = app->world();
-    if (options.autopilot) bot = std::make_unique<Autopilot>(world, Autopilot::Options{});
+    if (options.autopilot) {
+        Autopilot::Options bot_options;
+        if (options.keyboard) {
+            keyboard = std::make_unique<autopilot::KeyboardHand>(
+                world, [w = window.get()](std::string_view key, bool down) { w->push_key(key, down); });
+            bot_options.hand = keyboard.get();
+        }
+        bot = std::make_unique<Autopilot>(world, bot_options);
+    }
     if (scene_file)
         world.load_scene_file(*scene_file);
     else
         world.load_scene(*index);
     const auto stop = window->run(world, out, err);
+    if (keyboard) out << keyboard->summary() << "\n";
     switch (stop) {
         case client::GameWindow::Stop::LoadError:
             err << *world.load_error() << "\n";

@@ -20,7 +20,9 @@ const std::vector<KeyClick>& key_clicks() {
         {"F", {"fly_button", "fly"}},
         {"G", {"follow", "unfollow", "clan_follow", "stay"}},
         {"Escape", {"pause", "pause_button", "Pause", "back", "resume"}},
-        {"Return", {"play", "play_button", "continue", "next", "ok"}},
+        // Return goes on: the objective panel's play, the level-clear panel's next, and the
+        // failure panel's reload (try the level again).
+        {"Return", {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ostream>
+#include <set>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -76,6 +77,10 @@ struct GameWindow::Impl {
     static constexpr std::int64_t kMouse = -1;
     ObjRef focused_object;  // the input field being typed into
     InputField* focused = nullptr;
+    // The keys down, from the key events: pushed events never reach SDL's own keyboard state,
+    // and scripted keys must steer exactly as a player's do.
+    std::set<SDL_Scancode> keys_down;
+    Uint16 pushed_mod = KMOD_NONE;  // the modifiers among the pushed keys
     // Hold buttons held by keys or gamepad buttons, by key name.
     std::map<std::string, ObjRef, std::less<>> key_held;
     ObjRef key_stick;  // the stick the movement keys or the gamepad moved last
@@ -228,6 +233,7 @@ struct GameWindow::Impl {
             if (GameObject* o = obj.get())
                 if (auto* b = o->get_component<HoldButton>()) b->release();
         key_held.clear();
+        keys_down.clear();
         if (stick_by_keys)
             if (GameObject* o = key_stick.get())
                 if (auto* js = o->get_component<VirtualJoystick>()) js->release();
@@ -289,11 +295,13 @@ struct GameWindow::Impl {
         Vec2 v{0.0f};
         bool active = false;
         if (!focused) {
-            const Uint8* k = SDL_GetKeyboardState(nullptr);
-            const bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP],
-                       down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
-            const bool left = k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT],
-                       right = k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT];
+            const auto k = [this](SDL_Scancode a, SDL_Scancode b) {
+                return keys_down.count(a) > 0 || keys_down.count(b) > 0;
+            };
+            const bool up = k(SDL_SCANCODE_W, SDL_SCANCODE_UP),
+                       down = k(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
+            const bool left = k(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
+                       right = k(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT);
             v = keys_to_stick(up, down, left, right);
             active = up || down || left || right;
         }
@@ -385,6 +393,40 @@ struct GameWindow::Impl {
         hold_key(world, key, down);
     }
 
+    static Uint16 modifier_of(SDL_Keycode sym) {
+        switch (sym) {
+            case SDLK_LSHIFT: return KMOD_LSHIFT;
+            case SDLK_RSHIFT: return KMOD_RSHIFT;
+            case SDLK_LCTRL: return KMOD_LCTRL;
+            case SDLK_RCTRL: return KMOD_RCTRL;
+            case SDLK_LALT: return KMOD_LALT;
+            case SDLK_RALT: return KMOD_RALT;
+            case SDLK_LGUI: return KMOD_LGUI;
+            case SDLK_RGUI: return KMOD_RGUI;
+            default: return KMOD_NONE;
+        }
+    }
+
+    bool push_key(std::string_view name, bool down) {
+        const std::string n(name);
+        const SDL_Keycode sym = SDL_GetKeyFromName(n.c_str());
+        if (sym == SDLK_UNKNOWN) return false;
+        SDL_Scancode code = SDL_GetScancodeFromKey(sym);
+        if (code == SDL_SCANCODE_UNKNOWN) code = SDL_GetScancodeFromName(n.c_str());
+        // A modifier is part of its own event's state, as SDL reports a real one.
+        const Uint16 m = modifier_of(sym);
+        pushed_mod = static_cast<Uint16>(down ? (pushed_mod | m) : (pushed_mod & ~m));
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.timestamp = SDL_GetTicks();
+        ev.key.windowID = SDL_GetWindowID(window);
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.scancode = code;
+        ev.key.keysym.mod = pushed_mod;
+        return SDL_PushEvent(&ev) == 1;
+    }
+
     void input(World& world) {
         const Vec2 screen = window_size();
         Pointer* pointer = world.system<Pointer>();
@@ -407,6 +449,8 @@ struct GameWindow::Impl {
                 SDL_PushEvent(&ev);
             }
         }
+        const auto [key0, key1] = options.keys.equal_range(frame_no);
+        for (auto it = key0; it != key1; ++it) push_key(it->second.key, it->second.down);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
@@ -419,9 +463,11 @@ struct GameWindow::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
                 case SDL_KEYDOWN:
+                    keys_down.insert(e.key.keysym.scancode);
                     key_down(world, e.key);
                     break;
                 case SDL_KEYUP:
+                    keys_down.erase(e.key.keysym.scancode);
                     hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false);
                     break;
                 case SDL_TEXTINPUT:
@@ -616,6 +662,12 @@ struct GameWindow::Impl {
 
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
+
+bool GameWindow::known_key(std::string_view name) {
+    return SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
+}
+
+bool GameWindow::push_key(std::string_view name, bool down) { return impl_->push_key(name, down); }
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& error) {
     const auto set = [](const char* name) {

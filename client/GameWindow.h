@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct WindowOptions {
     // Taps of the left mouse button at a point in window points (top-left origin), before
     // chosen frames: they go through the window's own event handling, as a player's would.
     std::multimap<std::uint64_t, std::pair<int, int>> taps;
+    // Presses and releases of keys by SDL key name ("W", "Left Shift", "Space") before chosen
+    // frames: pushed as key events, so they too go through the window's own event handling.
+    struct ScriptedKey {
+        std::string key;
+        bool down = true;
+    };
+    std::multimap<std::uint64_t, ScriptedKey> keys;
     // Called before every frame: a player's hand that is a program (the autopilot).
     std::function<void()> before_frame;
 };
@@ -58,6 +66,12 @@ public:
     // arrives or the scripted frames are done. Reports (frame rate, saved pictures, failures)
     // go to `out` and `err`.
     Stop run(World& world, std::ostream& out, std::ostream& err);
+
+    // Whether SDL knows a key by this name (any case): "W", "Left Shift", "Space", "Return".
+    static bool known_key(std::string_view name);
+    // Queues a press or release of the named key as a key event; the next input step handles it
+    // exactly as a player's. False for a key SDL does not know.
+    bool push_key(std::string_view name, bool down);
 
 private:
     struct Impl;

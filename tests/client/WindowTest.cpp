@@ -289,11 +289,20 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--tap", "7:10", "--frames", "3"}, "--tap"},
         {{"play", "--screenshot", "x.png"}, "--frames"},
         {{"play", "--scene", "9"}, "--scene"},
+        {{"play", "--key", "5:W", "--frames", "9"}, "--key"},
+        {{"play", "--key", "0:W:down", "--frames", "9"}, "--key"},
+        {{"play", "--key", "5:W:press", "--frames", "9"}, "--key"},
+        {{"play", "--key", "5::down", "--frames", "9"}, "--key"},
+        {{"play", "--key", "5:NoSuchKey:down", "--frames", "9"}, "NoSuchKey"},
+        {{"play", "--key", "5:W:down"}, "--frames"},
+        {{"play", "--keyboard"}, "--autopilot"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(run_cli(c.args, CliEnv{out, err, false}), 2) << c.says;
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        const std::string e = err.str();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
     }
 }
 
