@@ -123,6 +123,69 @@ struct Pixel {
     int r, g, b;
 };
 
+// A picture read back from a run, for checks of what is drawn where.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    Pixel at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        return Pixel{rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    int brightness(int x, int y) const {
+        const Pixel p = at(x, y);
+        return (p.r + p.g + p.b) / 3;
+    }
+    // The brightest pixel in [x0, x1) x [y0, y1).
+    int brightest(int x0, int y0, int x1, int y1) const {
+        int m = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) m = std::max(m, brightness(x, y));
+        return m;
+    }
+    // The share of pixels in the box that differ from `other` by more than 30 in a channel.
+    double changed_from(const Picture& other, int x0, int y0, int x1, int y1) const {
+        int n = 0, changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const Pixel a = at(x, y), b = other.at(x, y);
+                if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 30) ++changed;
+            }
+        return n ? static_cast<double>(changed) / n : 0.0;
+    }
+};
+
+Picture load_picture(const fs::path& p) {
+    Picture pic;
+    EXPECT_TRUE(decode_stored_png(read_file(p), pic.w, pic.h, pic.rgb)) << p;
+    return pic;
+}
+
+// The level-clear panel, as the game scene lays it out at 640x360 (half the reference height):
+// a 55 % black cover over everything, "Level clear" at the top, and its four buttons stacked
+// 130 x 35 px about the middle with light borders and white labels; the HUD is gone.
+void expect_level_clear_panel(const Picture& clear, const Picture& hud, const std::string& which) {
+    SCOPED_TRACE(which);
+    // Away from the widgets the scene is only seen through the cover, where in the HUD shot it
+    // shows in full.
+    const int covered = std::max(clear.brightest(100, 100, 240, 140), clear.brightest(400, 250, 455, 330));
+    EXPECT_LE(covered, 125);
+    EXPECT_GT(std::max(hud.brightest(100, 100, 240, 140), hud.brightest(400, 250, 455, 330)), covered + 40);
+    EXPECT_GT(clear.brightest(280, 48, 360, 62), 200) << "the title";
+    for (int y : {160, 200, 240, 280}) {
+        const int label = clear.brightest(300, y - 5, 340, y + 5);
+        const int inside = clear.brightest(261, y - 12, 270, y + 12);  // left of the widest label
+        const int border = clear.brightest(253, y - 10, 259, y + 10);
+        EXPECT_GT(label, 200) << "the label of the button at y " << y;
+        EXPECT_LE(inside, 110) << "the button at y " << y;
+        EXPECT_GT(border, inside + 30) << "the border of the button at y " << y;
+    }
+    // The health bar is not drawn; where the buttons are, the picture is another.
+    const Pixel health = clear.at(90, 44);
+    EXPECT_FALSE(health.r > 150 && health.g < 100);
+    EXPECT_GT(clear.changed_from(hud, 255, 142, 385, 298), 0.3);
+}
+
+
 TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
@@ -231,13 +294,14 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
 
 // The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
 // (the saved level advances), closes the rewarded ad with its close box once it has ended, and
-// reads the level-clear panel before pressing next.
+// reads the level-clear panel before pressing next; the panel is where the layout puts it.
 TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPanel) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
-    const fs::path clear = tmp / "clear.png";
+    const fs::path clear = tmp / "clear.png", hud = tmp / "hud.png";
     const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--data-dir", (tmp / "data").string(),
-                                  "--window", "640x360", "--frames", "2490", "--shot", "2490:" + clear.string()},
+                                  "--window", "640x360", "--frames", "2490", "--shot", "1100:" + hud.string(),
+                                  "--shot", "2490:" + clear.string()},
                                  base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     std::ostringstream out, err;
@@ -250,6 +314,75 @@ TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPan
     std::set<int> colours;
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5) colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
     EXPECT_GT(colours.size(), 8u);
+    // Read from frame 2474 to 2503.
+    const Picture in_level = load_picture(hud), panel = load_picture(clear);
+    ASSERT_EQ(in_level.w, 640);
+    ASSERT_EQ(panel.w, 640);
+    expect_level_clear_panel(panel, in_level, "Level 1 on screen");
+}
+
+// Pushed key events steer as a player's keys do: a held arrow key moves the stick's knob (the
+// window tracks keys from its events; SDL's own keyboard state never sees pushed ones), two keys
+// make a diagonal, letting go centres it, and Return clicks the button named ok.
+TEST(ClientWindow, ScriptedKeysHoldTheStickAndClickAButton) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path right = tmp / "right.png", diagonal = tmp / "diagonal.png", centred = tmp / "centred.png",
+                   last = tmp / "last.png";
+    const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "keys.json";
+    const Outcome r = under_xvfb(
+        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--scene", scene.string(), "--window",
+         "640x360", "--frames", "30", "--key", "5:Right:down", "--shot", "10:" + right.string(), "--key",
+         "12:Right:up", "--key", "15:W:down", "--key", "15:Left:down", "--shot", "20:" + diagonal.string(),
+         "--key", "22:W:up", "--key", "22:Left:up", "--shot", "24:" + centred.string(), "--key",
+         "25:Return:down", "--key", "25:Return:up", "--screenshot", last.string()},
+        base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture a = load_picture(right), b = load_picture(diagonal), c = load_picture(centred),
+                  d = load_picture(last);
+    for (const Picture* p : {&a, &b, &c, &d}) ASSERT_EQ(p->w, 640);
+    // The stick: centre (80, 280), the knob 36 px out at full deflection.
+    EXPECT_GT(a.brightness(116, 280), a.brightness(44, 280) + 60) << "Right held: the knob to the right";
+    EXPECT_GT(b.brightness(55, 255), b.brightness(105, 305) + 60) << "W and Left held: the knob up and left";
+    EXPECT_LT(std::abs(c.brightness(116, 280) - c.brightness(44, 280)), 30) << "let go: the knob centred";
+    // The slider's track at 70 %: empty until Return clicked ok.
+    EXPECT_LT(c.at(582, 20).b + 40, d.at(582, 20).b);
+    EXPECT_GT(d.at(582, 20).b, 200);
+}
+
+// The requirement's proof: from a fresh store, through the menu (clicked on screen: no key is
+// bound to its buttons), the autopilot wins Levels 1 and 2 with key events only: every click,
+// hold and stick movement in the game scene is a key. The level-clear panel after each level is
+// where the layout puts it.
+TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path hud = tmp / "hud.png", clear1 = tmp / "clear1.png", clear2 = tmp / "clear2.png";
+    // The run is the same every time (fixed frames, the same seed): Level 1's panel is read
+    // from frame 3155 to 3184, Level 2's from 4391 to 4420.
+    const Outcome r = under_xvfb(
+        {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--data-dir", (tmp / "data").string(), "--window",
+         "640x360", "--frames", "4440", "--shot", "1100:" + hud.string(), "--shot", "3170:" + clear1.string(),
+         "--shot", "4405:" + clear2.string()},
+        base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("autopilot keys: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("of those in the game scene: 0"), std::string::npos) << r.out;
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"}, CliEnv{out, err, false}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "2\n") << "Levels 1 and 2 won";
+    const Picture h = load_picture(hud);
+    ASSERT_EQ(h.w, 640);
+    ASSERT_EQ(h.h, 360);
+    const Pixel health = h.at(90, 44);
+    EXPECT_TRUE(health.r > 150 && health.g < 100) << "the HUD's health bar in Level 1";
+    for (const auto& [file, which] : {std::pair{clear1, "Level 1"}, std::pair{clear2, "Level 2"}}) {
+        const Picture c = load_picture(file);
+        ASSERT_EQ(c.w, 640);
+        ASSERT_EQ(c.h, 360);
+        expect_level_clear_panel(c, h, which);
+    }
 }
 
 TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
