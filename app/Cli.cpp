@@ -94,6 +94,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_flag("--autopilot", play_opts.autopilot, "Let the autopilot play the story in the window, through the same controls");
     play->add_flag("--keyboard", play_opts.keyboard,
                    "With --autopilot: it plays with the keys (pushed key events) instead of touching the controls");
+    play->add_flag("--verbose", play_opts.verbose,
+                   "With --autopilot: say what it sets out to do, with game time and position");
     play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game) or a scene file");
     play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
     play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");

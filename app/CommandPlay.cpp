@@ -152,6 +152,10 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
                "--autopilot\n";
         return 2;
     }
+    if (options.verbose && !options.autopilot) {
+        err << "skykin play: --verbose: it tells what the autopilot does, so it needs --autopilot\n";
+        return 2;
+    }
     const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() ||
                               !taps.empty() || !keys.empty();
     if (needs_frames && options.frames == 0) {
@@ -215,6 +219,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     World& world = app->world();
     if (options.autopilot) {
         Autopilot::Options bot_options;
+        if (options.verbose) bot_options.trace = &out;
         if (options.keyboard) {
             keyboard = std::make_unique<autopilot::KeyboardHand>(
                 world, [w = window.get()](std::string_view key, bool down) { w->push_key(key, down); });

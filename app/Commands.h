@@ -52,6 +52,7 @@ struct PlayOptions {
     std::vector<std::string> taps;     // "FRAME:X,Y": a left click at that window point then
     std::vector<std::string> keys;     // "FRAME:KEY:down|up": a key event (SDL key name) then
     bool keyboard = false;             // the autopilot plays with keys instead of the controls
+    bool verbose = false;              // the autopilot says what it does
 };
 // The desktop window. Exit status 1 when no window can be opened (no display) or the build has
 // none; 2 for bad arguments or a scene that fails to load.

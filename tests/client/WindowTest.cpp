@@ -359,7 +359,8 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     TempDir tmp;
     const fs::path hud = tmp / "hud.png", clear1 = tmp / "clear1.png", clear2 = tmp / "clear2.png";
     // The run is the same every time (fixed frames, the same seed): Level 1's panel is read
-    // from frame 3155 to 3184, Level 2's from 4391 to 4420.
+    // from frame 3155 to 3184, Level 2's from 4391 to 4420 (`--verbose` tells when, in game
+    // seconds: 60 frames each).
     const Outcome r = under_xvfb(
         {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--data-dir", (tmp / "data").string(), "--window",
          "640x360", "--frames", "4440", "--shot", "1100:" + hud.string(), "--shot", "3170:" + clear1.string(),
@@ -429,6 +430,7 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--key", "5:NoSuchKey:down", "--frames", "9"}, "NoSuchKey"},
         {{"play", "--key", "5:W:down"}, "--frames"},
         {{"play", "--keyboard"}, "--autopilot"},
+        {{"play", "--verbose"}, "--autopilot"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
