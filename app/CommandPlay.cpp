@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/HeadlessApp.h"
@@ -66,7 +67,7 @@ KeyEvent parse_key_event(std::string_view s, std::string& why) {
     KeyEvent k;
     const auto first = s.find(':'), last = s.rfind(':');
     if (first == std::string_view::npos || last == first) {
-        why = "expected FRAME:KEY:down|up";
+        why = "it needs a frame, a key and down or up, between colons";
         return k;
     }
     if (!parse_u64(s.substr(0, first), k.frame) || k.frame == 0) {

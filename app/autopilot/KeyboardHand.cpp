@@ -106,10 +106,8 @@ void KeyboardHand::stick(VirtualJoystick* stick, Vec2 value) {
     dead_zone_ = stick->dead_zone;
 }
 
-void KeyboardHand::release(VirtualJoystick* stick) {
-    if (stick == nullptr) return;
-    wanted_.reset();
-}
+// Whatever stick it was (one the last scene took away, too), the movement keys come up.
+void KeyboardHand::release(VirtualJoystick* /*stick*/) { wanted_.reset(); }
 
 void KeyboardHand::close_ad() { tap("Escape"); }
 

@@ -136,6 +136,13 @@ TEST_F(KeyboardHandTest, TheSticksKeysAddUpOverFramesToTheDeflectionWanted) {
         hand.frame_done();
         EXPECT_TRUE(keys.down.empty());
     }
+    // Letting go of a stick a scene change took away lets go of the keys all the same.
+    hand.stick(js, Vec2(1.0f, 0.0f));
+    hand.frame_done();
+    EXPECT_EQ(keys.down, std::set<std::string>{"Right"});
+    hand.release(nullptr);
+    hand.frame_done();
+    EXPECT_TRUE(keys.down.empty());
 }
 
 }  // namespace
