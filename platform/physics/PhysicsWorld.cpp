@@ -93,6 +93,10 @@ Impl::Impl(World& w, PhysicsWorld& pw) : world(w), physics(pw) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders refresh their bounds only when they move.
     dynamics.setForceUpdateAllAabbs(false);
+    // A moving body's box in the broad phase's tree reaches half its size ahead of it, so a
+    // walking creature is re-inserted every few steps rather than every step (Bullet's default
+    // margin of 5 cm is less than a step's walk).
+    broadphase.m_prediction = 1.0f;
     dynamics.setGravity(to_bt(pw.gravity()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/detail/RayShapes.h"
+
 namespace sk::physics_detail {
 
 int RayGrid::column(float v) {
@@ -198,6 +200,45 @@ void GridBroadphase::set_tracking(bool on) {
         if (p) track(p);
 }
 
+namespace {
+
+// A primitive, or a compound of primitives only, answered in closed form and reported to the
+// callback as Bullet's own narrow phase reports it (a compound child by its index). False when
+// the object has another kind of shape: Bullet's narrow phase takes it.
+bool ray_primitives(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& cb) {
+    const btCollisionShape& shape = *obj.getCollisionShape();
+    const btTransform& pose = obj.getWorldTransform();
+    btScalar t = 0.0f;
+    btVector3 n;
+    if (is_primitive(shape)) {
+        if (ray_primitive(shape, pose, from, to, t, n) && t < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(&obj, nullptr, n, t);
+            cb.addSingleResult(r, true);
+        }
+        return true;
+    }
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    const int count = compound.getNumChildShapes();
+    for (int i = 0; i < count; ++i)
+        if (!is_primitive(*compound.getChildShape(i))) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!(ray_primitive(*compound.getChildShape(i), pose * compound.getChildTransform(i),
+                            from, to, t, n) &&
+              t < cb.m_closestHitFraction))
+            continue;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = i;
+        btCollisionWorld::LocalRayResult r(&obj, &info, n, t);
+        cb.addSingleResult(r, true);
+    }
+    return true;
+}
+
+}  // namespace
+
 void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
                               const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
     const btTransform from_t(btQuaternion::getIdentity(), from);
@@ -205,8 +246,9 @@ void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& fr
     auto visit = [&](btBroadphaseProxy* p) {
         auto* obj = static_cast<btCollisionObject*>(p->m_clientObject);
         if (!cb.needsCollision(obj->getBroadphaseHandle())) return;
-        btCollisionWorld::rayTestSingle(from_t, to_t, obj, obj->getCollisionShape(),
-                                        obj->getWorldTransform(), cb);
+        if (!exact_ || !ray_primitives(*obj, from, to, cb))
+            btCollisionWorld::rayTestSingle(from_t, to_t, obj, obj->getCollisionShape(),
+                                            obj->getWorldTransform(), cb);
     };
     auto limit = [&] { return cb.m_closestHitFraction; };
     if (tracking_ && grid_.ray(from, to, visit, limit)) return;

@@ -84,6 +84,10 @@ public:
                  btDispatcher* d) override;
 
     void set_tracking(bool on);
+    // Boxes, spheres and capsules in closed form (RayShapes.h) rather than by Bullet's
+    // iteration, which stops a few millimetres short of grazing hits. On unless a test compares
+    // the grid with the tree.
+    void set_exact_primitives(bool on) { exact_ = on; }
     bool tracking() const { return tracking_; }
     const RayGrid& grid() const { return grid_; }
 
@@ -98,6 +102,7 @@ private:
     RayGrid grid_;
     std::vector<btBroadphaseProxy*> live_;  // by unique id, for resuming
     bool tracking_ = true;
+    bool exact_ = true;
 };
 
 // --- template body ------------------------------------------------------------------------------
