@@ -14,14 +14,13 @@ int RayGrid::column(float v) {
     return static_cast<int>(c);
 }
 
-const std::vector<RayGrid::Entry>* RayGrid::find(int x, int z) const {
+const RayGrid::Cell* RayGrid::find(int x, int z) const {
     if (slots_.empty()) return nullptr;
-    const std::uint64_t key = key_of(x, z);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = home(x, z, mask);; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.cell == 0) return nullptr;
-        if (s.key == key) return &cells_[s.cell - 1];
+        if (!s.used) return nullptr;
+        if (s.x == x && s.z == z) return &s.cell;
     }
 }
 
@@ -30,27 +29,59 @@ void RayGrid::grow() {
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (s.cell == 0) continue;
-        std::size_t i = (s.key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
-        while (slots_[i].cell != 0) i = (i + 1) & mask;
+        if (!s.used) continue;
+        std::size_t i = home(s.x, s.z, mask);
+        while (slots_[i].used) i = (i + 1) & mask;
         slots_[i] = s;
     }
 }
 
-std::vector<RayGrid::Entry>& RayGrid::cell(int x, int z) {
+RayGrid::Cell& RayGrid::cell(int x, int z) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t key = key_of(x, z);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    std::size_t i = home(x, z, mask);
     for (;; i = (i + 1) & mask) {
         Slot& s = slots_[i];
-        if (s.cell == 0) break;
-        if (s.key == key) return cells_[s.cell - 1];
+        if (!s.used) break;
+        if (s.x == x && s.z == z) return s.cell;
     }
-    cells_.emplace_back();
-    slots_[i] = {key, static_cast<std::uint32_t>(cells_.size())};
+    Slot& s = slots_[i];
+    s.used = true;
+    s.x = x;
+    s.z = z;
     ++used_;
-    return cells_.back();
+    return s.cell;
+}
+
+void RayGrid::add(Cell& c, const Entry& e) {
+    if (c.n++ == 0) {
+        c.first = e;
+        return;
+    }
+    if (c.more == 0) {
+        more_.emplace_back();
+        c.more = static_cast<std::uint32_t>(more_.size());
+    }
+    more_[c.more - 1].push_back(e);
+}
+
+void RayGrid::drop(Cell& c, const btBroadphaseProxy* p) {
+    if (c.n == 0) return;
+    if (c.first.proxy == p) {
+        if (c.n > 1) {
+            std::vector<Entry>& rest = more_[c.more - 1];
+            c.first = rest.back();
+            rest.pop_back();
+        }
+        --c.n;
+        return;
+    }
+    if (c.n > 1) {
+        std::vector<Entry>& rest = more_[c.more - 1];
+        const std::size_t before = rest.size();
+        drop(rest, p);
+        c.n -= static_cast<std::uint32_t>(before - rest.size());
+    }
 }
 
 void RayGrid::drop(std::vector<Entry>& list, const btBroadphaseProxy* p) {
@@ -108,7 +139,13 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
             restore(wide_);
         } else {
             for (int x = x0; x <= x1; ++x)
-                for (int z = z0; z <= z1; ++z) restore(cell(x, z));
+                for (int z = z0; z <= z1; ++z) {
+                    Cell& c = cell(x, z);
+                    if (c.n > 0 && c.first.proxy == p)
+                        store(c.first, mn, mx);
+                    else if (c.n > 1)
+                        restore(more_[c.more - 1]);
+                }
         }
         return;
     }
@@ -126,7 +163,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
     r.z0 = z0;
     r.z1 = z1;
     for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) cell(x, z).push_back(e);
+        for (int z = z0; z <= z1; ++z) add(cell(x, z), e);
 }
 
 void RayGrid::remove(btBroadphaseProxy* p) {
@@ -139,7 +176,7 @@ void RayGrid::remove(btBroadphaseProxy* p) {
 void RayGrid::clear() {
     recs_.clear();
     slots_.clear();
-    cells_.clear();
+    more_.clear();
     wide_.clear();
     used_ = 0;
 }

@@ -49,26 +49,43 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // columns covered (x1 < x0: none)
         bool wide = false;
     };
+    // A column's boxes: the first one in place (most columns hold one box or none), the rest in
+    // a list of their own. Columns sit in an open-addressed table whose slots follow x, so the
+    // columns along a row are neighbours in memory.
+    struct Cell {
+        Entry first{};
+        std::uint32_t n = 0;     // boxes in the column
+        std::uint32_t more = 0;  // index into more_ + 1 of the rest; 0: none yet
+    };
     struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t cell = 0;  // index into cells_ + 1; 0: empty slot
+        std::int32_t x = 0, z = 0;
+        bool used = false;
+        Cell cell;
     };
 
-    static std::uint64_t key_of(int x, int z) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-               static_cast<std::uint32_t>(z);
-    }
     static int column(float v);
-    const std::vector<Entry>* find(int x, int z) const;
-    std::vector<Entry>& cell(int x, int z);
+    static std::size_t home(int x, int z, std::size_t mask) {
+        return (static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(z) * 0x9E3779B1u) & mask;
+    }
+    const Cell* find(int x, int z) const;
+    Cell& cell(int x, int z);
     void grow();
+    void add(Cell& c, const Entry& e);
+    void drop(Cell& c, const btBroadphaseProxy* p);
     static void drop(std::vector<Entry>& list, const btBroadphaseProxy* p);
     static void store(Entry& e, const btVector3& mn, const btVector3& mx);
     void unplace(Rec& r);
+    template <class F>
+    void each(const Cell& c, F&& f) const {
+        if (c.n == 0) return;
+        f(c.first);
+        if (c.n > 1)
+            for (const Entry& e : more_[c.more - 1]) f(e);
+    }
 
     std::vector<Rec> recs_;  // by proxy unique id
     std::vector<Slot> slots_;
-    std::vector<std::vector<Entry>> cells_;
+    std::vector<std::vector<Entry>> more_;
     std::vector<Entry> wide_;
     std::size_t used_ = 0;
 };
@@ -181,12 +198,15 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
     for (long long k = 0; k <= span; ++k) {
         const float lim = limit();
         if (lim <= 0.0f || enter - kSlack > lim) break;
-        if (const std::vector<Entry>* list = find(x, z))
-            for (const Entry& e : *list) {
+        if (const Cell* c = find(x, z)) {
+            bool stop = false;
+            each(*c, [&](const Entry& e) {
                 const float l = limit();
-                if (l <= 0.0f) return true;
-                if (crosses(e, l) && !seen(e.proxy)) visit(e.proxy);
-            }
+                if (l <= 0.0f) stop = true;
+                if (!stop && crosses(e, l) && !seen(e.proxy)) visit(e.proxy);
+            });
+            if (stop) return true;
+        }
         if (x == cx1 && z == cz1) break;
         // Never past the last column on either axis, whatever the rounding.
         if (z == cz1 || (x != cx1 && next_x < next_z)) {
