@@ -24,6 +24,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/RayGrid.h"
+#include "platform/physics/detail/RayShapes.h"
 
 namespace sk {
 class World;
@@ -128,11 +129,27 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
         // Every hit on an object whose colliders all hold the origin (an emitter inside its own
         // creature) would be refused below: spare Bullet's narrow phase for it.
+        // Outside the object's box the ray cannot start inside any of its colliders.
+        const btBroadphaseProxy* box = obj->getBroadphaseHandle();
+        for (int a = 0; a < 3; ++a)
+            if (from_world[a] < box->m_aabbMin[a] || from_world[a] > box->m_aabbMax[a]) return true;
         const auto* t = static_cast<const ObjectTag*>(obj->getUserPointer());
         if (!t) return true;
         if (t->collider) return !holds_origin(t->collider);
         const btCompoundShape* c = t->body->compound.get();
         const int n = c->getNumChildShapes();
+        // A compound of primitives answers from Bullet's own shapes, without the walk through
+        // the records to each collider's transform.
+        bool primitives = true;
+        for (int i = 0; i < n && primitives; ++i) primitives = is_primitive(*c->getChildShape(i));
+        if (primitives) {
+            const btTransform& pose = obj->getWorldTransform();
+            for (int i = 0; i < n; ++i)
+                if (!primitive_contains(*c->getChildShape(i), pose * c->getChildTransform(i),
+                                        from_world))
+                    return true;
+            return n == 0;
+        }
         for (int i = 0; i < n; ++i) {
             const void* rec = c->getChildShape(i)->getUserPointer();
             if (!holds_origin(static_cast<const ColliderRec*>(rec))) return true;

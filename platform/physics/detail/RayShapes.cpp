@@ -148,4 +148,29 @@ bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const
     return true;
 }
 
+bool primitive_contains(const btCollisionShape& shape, const btTransform& pose,
+                        const btVector3& point) {
+    const btVector3 p = pose.invXform(point);
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+            return p.length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            btVector3 q(0, 0, 0);
+            const int up = c.getUpAxis();
+            q[up] = std::fmax(-c.getHalfHeight(), std::fmin(c.getHalfHeight(), p[up]));
+            const btScalar r = c.getRadius();
+            return (p - q).length2() <= r * r;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 e = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            return std::abs(p.x()) <= e.x() && std::abs(p.y()) <= e.y() && std::abs(p.z()) <= e.z();
+        }
+        default:
+            return false;
+    }
+}
+
 }  // namespace sk::physics_detail

@@ -16,4 +16,8 @@ bool is_primitive(const btCollisionShape& shape);
 bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
                    const btVector3& to, btScalar& fraction, btVector3& normal);
 
+// Whether `point` lies in `shape` placed at `pose` (its surface included).
+bool primitive_contains(const btCollisionShape& shape, const btTransform& pose,
+                        const btVector3& point);
+
 }  // namespace sk::physics_detail

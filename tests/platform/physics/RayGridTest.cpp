@@ -2,7 +2,8 @@
 // distance, on a random world of boxes, spheres and capsules (standalone, bodies with several
 // colliders, triggers, wide ones), after bodies move and after some are destroyed; rays of every
 // length and direction, along the axes and straight down, short and longer than the grid takes.
-// The closed-form shape tests are checked against a ray walked in small steps.
+// The closed-form shape tests are checked against a ray walked in small steps, and their
+// containment against the shapes' own measures.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -240,6 +241,18 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
             EXPECT_NEAR(n.length(), 1.0f, 1e-4f) << s.name;
             EXPECT_FALSE(s.inside(p + (inv.getBasis() * n) * 0.01f, 0.0f)) << s.name << " ray " << i;
         }
+        // Containment by the same measures, away from the surface.
+        int inside = 0;
+        for (int i = 0; i < 400; ++i) {
+            btTransform pose(btQuaternion(a(rng), a(rng), a(rng)), btVector3(u(rng), u(rng), u(rng)) * 0.2f);
+            const btVector3 p = pose.getOrigin() + btVector3(u(rng), u(rng), u(rng)) * 0.3f;
+            const btVector3 local = pose.invXform(p);
+            if (s.inside(local, 1e-3f) != s.inside(local, -1e-3f)) continue;
+            const bool in = s.inside(local, 0.0f);
+            inside += in;
+            EXPECT_EQ(physics_detail::primitive_contains(*s.shape, pose, p), in) << s.name << " point " << i;
+        }
+        EXPECT_GT(inside, 10) << s.name;
         EXPECT_GT(hits, 40) << s.name;
         EXPECT_GT(checked, 300) << s.name;
     }
