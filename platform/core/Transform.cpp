@@ -4,6 +4,17 @@
 
 namespace sk {
 
+std::uint64_t Transform::next_serial_ = 0;
+
+void Transform::ensure() const {
+    if (const GameObject* p = owner_->parent()) {
+        const Transform& pt = p->transform();
+        pt.ensure();
+        if (pt.serial_ != parent_serial_) stale_ = true;
+    }
+    if (stale_) refresh();
+}
+
 void Transform::refresh() const {
     const GameObject* p = owner_->parent();
     if (!p) {
@@ -12,18 +23,16 @@ void Transform::refresh() const {
         world_scale_ = local_scale_;
     } else {
         const Transform& pt = p->transform();
-        world_position_ = pt.position() + pt.rotation() * (pt.lossy_scale() * local_position_);
-        world_rotation_ = pt.rotation() * local_rotation_;
-        world_scale_ = pt.lossy_scale() * local_scale_;
+        world_position_ = pt.world_position_ + pt.world_rotation_ * (pt.world_scale_ * local_position_);
+        world_rotation_ = pt.world_rotation_ * local_rotation_;
+        world_scale_ = pt.world_scale_ * local_scale_;
+        parent_serial_ = pt.serial_;
     }
+    serial_ = ++next_serial_;
     stale_ = false;
 }
 
-void Transform::invalidate() {
-    if (stale_) return;
-    stale_ = true;
-    for (GameObject* child : owner_->children()) child->transform().invalidate();
-}
+void Transform::invalidate() { stale_ = true; }
 
 void Transform::set_position(const Vec3& world) {
     const GameObject* p = owner_->parent();

@@ -1,9 +1,13 @@
 #pragma once
 // Placement of a scene object: local position, orientation and scale relative to its parent,
-// with world-space reads and writes. Part of every GameObject. The world pose is cached: a write
-// marks this transform and everything under it stale (a stale parent implies stale children, so
-// the walk stops early), and the next read recomputes it from the parent's, by the same formula
-// as an uncached read, so the numbers are bit for bit the same.
+// with world-space reads and writes. Part of every GameObject. The world pose is cached and
+// checked on read: a write marks only this transform, and each recomputation of a pose gets a new
+// serial number, so a child whose cache was made from an older pose of its parent knows to
+// recompute (a moving creature no longer touches each of its children's caches on every move).
+// The recomputation uses the same formula as an uncached read: the numbers are bit for bit the
+// same.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace sk {
@@ -31,16 +35,16 @@ public:
     }
 
     Vec3 position() const {
-        if (stale_) refresh();
+        ensure();
         return world_position_;
     }
     Quat rotation() const {
-        if (stale_) refresh();
+        ensure();
         return world_rotation_;
     }
     // Product of the scales up the hierarchy (no shear).
     Vec3 lossy_scale() const {
-        if (stale_) refresh();
+        ensure();
         return world_scale_;
     }
     // The parent changed: the cached world pose no longer holds (GameObject calls this).
@@ -75,8 +79,13 @@ private:
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
 
+    // Brings the cached world pose up to date with this transform and its ancestors.
+    void ensure() const;
     void refresh() const;
     mutable bool stale_ = true;
+    mutable std::uint64_t serial_ = 0;         // of the cached pose
+    mutable std::uint64_t parent_serial_ = 0;  // the parent's pose the cache was made from
+    static std::uint64_t next_serial_;
     mutable Vec3 world_position_{0.0f};
     mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 world_scale_{1.0f};
