@@ -23,7 +23,7 @@ const Quat kScanTurn = quat_from_euler_deg({0.0f, 20.0f, 0.0f});
 void Ai_Enemy::start() {
     firerate = true;
     maxhealth = health;
-    if (auto* clips = get_component<ClipPlayer>()) {
+    if (auto* clips = this->clips()) {
         // Layers keep the four clips apart when the renderer blends them.
         const AnimClip* order[] = {&idleamin, &runanimation, &attackanimation, &WalkAnimation};
         int layer = 14;
@@ -117,12 +117,12 @@ bool Ai_Enemy::partner_fight() {
 
     const Vec3 target_pos = target->transform().position();
     if (static_cast<double>(Dist_1) > 3.6) {
-        if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(runanimation, 0.5f);
+        if (auto* clips = this->clips()) clips->cross_fade(runanimation, 0.5f);
         if (auto* agent = get_component<NavAgent>()) agent->set_destination(target_pos);
         show_canvas(false);
     } else if (Dist_1 < 3.5f) {
         show_canvas(true);
-        if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(attackanimation, 0.3f);
+        if (auto* clips = this->clips()) clips->cross_fade(attackanimation, 0.3f);
         transform().turn_toward(target_pos, 3.0f * delta_time());
         if (firerate) {
             if (auto* partner = target->get_component<::sk::Partner>()) {
@@ -157,7 +157,7 @@ void Ai_Enemy::drop_target() {
 void Ai_Enemy::Chase() {
     auto* agent = get_component<NavAgent>();
     if (agent) agent->resume();
-    if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(runanimation, 0.5f);
+    if (auto* clips = this->clips()) clips->cross_fade(runanimation, 0.5f);
     if (!player) return;
     const Vec3 target = player->transform().position();
     transform().turn_toward(target, 3.0f * delta_time());
@@ -166,7 +166,7 @@ void Ai_Enemy::Chase() {
 
 void Ai_Enemy::Attack() {
     if (player) transform().turn_toward(player->transform().position(), 3.0f * delta_time());
-    if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(attackanimation, 0.5f);
+    if (auto* clips = this->clips()) clips->cross_fade(attackanimation, 0.5f);
     if (!point) return;
     if (!Physics::raycast(world(), point->transform().position(), point->transform().forward(),
                           40.0f, hit))
@@ -196,7 +196,7 @@ void Ai_Enemy::idle() {
     const Vec3 target = Way_Points[static_cast<std::size_t>(way)]->transform().position();
     transform().turn_toward(target, rotation * delta_time());
     if (rig) rig->move_position(rig->position() + transform().forward() * speed * delta_time());
-    if (auto* clips = get_component<ClipPlayer>()) clips->cross_fade(WalkAnimation, 0.5f);
+    if (auto* clips = this->clips()) clips->cross_fade(WalkAnimation, 0.5f);
     if (auto* agent = get_component<NavAgent>()) agent->set_destination(target);
     Dis = sk::distance(transform().position(), target);
     if (Dis < 3.0f) speed = lerp(speed, 0.5f, stoping_speed * delta_time());
@@ -216,8 +216,13 @@ Routine Ai_Enemy::way_can() {
     can_way_p = false;
 }
 
+ClipPlayer* Ai_Enemy::clips() {
+    if (!clips_) clips_ = get_component<ClipPlayer>();
+    return clips_.get();
+}
+
 Routine Ai_Enemy::Waitforfire() {
-    const auto* clips = get_component<ClipPlayer>();
+    const auto* clips = this->clips();
     co_await wait_seconds(clips ? clips->length(attackanimation) : 0.0f);
     firerate = true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/anim/AnimClip.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/RaycastHit.h"
@@ -110,9 +111,12 @@ private:
     void drop_target();
     void pick_waypoint();
     void show_canvas(bool on);
+    // The object's clip player, looked up once (a frame's patrol asks for it every frame).
+    ClipPlayer* clips();
 
     RaycastHit hit;
     float maxhealth = 0.0f;
+    Ref<ClipPlayer> clips_;
 };
 
 }  // namespace sk
