@@ -4,7 +4,8 @@
 //    same Detour calls on plain arrays (the path-follow core without the engine around it),
 //    and 10,000 agents vs 100 (the cost stays linear: 100 times the agents, about 100 to 200
 //    times the time). dtCrowd on the same surface, with
-//    avoidance off, is shown for information.
+//    avoidance off, is shown for information;
+//  - the game scene's own surface: built on its first load, read from its cache on the next.
 #include <benchmark/benchmark.h>
 
 #include <DetourCrowd.h>
@@ -113,6 +114,37 @@ BENCHMARK(BM_NavCachedLoadLargeGround)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The game scene itself (one world for all ten levels), loaded as a level is: its surface built
+// from its static colliders on the first load, read from the cache beside the scene file on the
+// next. The scene is copied to a folder of its own so that the shipped one keeps its cache.
+void BM_NavGameScene(benchmark::State& state) {
+    const fs::path assets = fs::path(SKYKIN_SOURCE_ASSETS) / "scenes";
+    const fs::path dir =
+        fs::temp_directory_path() / ("skykin-bench-nav-game-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(assets / "game.json", dir / "game.json", fs::copy_options::overwrite_existing);
+    double build_s = 0.0, cached_s = 0.0;
+    bool built = false, cached = false;
+    for (auto _ : state) {
+        for (int load = 0; load < 2; ++load) {
+            World world{make_registry()};
+            install_platform_systems(world);
+            world.loader().set_templates_dir(assets / "templates");
+            world.load_scene_now(world.loader().load_file(dir / "game.json"), -1);
+            const NavLoadInfo& info = world.system<NavSystem>()->last_load();
+            (load == 0 ? build_s : cached_s) = info.seconds;
+            (load == 0 ? built : cached) = load == 0 ? !info.from_cache : info.from_cache;
+        }
+        state.SetIterationTime(build_s);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (!built || !cached) state.SkipWithError("the first load did not build or the second did not read the cache");
+    state.counters["build_s"] = build_s;
+    state.counters["cached_load_ms"] = cached_s * 1e3;
+}
+BENCHMARK(BM_NavGameScene)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Start and destination of agent k: spread over the ground at ground level (not on a box), each
 // about 100 m from its start, so nobody arrives during the measurement (a fixed 100 steps, 1.7 s).
