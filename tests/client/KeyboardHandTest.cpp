@@ -130,8 +130,10 @@ TEST_F(KeyboardHandTest, TheSticksKeysAddUpOverFramesToTheDeflectionWanted) {
         }
         const Vec2 mean = sum / static_cast<float>(kFrames);
         EXPECT_NEAR(glm::length(mean), c.length, 0.03f) << c.wanted.x << ", " << c.wanted.y;
-        if (c.length > 0.0f)
-            EXPECT_NEAR(glm::degrees(std::atan2(mean.y, mean.x)), c.degrees, 3.0f) << c.wanted.x << ", " << c.wanted.y;
+        if (c.length > 0.0f) {
+            EXPECT_NEAR(glm::degrees(std::atan2(mean.y, mean.x)), c.degrees, 3.0f)
+                << c.wanted.x << ", " << c.wanted.y;
+        }
         hand.release(js);
         hand.frame_done();
         EXPECT_TRUE(keys.down.empty());
