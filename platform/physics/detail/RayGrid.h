@@ -191,6 +191,24 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
         next_z = (edge - o[2]) * inv[2];
         step_z = kCell * std::abs(inv[2]);
     }
+    // Ask for the first columns' slots before reading any: in a large world each is a cache
+    // miss, and they then overlap instead of queueing.
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        int px = x, pz = z;
+        float nx = next_x, nz = next_z;
+        for (long long k = 0; k <= span && k < 8; ++k) {
+            __builtin_prefetch(&slots_[home(px, pz, mask)]);
+            if (px == cx1 && pz == cz1) break;
+            if (pz == cz1 || (px != cx1 && nx < nz)) {
+                nx += step_x;
+                px += sx;
+            } else {
+                nz += step_z;
+                pz += sz;
+            }
+        }
+    }
     // A box first met in a column is entered no earlier than the column; the slack covers the
     // rounding of the column edges.
     constexpr float kSlack = 1e-5f;
