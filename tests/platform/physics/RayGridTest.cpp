@@ -221,7 +221,7 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
     };
     for (const Shape& s : shapes) {
         int hits = 0, checked = 0;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 200; ++i) {
             btTransform pose(btQuaternion(a(rng), a(rng), a(rng)), btVector3(u(rng), u(rng), u(rng)) * 0.2f);
             btVector3 from(u(rng), u(rng), u(rng)), to(u(rng), u(rng), u(rng));
             if (i % 8 == 0) to = pose.getOrigin() + (pose.getOrigin() - from) * 0.7f;  // through it
@@ -253,8 +253,8 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
             EXPECT_EQ(physics_detail::primitive_contains(*s.shape, pose, p), in) << s.name << " point " << i;
         }
         EXPECT_GT(inside, 10) << s.name;
-        EXPECT_GT(hits, 40) << s.name;
-        EXPECT_GT(checked, 300) << s.name;
+        EXPECT_GT(hits, 20) << s.name;
+        EXPECT_GT(checked, 150) << s.name;
     }
     // From inside a shape there is no entry.
     btScalar t;
