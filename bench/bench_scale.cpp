@@ -415,7 +415,8 @@ CREATURE_BENCH(clan_ally, ClanAlly);
 CREATURE_BENCH(roaming_enemy, RoamingEnemy);
 
 // The ratio reporter, with a per-enemy row derived from each frame median, and at the end what
-// the engine and the game add per enemy above the floor (frame median - floor median, over N).
+// the engine and the game add per enemy above the floor (frame median - floor median, over N), or
+// save below it.
 class ScaleReporter final : public bench::RatioReporter {
 public:
     using RatioReporter::RatioReporter;
@@ -456,8 +457,11 @@ public:
         for (const auto& [n, frame] : frame_us_) {
             auto f = floor_us_.find(n);
             if (f == floor_us_.end() || frame <= 0.0) continue;
-            std::printf("above the floor at %d enemies: %.2f us per enemy (%.0f %% of the frame)\n",
-                        n, (frame - f->second) / n, 100.0 * (frame - f->second) / frame);
+            // The engine's rays cost less than bare Bullet's, so the frame may sit below it.
+            const double extra = frame - f->second;
+            std::printf("%s the floor at %d enemies: %.2f us per enemy (%.0f %% of the frame)\n",
+                        extra >= 0.0 ? "above" : "below", n, std::abs(extra) / n,
+                        100.0 * std::abs(extra) / frame);
         }
         // Per creature of each kind at 1,000 of them, the hyena's from its own scale frame.
         if (auto h = frame_us_.find(kCreatures); h != frame_us_.end())
