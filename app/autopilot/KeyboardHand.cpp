@@ -1,7 +1,6 @@
 #if SKYKIN_HAS_CLIENT
 #include "app/autopilot/KeyboardHand.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/autopilot/Controls.h"
@@ -19,14 +18,6 @@ namespace {
 constexpr std::string_view kMoveKeys[4] = {"Up", "Down", "Left", "Right"};
 
 float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-// What the game reads from a raw deflection, as VirtualJoystick::value does.
-Vec2 after_dead_zone(Vec2 raw, float dead_zone) {
-    const float len = length(raw);
-    const float dz = std::clamp(dead_zone, 0.0f, 0.99f);
-    if (!(len > dz)) return Vec2(0.0f);
-    return raw * (((std::min(len, 1.0f) - dz) / (1.0f - dz)) / len);
-}
 
 }  // namespace
 
@@ -116,7 +107,7 @@ void KeyboardHand::frame_done() {
     if (!wanted_) {
         owed_ = Vec2(0.0f);
     } else {
-        const Vec2 goal = after_dead_zone(*wanted_, dead_zone_) + owed_;
+        const Vec2 goal = VirtualJoystick::apply_dead_zone(*wanted_, dead_zone_) + owed_;
         // No key, or one of the 8 directions: the one nearest to the goal.
         Vec2 best{0.0f};
         float best_d = length(goal);

@@ -23,12 +23,16 @@ void VirtualJoystick::release() {
 
 Vec2 VirtualJoystick::value() const {
     if (!usable()) return Vec2(0.0f, 0.0f);
-    const float len = std::sqrt(raw_.x * raw_.x + raw_.y * raw_.y);
+    return apply_dead_zone(raw_, dead_zone);
+}
+
+Vec2 VirtualJoystick::apply_dead_zone(Vec2 raw, float dead_zone) {
+    const float len = std::sqrt(raw.x * raw.x + raw.y * raw.y);
     // Kept below 1 so the rescale below never divides by zero.
     const float dz = std::fmin(std::fmax(dead_zone, 0.0f), 0.99f);
     if (!(len > dz)) return Vec2(0.0f, 0.0f);
-    const float scaled = (len - dz) / (1.0f - dz);
-    return raw_ * (scaled / len);
+    const float scaled = (std::fmin(len, 1.0f) - dz) / (1.0f - dz);
+    return raw * (scaled / len);
 }
 
 bool VirtualJoystick::held() const { return held_ && usable(); }

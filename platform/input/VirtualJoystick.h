@@ -23,6 +23,8 @@ public:
 
     // The deflection after the dead zone, in the unit disc.
     Vec2 value() const;
+    // What a reader gets from the deflection `raw` (cut to the rim) with `dead_zone` taken out.
+    static Vec2 apply_dead_zone(Vec2 raw, float dead_zone);
     // The deflection as fed, before the dead zone (the window draws the knob there).
     Vec2 raw_value() const { return raw_; }
     // A drag or key is in progress (set since the last release).
