@@ -14,43 +14,60 @@ int RayGrid::column(float v) {
     return static_cast<int>(c);
 }
 
-const RayGrid::Cell* RayGrid::find(int x, int z) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = home(x, z, mask);; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (!s.used) return nullptr;
-        if (s.x == x && s.z == z) return &s.cell;
+const RayGrid::Block* RayGrid::find_block(int bx, int bz) const {
+    if (block_slots_.empty()) return nullptr;
+    const std::size_t mask = block_slots_.size() - 1;
+    for (std::size_t i = home(bx, bz, mask);; i = (i + 1) & mask) {
+        const BlockSlot& s = block_slots_[i];
+        if (s.block == 0) return nullptr;
+        if (s.bx == bx && s.bz == bz) return &blocks_[s.block - 1];
     }
 }
 
+const RayGrid::Cell* RayGrid::find(int x, int z, BlockCursor& at) const {
+    const int bx = x >> kBlockShift, bz = z >> kBlockShift;
+    if (!at.valid || at.bx != bx || at.bz != bz) {
+        at.block = find_block(bx, bz);
+        at.bx = bx;
+        at.bz = bz;
+        at.valid = true;
+    }
+    if (!at.block) return nullptr;
+    const std::uint32_t i = at.block->cell[local(x, z)];
+    return i ? &cells_[i - 1] : nullptr;
+}
+
 void RayGrid::grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (!s.used) continue;
-        std::size_t i = home(s.x, s.z, mask);
-        while (slots_[i].used) i = (i + 1) & mask;
-        slots_[i] = s;
+    std::vector<BlockSlot> old = std::move(block_slots_);
+    block_slots_.assign(old.empty() ? 64 : old.size() * 2, BlockSlot{});
+    const std::size_t mask = block_slots_.size() - 1;
+    for (const BlockSlot& s : old) {
+        if (s.block == 0) continue;
+        std::size_t i = home(s.bx, s.bz, mask);
+        while (block_slots_[i].block != 0) i = (i + 1) & mask;
+        block_slots_[i] = s;
     }
 }
 
 RayGrid::Cell& RayGrid::cell(int x, int z) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = home(x, z, mask);
-    for (;; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (!s.used) break;
-        if (s.x == x && s.z == z) return s.cell;
+    const int bx = x >> kBlockShift, bz = z >> kBlockShift;
+    if ((blocks_.size() + 1) * 2 > block_slots_.size()) grow();
+    const std::size_t mask = block_slots_.size() - 1;
+    std::size_t i = home(bx, bz, mask);
+    for (; block_slots_[i].block != 0; i = (i + 1) & mask)
+        if (block_slots_[i].bx == bx && block_slots_[i].bz == bz) break;
+    BlockSlot& s = block_slots_[i];
+    if (s.block == 0) {
+        blocks_.emplace_back();
+        std::fill(std::begin(blocks_.back().cell), std::end(blocks_.back().cell), 0u);
+        s = {bx, bz, static_cast<std::uint32_t>(blocks_.size())};
     }
-    Slot& s = slots_[i];
-    s.used = true;
-    s.x = x;
-    s.z = z;
-    ++used_;
-    return s.cell;
+    std::uint32_t& c = blocks_[s.block - 1].cell[local(x, z)];
+    if (c == 0) {
+        cells_.emplace_back();
+        c = static_cast<std::uint32_t>(cells_.size());
+    }
+    return cells_[c - 1];
 }
 
 void RayGrid::add(Cell& c, const Entry& e) {
@@ -175,10 +192,11 @@ void RayGrid::remove(btBroadphaseProxy* p) {
 
 void RayGrid::clear() {
     recs_.clear();
-    slots_.clear();
+    block_slots_.clear();
+    blocks_.clear();
+    cells_.clear();
     more_.clear();
     wide_.clear();
-    used_ = 0;
 }
 
 // --- the broad phase ----------------------------------------------------------------------------

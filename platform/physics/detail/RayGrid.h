@@ -50,24 +50,41 @@ private:
         bool wide = false;
     };
     // A column's boxes: the first one in place (most columns hold one box or none), the rest in
-    // a list of their own. Columns sit in an open-addressed table whose slots follow x, so the
-    // columns along a row are neighbours in memory.
+    // a list of their own.
     struct Cell {
         Entry first{};
         std::uint32_t n = 0;     // boxes in the column
         std::uint32_t more = 0;  // index into more_ + 1 of the rest; 0: none yet
     };
-    struct Slot {
-        std::int32_t x = 0, z = 0;
-        bool used = false;
-        Cell cell;
+    // Columns come in square blocks; a block names the cell of each of its columns (index into
+    // cells_ + 1; 0: no box ever reached it). The blocks of a large world fit in a core's own
+    // cache, so a ray's look-up of an empty column (most of them) costs no trip to memory.
+    static constexpr int kBlockShift = 4;
+    static constexpr int kBlock = 1 << kBlockShift;
+    struct Block {
+        std::uint32_t cell[kBlock * kBlock];
+    };
+    struct BlockSlot {
+        std::int32_t bx = 0, bz = 0;
+        std::uint32_t block = 0;  // index into blocks_ + 1; 0: free slot
+    };
+    // The block a ray is in, so that the columns of one block ask the table once.
+    struct BlockCursor {
+        std::int32_t bx = 0, bz = 0;
+        const Block* block = nullptr;
+        bool valid = false;
     };
 
     static int column(float v);
-    static std::size_t home(int x, int z, std::size_t mask) {
-        return (static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(z) * 0x9E3779B1u) & mask;
+    static std::size_t home(int bx, int bz, std::size_t mask) {
+        return (static_cast<std::uint32_t>(bx) * 0x85EBCA6Bu +
+                static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >> 7 & mask;
     }
-    const Cell* find(int x, int z) const;
+    static int local(int x, int z) {
+        return ((z & (kBlock - 1)) << kBlockShift) | (x & (kBlock - 1));
+    }
+    const Block* find_block(int bx, int bz) const;
+    const Cell* find(int x, int z, BlockCursor& at) const;
     Cell& cell(int x, int z);
     void grow();
     void add(Cell& c, const Entry& e);
@@ -84,10 +101,11 @@ private:
     }
 
     std::vector<Rec> recs_;  // by proxy unique id
-    std::vector<Slot> slots_;
+    std::vector<BlockSlot> block_slots_;
+    std::vector<Block> blocks_;
+    std::vector<Cell> cells_;
     std::vector<std::vector<Entry>> more_;
     std::vector<Entry> wide_;
-    std::size_t used_ = 0;
 };
 
 // Bullet's tree broad phase that also keeps a RayGrid of its leaf boxes. Tracking can be paused
@@ -191,51 +209,63 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
         next_z = (edge - o[2]) * inv[2];
         step_z = kCell * std::abs(inv[2]);
     }
-    // Ask for the first columns' slots before reading any: in a large world each is a cache
-    // miss, and they then overlap instead of queueing.
-    if (!slots_.empty()) {
-        const std::size_t mask = slots_.size() - 1;
-        int px = x, pz = z;
-        float nx = next_x, nz = next_z;
-        for (long long k = 0; k <= span && k < 8; ++k) {
-            __builtin_prefetch(&slots_[home(px, pz, mask)]);
-            if (px == cx1 && pz == cz1) break;
-            if (pz == cz1 || (px != cx1 && nx < nz)) {
-                nx += step_x;
-                px += sx;
+    // The cells of the next few columns are asked for before any is read: in a large world
+    // each is a cache miss, and they then overlap instead of queueing.
+    constexpr int kAhead = 8;
+    struct Ahead {
+        const Cell* cell;
+        float enter;
+        bool last;
+    };
+    Ahead ahead[kAhead];
+    int ahead_n = 0, ahead_at = 0;
+    bool walked_out = false;
+    float enter_next = 0.0f;
+    BlockCursor cursor;
+    auto refill = [&] {
+        ahead_n = ahead_at = 0;
+        while (ahead_n < kAhead && !walked_out) {
+            const bool last = x == cx1 && z == cz1;
+            const Cell* c = find(x, z, cursor);
+            if (c) __builtin_prefetch(c);
+            ahead[ahead_n++] = {c, enter_next, last};
+            if (last) {
+                walked_out = true;
+                break;
+            }
+            // Never past the last column on either axis, whatever the rounding.
+            if (z == cz1 || (x != cx1 && next_x < next_z)) {
+                enter_next = next_x;
+                next_x += step_x;
+                x += sx;
             } else {
-                nz += step_z;
-                pz += sz;
+                enter_next = next_z;
+                next_z += step_z;
+                z += sz;
             }
         }
-    }
+    };
     // A box first met in a column is entered no earlier than the column; the slack covers the
     // rounding of the column edges.
     constexpr float kSlack = 1e-5f;
-    float enter = 0.0f;
     for (long long k = 0; k <= span; ++k) {
+        if (ahead_at == ahead_n) {
+            if (walked_out) break;
+            refill();
+        }
+        const Ahead& a = ahead[ahead_at++];
         const float lim = limit();
-        if (lim <= 0.0f || enter - kSlack > lim) break;
-        if (const Cell* c = find(x, z)) {
+        if (lim <= 0.0f || a.enter - kSlack > lim) break;
+        if (a.cell) {
             bool stop = false;
-            each(*c, [&](const Entry& e) {
+            each(*a.cell, [&](const Entry& e) {
                 const float l = limit();
                 if (l <= 0.0f) stop = true;
                 if (!stop && crosses(e, l) && !seen(e.proxy)) visit(e.proxy);
             });
             if (stop) return true;
         }
-        if (x == cx1 && z == cz1) break;
-        // Never past the last column on either axis, whatever the rounding.
-        if (z == cz1 || (x != cx1 && next_x < next_z)) {
-            enter = next_x;
-            next_x += step_x;
-            x += sx;
-        } else {
-            enter = next_z;
-            next_z += step_z;
-            z += sz;
-        }
+        if (a.last) break;
     }
     return true;
 }
