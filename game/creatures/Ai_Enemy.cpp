@@ -118,7 +118,7 @@ bool Ai_Enemy::partner_fight() {
     const Vec3 target_pos = target->transform().position();
     if (static_cast<double>(Dist_1) > 3.6) {
         if (auto* clips = this->clips()) clips->cross_fade(runanimation, 0.5f);
-        if (auto* agent = get_component<NavAgent>()) agent->set_destination(target_pos);
+        if (auto* agent = this->agent()) agent->set_destination(target_pos);
         show_canvas(false);
     } else if (Dist_1 < 3.5f) {
         show_canvas(true);
@@ -155,7 +155,7 @@ void Ai_Enemy::drop_target() {
 }
 
 void Ai_Enemy::Chase() {
-    auto* agent = get_component<NavAgent>();
+    auto* agent = this->agent();
     if (agent) agent->resume();
     if (auto* clips = this->clips()) clips->cross_fade(runanimation, 0.5f);
     if (!player) return;
@@ -197,7 +197,7 @@ void Ai_Enemy::idle() {
     transform().turn_toward(target, rotation * delta_time());
     if (rig) rig->move_position(rig->position() + transform().forward() * speed * delta_time());
     if (auto* clips = this->clips()) clips->cross_fade(WalkAnimation, 0.5f);
-    if (auto* agent = get_component<NavAgent>()) agent->set_destination(target);
+    if (auto* agent = this->agent()) agent->set_destination(target);
     Dis = sk::distance(transform().position(), target);
     if (Dis < 3.0f) speed = lerp(speed, 0.5f, stoping_speed * delta_time());
     if (Dis < 2.0f) {
@@ -219,6 +219,11 @@ Routine Ai_Enemy::way_can() {
 ClipPlayer* Ai_Enemy::clips() {
     if (!clips_) clips_ = get_component<ClipPlayer>();
     return clips_.get();
+}
+
+NavAgent* Ai_Enemy::agent() {
+    if (!agent_) agent_ = get_component<NavAgent>();
+    return agent_.get();
 }
 
 Routine Ai_Enemy::Waitforfire() {

@@ -16,6 +16,7 @@
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/DamageNumbers.h"
@@ -111,12 +112,15 @@ private:
     void drop_target();
     void pick_waypoint();
     void show_canvas(bool on);
-    // The object's clip player, looked up once (a frame's patrol asks for it every frame).
+    // The object's clip player and navigation agent, looked up once (a frame's patrol asks for
+    // them every frame).
     ClipPlayer* clips();
+    NavAgent* agent();
 
     RaycastHit hit;
     float maxhealth = 0.0f;
     Ref<ClipPlayer> clips_;
+    Ref<NavAgent> agent_;
 };
 
 }  // namespace sk

@@ -16,7 +16,7 @@ namespace sk {
 class Component;
 class World;
 
-class GameObject {
+class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -73,22 +73,25 @@ private:
     Component* attach(std::unique_ptr<Component> c, bool run_awake);
     void refresh_active(bool parent_active);
 
-    World* world_ = nullptr;
+    // What every frame reads (references, poses, the update loop's active test) sits in the
+    // object's first two cache lines; a world of many creatures reads these for each of them.
     Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::uint32_t generation_ = 1;
+    bool alive_ = false;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = true;
+    bool destroying_ = false;
+
+    World* world_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
     std::string id_;
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
-    std::uint32_t generation_ = 1;
     std::uint32_t epoch_ = 0;
-    bool alive_ = false;
-    bool destroying_ = false;
     bool destroy_timer_ = false;
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = true;
 };
 
 inline ObjRef::ObjRef(GameObject* obj) : ptr_(obj), gen_(obj ? obj->generation_ : 0) {}
