@@ -125,14 +125,21 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                   btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        // Every hit on an object whose colliders all hold the origin (an emitter inside its own
-        // creature) would be refused below: spare Bullet's narrow phase for it.
-        // Outside the object's box the ray cannot start inside any of its colliders.
-        const btBroadphaseProxy* box = obj->getBroadphaseHandle();
+        bool outside = false;
         for (int a = 0; a < 3; ++a)
-            if (from_world[a] < box->m_aabbMin[a] || from_world[a] > box->m_aabbMax[a]) return true;
+            outside = outside || from_world[a] < proxy->m_aabbMin[a] ||
+                      from_world[a] > proxy->m_aabbMax[a];
+        return needs_object(*static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                            outside);
+    }
+    // `outside_box`: the origin is known to lie outside a box around the object, so the ray
+    // cannot start inside any of its colliders.
+    bool needs_object(const btCollisionObject& object, bool outside_box) const {
+        const btCollisionObject* obj = &object;
+        if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        if (outside_box) return true;
+        // Every hit on an object whose colliders all hold the origin (an emitter inside its own
+        // creature) would be refused in addSingleResult: spare the narrow phase for it.
         const auto* t = static_cast<const ObjectTag*>(obj->getUserPointer());
         if (!t) return true;
         if (t->collider) return !holds_origin(t->collider);

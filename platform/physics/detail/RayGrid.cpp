@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/detail/PhysicsImpl.h"
 #include "platform/physics/detail/RayShapes.h"
 
 namespace sk::physics_detail {
@@ -170,6 +171,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
     Entry e{};
     store(e, mn, mx);
     e.proxy = p;
+    e.object = static_cast<const btCollisionObject*>(p->m_clientObject);
     if (wide) {
         wide_.push_back(e);
         r.wide = true;
@@ -294,20 +296,37 @@ bool ray_primitives(const btCollisionObject& obj, const btVector3& from, const b
 
 }  // namespace
 
-void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
-                              const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+template <class Needs>
+void GridBroadphase::ray_test_with(const btCollisionWorld& world, const btVector3& from,
+                                   const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+                                   Needs&& needs) const {
     const btTransform from_t(btQuaternion::getIdentity(), from);
     const btTransform to_t(btQuaternion::getIdentity(), to);
-    auto visit = [&](btBroadphaseProxy* p) {
-        auto* obj = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (!cb.needsCollision(obj->getBroadphaseHandle())) return;
+    auto visit = [&](const RayGrid::Entry& e) {
+        if (!needs(e)) return;
+        const btCollisionObject* obj = e.object;
         if (!exact_ || !ray_primitives(*obj, from, to, cb))
-            btCollisionWorld::rayTestSingle(from_t, to_t, obj, obj->getCollisionShape(),
-                                            obj->getWorldTransform(), cb);
+            btCollisionWorld::rayTestSingle(from_t, to_t, const_cast<btCollisionObject*>(obj),
+                                            obj->getCollisionShape(), obj->getWorldTransform(),
+                                            cb);
     };
     auto limit = [&] { return cb.m_closestHitFraction; };
     if (tracking_ && grid_.ray(from, to, visit, limit)) return;
     world.rayTest(from, to, cb);
+}
+
+void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
+                              const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    ray_test_with(world, from, to, cb,
+                  [&](const RayGrid::Entry& e) { return cb.needsCollision(e.proxy); });
+}
+
+void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
+                              const btVector3& to, RayCallback& cb) const {
+    const float o[3] = {from.x(), from.y(), from.z()};
+    // The grid's box holds the proxy's: outside it, the ray starts outside every collider.
+    ray_test_with(world, from, to, cb,
+                  [&](const RayGrid::Entry& e) { return cb.needs_object(*e.object, !e.holds(o)); });
 }
 
 }  // namespace sk::physics_detail

@@ -20,6 +20,8 @@
 
 namespace sk::physics_detail {
 
+struct RayCallback;
+
 class RayGrid {
 public:
     static constexpr float kCell = 8.0f;    // m, side of a column
@@ -31,7 +33,17 @@ public:
     void remove(btBroadphaseProxy* p);
     void clear();
 
-    // Calls visit(proxy) for every box the segment from -> to crosses within the fraction
+    struct Entry {
+        float mn[3], mx[3];
+        btBroadphaseProxy* proxy;
+        const btCollisionObject* object;  // the proxy's, so that a ray need not read the proxy
+        bool holds(const float p[3]) const {
+            return p[0] >= mn[0] && p[0] <= mx[0] && p[1] >= mn[1] && p[1] <= mx[1] &&
+                   p[2] >= mn[2] && p[2] <= mx[2];
+        }
+    };
+
+    // Calls visit(entry) for every box the segment from -> to crosses within the fraction
     // `limit()` returns (re-read after each visit: a hit shortens the ray), columns nearest
     // first. False when the ray is too long for the grid (nothing visited).
     template <class Visit, class Limit>
@@ -40,10 +52,6 @@ public:
     std::size_t wide_count() const { return wide_.size(); }
 
 private:
-    struct Entry {
-        float mn[3], mx[3];
-        btBroadphaseProxy* proxy;
-    };
     struct Rec {
         btBroadphaseProxy* proxy = nullptr;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // columns covered (x1 < x0: none)
@@ -130,9 +138,16 @@ public:
     // same narrow phase, callback and filtering, so the same closest hit.
     void ray_test(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                   btCollisionWorld::RayResultCallback& cb) const;
+    // The same for the engine's own callback, which asks the grid's box, not the proxy's,
+    // whether the ray may start inside an object.
+    void ray_test(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                  RayCallback& cb) const;
 
 private:
     void track(btBroadphaseProxy* p);
+    template <class Needs>
+    void ray_test_with(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       btCollisionWorld::RayResultCallback& cb, Needs&& needs) const;
 
     RayGrid grid_;
     std::vector<btBroadphaseProxy*> live_;  // by unique id, for resuming
@@ -191,7 +206,7 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
     for (const Entry& e : wide_) {
         const float lim = limit();
         if (lim <= 0.0f) return true;
-        if (crosses(e, lim)) visit(e.proxy);
+        if (crosses(e, lim)) visit(e);
     }
 
     // Columns in the order the segment enters them (2D digital differential analyser).
@@ -261,7 +276,7 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
             each(*a.cell, [&](const Entry& e) {
                 const float l = limit();
                 if (l <= 0.0f) stop = true;
-                if (!stop && crosses(e, l) && !seen(e.proxy)) visit(e.proxy);
+                if (!stop && crosses(e, l) && !seen(e.proxy)) visit(e);
             });
             if (stop) return true;
         }
