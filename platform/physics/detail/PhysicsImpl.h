@@ -83,30 +83,59 @@ struct BodyRec {
 
 enum class Place : std::uint8_t { None, Child, Standalone };
 
+// An object and its ancestors, as a collider last saw them. Short chains (nearly all) sit in
+// place, so the per-frame check for a new owner reads no list of its own.
+class ObjectChain {
+public:
+    std::size_t size() const { return size_; }
+    const GameObject* operator[](std::size_t i) const {
+        return i < kNear ? near_[i] : far_[i - kNear];
+    }
+    void clear() {
+        size_ = 0;
+        far_.clear();
+    }
+    void push_back(const GameObject* o) {
+        if (size_ < kNear)
+            near_[size_] = o;
+        else
+            far_.push_back(o);
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kNear = 4;
+    std::uint32_t size_ = 0;
+    const GameObject* near_[kNear] = {};
+    std::vector<const GameObject*> far_;
+};
+
 struct ColliderRec {
+    // What every frame's sync reads comes first, in the record's first two cache lines.
     Collider* comp = nullptr;  // null once removed
-    std::uint64_t order = 0;   // the component's scene order
-    ObjectTag tag;
     BodyRec* owner = nullptr;
-    // The collider's object and its ancestors, as last seen (a change means a new owner).
-    std::vector<const GameObject*> chain;
+    std::uint32_t built_version = 0;
+    Place place = Place::None;
+    bool built_trigger = false;
+    bool placed = false;
+    Vec3 built_scale{0.0f};
+    // Last pose given to Bullet: world pose (standalone) or pose relative to the body (child).
+    Vec3 placed_pos{0.0f};
+    Quat placed_rot{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<btCollisionShape> shape;
+    // The collider's object and its ancestors, as last seen (a change means a new owner).
+    ObjectChain chain;
+
+    std::uint64_t order = 0;  // the component's scene order
+    ObjectTag tag;
+    // Shape origin in the object's frame, in world units (centre * scale, or the terrain's middle).
+    btVector3 offset{0, 0, 0};
     // Storage that Bullet's mesh and terrain shapes point into.
     std::vector<btScalar> mesh_vertices;
     std::vector<int> mesh_indices;
     std::unique_ptr<btTriangleIndexVertexArray> mesh_data;
     std::vector<float> terrain_heights;
     std::unique_ptr<btCollisionObject> object;  // standalone only
-    Place place = Place::None;
-    std::uint32_t built_version = 0;
-    Vec3 built_scale{0.0f};
-    bool built_trigger = false;
-    // Shape origin in the object's frame, in world units (centre * scale, or the terrain's middle).
-    btVector3 offset{0, 0, 0};
-    // Last pose given to Bullet: world pose (standalone) or pose relative to the body (child).
-    Vec3 placed_pos{0.0f};
-    Quat placed_rot{1.0f, 0.0f, 0.0f, 0.0f};
-    bool placed = false;
 };
 
 // The collider a wrapper in a narrow-phase callback stands for: compound children and
