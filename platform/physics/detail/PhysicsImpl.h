@@ -61,16 +61,15 @@ struct ObjectTag {
 // drops the dead ones once they are a quarter of their list, so a removal does not scan the list
 // and the survivors keep their order (Bullet is fed in that order, and contacts depend on it).
 struct BodyRec {
+    // What every frame's sync, step and rays read comes first.
     Rigidbody* comp = nullptr;  // null once removed
-    std::uint64_t order = 0;    // the component's scene order
-    ObjectTag tag;
-    // The colliders this body owns (those whose owner is this record).
-    std::vector<ColliderRec*> riders;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
     bool in_world = false;
     bool compound_changed = false;
-    bool kinematic = false;  // as applied to Bullet
+    bool kinematic = false;        // as applied to Bullet
+    bool kinematic_moved = false;  // a kinematic body sent by move_position writes back once
     std::uint32_t applied_version = 0;
     float applied_step = 0.0f;
     // The object's world pose when Bullet last agreed with it; a difference is a teleport.
@@ -78,7 +77,10 @@ struct BodyRec {
     Quat synced_rot{1.0f, 0.0f, 0.0f, 0.0f};
     btTransform before_step = btTransform::getIdentity();
     btVector3 velocity_before_step{0, 0, 0};
-    bool kinematic_moved = false;  // a kinematic body sent by move_position writes back once
+
+    std::uint64_t order = 0;  // the component's scene order
+    // The colliders this body owns (those whose owner is this record).
+    std::vector<ColliderRec*> riders;
 };
 
 enum class Place : std::uint8_t { None, Child, Standalone };
