@@ -18,6 +18,9 @@
 // floor. The medians of the frame are also shown per enemy (BM_ScaleFramePerEnemy/N, the frame's
 // median divided by N), so that the 10,000 against 1,000 target reads as a plain ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <DetourCommon.h>
 #include <DetourPathCorridor.h>
@@ -62,11 +65,24 @@ double seconds_since(Clock::time_point t0) {
 
 // The scene lives in the build tree beside this program: one file, rewritten for each N. The
 // ground is the same for every N, so its navigation cache is built once and then read back.
+// Two runs of this program at once would rewrite each other's scene between writing and reading
+// it, so a run holds a lock on the folder until it ends; a second one waits for it.
 fs::path scene_dir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::temp_directory_path() / "skykin-bench-scale"
-              : exe.parent_path() / "scale_scene";
+    static const fs::path dir = [] {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        fs::path d = ec ? fs::temp_directory_path() / "skykin-bench-scale"
+                        : exe.parent_path() / "scale_scene";
+        fs::create_directories(d, ec);
+        const int fd = ::open((d / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            std::fprintf(stderr, "bench_scale: %s is in use by another run; waiting for it\n",
+                         d.c_str());
+            ::flock(fd, LOCK_EX);
+        }
+        return d;  // the descriptor stays open, and the lock held, until the program ends
+    }();
+    return dir;
 }
 
 // What the floor replays, captured from the world: the rays of a frame, the bodies' poses at
