@@ -60,7 +60,6 @@ RayGrid::Cell& RayGrid::cell(int x, int z) {
     BlockSlot& s = block_slots_[i];
     if (s.block == 0) {
         blocks_.emplace_back();
-        std::fill(std::begin(blocks_.back().cell), std::end(blocks_.back().cell), 0u);
         s = {bx, bz, static_cast<std::uint32_t>(blocks_.size())};
     }
     std::uint32_t& c = blocks_[s.block - 1].cell[local(x, z)];

@@ -70,7 +70,7 @@ private:
     static constexpr int kBlockShift = 4;
     static constexpr int kBlock = 1 << kBlockShift;
     struct Block {
-        std::uint32_t cell[kBlock * kBlock];
+        std::uint32_t cell[kBlock * kBlock] = {};
     };
     struct BlockSlot {
         std::int32_t bx = 0, bz = 0;
@@ -85,8 +85,8 @@ private:
 
     static int column(float v);
     static std::size_t home(int bx, int bz, std::size_t mask) {
-        return (static_cast<std::uint32_t>(bx) * 0x85EBCA6Bu +
-                static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >> 7 & mask;
+        return ((static_cast<std::uint32_t>(bx) * 0x85EBCA6Bu +
+                 static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >> 7) & mask;
     }
     static int local(int x, int z) {
         return ((z & (kBlock - 1)) << kBlockShift) | (x & (kBlock - 1));
