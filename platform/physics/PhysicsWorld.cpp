@@ -191,6 +191,7 @@ void Impl::add_body(Rigidbody& b) {
     auto rec = std::make_unique<BodyRec>();
     rec->comp = &b;
     rec->tag.body = rec.get();
+    rec->tag.solid = &rec->solid;
     rec->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, rec->compound.get(),
                                                   btVector3(0, 0, 0));
@@ -485,7 +486,7 @@ void Impl::attach(ColliderRec& c) {
                            kind == ColliderShape::Capsule;
     if (c.owner && !comp.is_trigger() && primitive) {
         c.owner->compound->addChildShape(btTransform::getIdentity(), c.shape.get());
-        c.owner->compound_changed = true;
+        c.owner->mark_compound_changed();
         c.place = Place::Child;
     } else {
         auto obj = std::make_unique<btCollisionObject>();
@@ -511,7 +512,7 @@ void Impl::attach(ColliderRec& c) {
 void Impl::detach(ColliderRec& c) {
     if (c.place == Place::Child) {
         c.owner->compound->removeChildShape(c.shape.get());
-        c.owner->compound_changed = true;
+        c.owner->mark_compound_changed();
     } else if (c.place == Place::Standalone) {
         dynamics.removeCollisionObject(c.object.get());
         c.object.reset();
@@ -542,7 +543,7 @@ bool Impl::place(ColliderRec& c, bool force) {
                                         true);
                 break;
             }
-        c.owner->compound_changed = true;
+        c.owner->mark_compound_changed();
         c.placed_pos = p;
         c.placed_rot = q;
         c.placed = true;
@@ -565,6 +566,7 @@ bool Impl::place(ColliderRec& c, bool force) {
 void Impl::finish_compound(BodyRec& b) {
     b.compound_changed = false;
     b.compound->recalculateLocalAabb();
+    b.solid.copy(*b.compound);
     update_mass(b);
     if (b.in_world) dynamics.updateSingleAabb(b.body.get());
 }

@@ -55,6 +55,7 @@ struct ColliderRec;
 struct ObjectTag {
     BodyRec* body = nullptr;          // a body's compound
     ColliderRec* collider = nullptr;  // one standalone collider
+    const RaySolid* solid = nullptr;  // a body's: its compound in short, for rays
 };
 
 // Records are kept in scene order. Removing one only marks it dead (comp is null) and sync()
@@ -81,6 +82,13 @@ struct BodyRec {
     std::uint64_t order = 0;  // the component's scene order
     // The colliders this body owns (those whose owner is this record).
     std::vector<ColliderRec*> riders;
+    // The compound in short, for rays; brought up to date with the compound (finish_compound).
+    RaySolid solid;
+
+    void mark_compound_changed() {
+        compound_changed = true;
+        solid.valid = false;
+    }
 };
 
 enum class Place : std::uint8_t { None, Child, Standalone };
@@ -166,6 +174,15 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     // `outside_box`: the origin is known to lie outside a box around the object, so the ray
     // cannot start inside any of its colliders.
     bool needs_object(const btCollisionObject& object, bool outside_box) const {
+        return needs_object(object, nullptr, outside_box);
+    }
+    // The same, given the object's tag's short form of its compound (null: none), which spares
+    // reading the tag and Bullet's shapes. A body's compound holds no trigger (triggers are
+    // objects of their own), so its flags need no look either.
+    bool needs_object(const btCollisionObject& object, const RaySolid* solid,
+                      bool outside_box) const {
+        if (solid && solid->valid)
+            return outside_box || !solid->holds(object.getWorldTransform(), from_world);
         const btCollisionObject* obj = &object;
         if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
         if (outside_box) return true;
@@ -208,15 +225,22 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         } else {
             rec = t->collider;
         }
+        return accept(r.m_collisionObject, rec, r.m_hitFraction,
+                      normal_in_world ? r.m_hitNormalLocal
+                                      : r.m_collisionObject->getWorldTransform().getBasis() *
+                                            r.m_hitNormalLocal);
+    }
+    // A hit on `rec` (a part of `obj`) at `fraction`, unless its collider is off or holds the
+    // origin.
+    btScalar accept(const btCollisionObject* obj, ColliderRec* rec, btScalar fraction,
+                    const btVector3& normal_world) {
         if (!rec || !rec->comp->is_active_and_enabled() || rec->comp->contains(origin))
             return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
         hit = rec;
-        normal = normal_in_world
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        normal = normal_world;
+        return fraction;
     }
 
     btVector3 from_world, to_world;

@@ -82,9 +82,9 @@ void RayGrid::add(Cell& c, const Entry& e) {
     more_[c.more - 1].push_back(e);
 }
 
-void RayGrid::drop(Cell& c, const btBroadphaseProxy* p) {
+void RayGrid::drop(Cell& c, const btCollisionObject* o) {
     if (c.n == 0) return;
-    if (c.first.proxy == p) {
+    if (c.first.object == o) {
         if (c.n > 1) {
             std::vector<Entry>& rest = more_[c.more - 1];
             c.first = rest.back();
@@ -96,14 +96,14 @@ void RayGrid::drop(Cell& c, const btBroadphaseProxy* p) {
     if (c.n > 1) {
         std::vector<Entry>& rest = more_[c.more - 1];
         const std::size_t before = rest.size();
-        drop(rest, p);
+        drop(rest, o);
         c.n -= static_cast<std::uint32_t>(before - rest.size());
     }
 }
 
-void RayGrid::drop(std::vector<Entry>& list, const btBroadphaseProxy* p) {
+void RayGrid::drop(std::vector<Entry>& list, const btCollisionObject* o) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].proxy == p) {
+        if (list[i].object == o) {
             list[i] = list.back();
             list.pop_back();
             return;
@@ -119,10 +119,10 @@ void RayGrid::store(Entry& e, const btVector3& mn, const btVector3& mx) {
 
 void RayGrid::unplace(Rec& r) {
     if (r.wide) {
-        drop(wide_, r.proxy);
+        drop(wide_, r.object);
     } else {
         for (int x = r.x0; x <= r.x1; ++x)
-            for (int z = r.z0; z <= r.z1; ++z) drop(cell(x, z), r.proxy);
+            for (int z = r.z0; z <= r.z1; ++z) drop(cell(x, z), r.object);
     }
     r.x1 = r.x0 - 1;
     r.wide = false;
@@ -136,6 +136,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
         if (r.proxy) unplace(r);
         r = Rec{};
         r.proxy = p;
+        r.object = static_cast<const btCollisionObject*>(p->m_clientObject);
     }
     const bool finite = std::isfinite(mn.x()) && std::isfinite(mn.z()) &&
                         std::isfinite(mx.x()) && std::isfinite(mx.z());
@@ -147,7 +148,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
         // Same columns: only the boxes change.
         auto restore = [&](std::vector<Entry>& list) {
             for (Entry& e : list)
-                if (e.proxy == p) {
+                if (e.object == r.object) {
                     store(e, mn, mx);
                     return;
                 }
@@ -158,7 +159,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
             for (int x = x0; x <= x1; ++x)
                 for (int z = z0; z <= z1; ++z) {
                     Cell& c = cell(x, z);
-                    if (c.n > 0 && c.first.proxy == p)
+                    if (c.n > 0 && c.first.object == r.object)
                         store(c.first, mn, mx);
                     else if (c.n > 1)
                         restore(more_[c.more - 1]);
@@ -169,8 +170,9 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
     if (placed) unplace(r);
     Entry e{};
     store(e, mn, mx);
-    e.proxy = p;
-    e.object = static_cast<const btCollisionObject*>(p->m_clientObject);
+    e.object = r.object;
+    const auto* tag = static_cast<const ObjectTag*>(r.object->getUserPointer());
+    e.solid = tag ? tag->solid : nullptr;
     if (wide) {
         wide_.push_back(e);
         r.wide = true;
@@ -295,20 +297,19 @@ bool ray_primitives(const btCollisionObject& obj, const btVector3& from, const b
 
 }  // namespace
 
-template <class Needs>
-void GridBroadphase::ray_test_with(const btCollisionWorld& world, const btVector3& from,
-                                   const btVector3& to, btCollisionWorld::RayResultCallback& cb,
-                                   Needs&& needs) const {
+void GridBroadphase::narrow(const btCollisionObject& obj, const btVector3& from,
+                            const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    if (exact_ && ray_primitives(obj, from, to, cb)) return;
     const btTransform from_t(btQuaternion::getIdentity(), from);
     const btTransform to_t(btQuaternion::getIdentity(), to);
-    auto visit = [&](const RayGrid::Entry& e) {
-        if (!needs(e)) return;
-        const btCollisionObject* obj = e.object;
-        if (!exact_ || !ray_primitives(*obj, from, to, cb))
-            btCollisionWorld::rayTestSingle(from_t, to_t, const_cast<btCollisionObject*>(obj),
-                                            obj->getCollisionShape(), obj->getWorldTransform(),
-                                            cb);
-    };
+    btCollisionWorld::rayTestSingle(from_t, to_t, const_cast<btCollisionObject*>(&obj),
+                                    obj.getCollisionShape(), obj.getWorldTransform(), cb);
+}
+
+template <class Visit>
+void GridBroadphase::ray_test_with(const btCollisionWorld& world, const btVector3& from,
+                                   const btVector3& to, btCollisionWorld::RayResultCallback& cb,
+                                   Visit&& visit) const {
     auto limit = [&] { return cb.m_closestHitFraction; };
     if (tracking_ && grid_.ray(from, to, visit, limit)) return;
     world.rayTest(from, to, cb);
@@ -316,16 +317,30 @@ void GridBroadphase::ray_test_with(const btCollisionWorld& world, const btVector
 
 void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
                               const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
-    ray_test_with(world, from, to, cb,
-                  [&](const RayGrid::Entry& e) { return cb.needsCollision(e.proxy); });
+    ray_test_with(world, from, to, cb, [&](const RayGrid::Entry& e) {
+        if (cb.needsCollision(const_cast<btCollisionObject*>(e.object)->getBroadphaseHandle()))
+            narrow(*e.object, from, to, cb);
+    });
 }
 
 void GridBroadphase::ray_test(const btCollisionWorld& world, const btVector3& from,
                               const btVector3& to, RayCallback& cb) const {
     const float o[3] = {from.x(), from.y(), from.z()};
-    // The grid's box holds the proxy's: outside it, the ray starts outside every collider.
-    ray_test_with(world, from, to, cb,
-                  [&](const RayGrid::Entry& e) { return cb.needs_object(*e.object, !e.holds(o)); });
+    ray_test_with(world, from, to, cb, [&](const RayGrid::Entry& e) {
+        const btCollisionObject& obj = *e.object;
+        // The grid's box holds the proxy's: outside it, the ray starts outside every collider.
+        if (!cb.needs_object(obj, e.solid, !e.holds(o))) return;
+        // A body's few primitives, from their short form: its parts name their colliders.
+        if (exact_ && e.solid && e.solid->valid) {
+            e.solid->ray(
+                obj.getWorldTransform(), from, to, [&] { return cb.m_closestHitFraction; },
+                [&](int part, btScalar t, const btVector3& n) {
+                    cb.accept(&obj, static_cast<ColliderRec*>(e.solid->parts[part].user), t, n);
+                });
+            return;
+        }
+        narrow(obj, from, to, cb);
+    });
 }
 
 }  // namespace sk::physics_detail

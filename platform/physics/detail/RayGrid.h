@@ -21,6 +21,7 @@
 namespace sk::physics_detail {
 
 struct RayCallback;
+struct RaySolid;
 
 class RayGrid {
 public:
@@ -33,10 +34,12 @@ public:
     void remove(btBroadphaseProxy* p);
     void clear();
 
+    // One box: the proxy's own object (a ray need not read the proxy; it also names the box,
+    // one to an object) and the short form of its compound, if it is a body's.
     struct Entry {
         float mn[3], mx[3];
-        btBroadphaseProxy* proxy;
-        const btCollisionObject* object;  // the proxy's, so that a ray need not read the proxy
+        const btCollisionObject* object;
+        const RaySolid* solid;
         bool holds(const float p[3]) const {
             return p[0] >= mn[0] && p[0] <= mx[0] && p[1] >= mn[1] && p[1] <= mx[1] &&
                    p[2] >= mn[2] && p[2] <= mx[2];
@@ -54,6 +57,7 @@ public:
 private:
     struct Rec {
         btBroadphaseProxy* proxy = nullptr;
+        const btCollisionObject* object = nullptr;  // the proxy's
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // columns covered (x1 < x0: none)
         bool wide = false;
     };
@@ -96,8 +100,8 @@ private:
     Cell& cell(int x, int z);
     void grow();
     void add(Cell& c, const Entry& e);
-    void drop(Cell& c, const btBroadphaseProxy* p);
-    static void drop(std::vector<Entry>& list, const btBroadphaseProxy* p);
+    void drop(Cell& c, const btCollisionObject* o);
+    static void drop(std::vector<Entry>& list, const btCollisionObject* o);
     static void store(Entry& e, const btVector3& mn, const btVector3& mx);
     void unplace(Rec& r);
     template <class F>
@@ -145,9 +149,13 @@ public:
 
 private:
     void track(btBroadphaseProxy* p);
-    template <class Needs>
+    // The narrow phase of one object the ray reached.
+    void narrow(const btCollisionObject& obj, const btVector3& from, const btVector3& to,
+                btCollisionWorld::RayResultCallback& cb) const;
+    // Walks the grid with visit(entry) (the tree for a long ray, or while not tracking).
+    template <class Visit>
     void ray_test_with(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                       btCollisionWorld::RayResultCallback& cb, Needs&& needs) const;
+                       btCollisionWorld::RayResultCallback& cb, Visit&& visit) const;
 
     RayGrid grid_;
     std::vector<btBroadphaseProxy*> live_;  // by unique id, for resuming
@@ -186,14 +194,14 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
     if (span + 1 > kMaxRayCells) return false;
 
     // The boxes already visited by this ray (a box may cover several columns); few.
-    btBroadphaseProxy* seen_small[32];
-    std::vector<btBroadphaseProxy*> seen_more;
+    const btCollisionObject* seen_small[32];
+    std::vector<const btCollisionObject*> seen_more;
     int seen_n = 0;
-    auto seen = [&](btBroadphaseProxy* p) {
+    auto seen = [&](const btCollisionObject* p) {
         const int n = seen_n < 32 ? seen_n : 32;
         for (int i = 0; i < n; ++i)
             if (seen_small[i] == p) return true;
-        for (btBroadphaseProxy* q : seen_more)
+        for (const btCollisionObject* q : seen_more)
             if (q == p) return true;
         if (seen_n < 32)
             seen_small[seen_n] = p;
@@ -276,7 +284,7 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
             each(*a.cell, [&](const Entry& e) {
                 const float l = limit();
                 if (l <= 0.0f) stop = true;
-                if (!stop && crosses(e, l) && !seen(e.proxy)) visit(e);
+                if (!stop && crosses(e, l) && !seen(e.object)) visit(e);
             });
             if (stop) return true;
         }

@@ -114,7 +114,60 @@ bool is_primitive(const btCollisionShape& shape) {
            type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
-bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+PrimitiveSize primitive_size(const btCollisionShape& shape) {
+    PrimitiveSize p;
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            p.type = SPHERE_SHAPE_PROXYTYPE;
+            p.size.setX(static_cast<const btSphereShape&>(shape).getRadius());
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            p.type = CAPSULE_SHAPE_PROXYTYPE;
+            p.up = c.getUpAxis();
+            p.size.setValue(c.getRadius(), c.getHalfHeight(), 0);
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            p.type = BOX_SHAPE_PROXYTYPE;
+            p.size = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            break;
+        default:
+            break;
+    }
+    return p;
+}
+
+bool primitive_contains(const PrimitiveSize& shape, const btTransform& pose,
+                        const btVector3& point) {
+    const btVector3 p = pose.invXform(point);
+    switch (shape.type) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = shape.size.x();
+            return p.length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const btScalar h = shape.size.y();
+            btVector3 q(0, 0, 0);
+            q[shape.up] = std::fmax(-h, std::fmin(h, p[shape.up]));
+            const btScalar r = shape.size.x();
+            return (p - q).length2() <= r * r;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3& e = shape.size;
+            return std::abs(p.x()) <= e.x() && std::abs(p.y()) <= e.y() && std::abs(p.z()) <= e.z();
+        }
+        default:
+            return false;
+    }
+}
+
+bool primitive_contains(const btCollisionShape& shape, const btTransform& pose,
+                        const btVector3& point) {
+    return primitive_contains(primitive_size(shape), pose, point);
+}
+
+bool ray_primitive(const PrimitiveSize& shape, const btTransform& pose, const btVector3& from,
                    const btVector3& to, btScalar& fraction, btVector3& normal) {
     // Into the shape's frame: rigid transforms keep the fraction along the segment.
     const btTransform inv = pose.inverse();
@@ -123,21 +176,16 @@ bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const
     btVector3 n(0, 0, 0);
     btScalar t = 0.0f;
     bool hit = false;
-    switch (shape.getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE: {
-            const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
-            hit = ray_sphere(o, d, btVector3(0, 0, 0), r, t);
+    switch (shape.type) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            hit = ray_sphere(o, d, btVector3(0, 0, 0), shape.size.x(), t);
             if (hit) n = o + d * t;
             break;
-        }
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& c = static_cast<const btCapsuleShape&>(shape);
-            hit = ray_capsule(o, d, c.getUpAxis(), c.getHalfHeight(), c.getRadius(), t, n);
+        case CAPSULE_SHAPE_PROXYTYPE:
+            hit = ray_capsule(o, d, shape.up, shape.size.y(), shape.size.x(), t, n);
             break;
-        }
         case BOX_SHAPE_PROXYTYPE:
-            hit = ray_box(o, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t,
-                          n);
+            hit = ray_box(o, d, shape.size, t, n);
             break;
         default:
             return false;
@@ -148,29 +196,28 @@ bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const
     return true;
 }
 
-bool primitive_contains(const btCollisionShape& shape, const btTransform& pose,
-                        const btVector3& point) {
-    const btVector3 p = pose.invXform(point);
-    switch (shape.getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE: {
-            const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
-            return p.length2() <= r * r;
-        }
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& c = static_cast<const btCapsuleShape&>(shape);
-            btVector3 q(0, 0, 0);
-            const int up = c.getUpAxis();
-            q[up] = std::fmax(-c.getHalfHeight(), std::fmin(c.getHalfHeight(), p[up]));
-            const btScalar r = c.getRadius();
-            return (p - q).length2() <= r * r;
-        }
-        case BOX_SHAPE_PROXYTYPE: {
-            const btVector3 e = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            return std::abs(p.x()) <= e.x() && std::abs(p.y()) <= e.y() && std::abs(p.z()) <= e.z();
-        }
-        default:
-            return false;
+bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                   const btVector3& to, btScalar& fraction, btVector3& normal) {
+    return ray_primitive(primitive_size(shape), pose, from, to, fraction, normal);
+}
+
+void RaySolid::copy(const btCompoundShape& compound) {
+    valid = false;
+    count = compound.getNumChildShapes();
+    if (count > kMaxParts) return;
+    for (int i = 0; i < count; ++i) {
+        parts[i].place = compound.getChildTransform(i);
+        parts[i].shape = primitive_size(*compound.getChildShape(i));
+        parts[i].user = compound.getChildShape(i)->getUserPointer();
+        if (parts[i].shape.type == INVALID_SHAPE_PROXYTYPE) return;
     }
+    valid = true;
+}
+
+bool RaySolid::holds(const btTransform& pose, const btVector3& point) const {
+    for (int i = 0; i < count; ++i)
+        if (!primitive_contains(parts[i].shape, pose * parts[i].place, point)) return false;
+    return count > 0;
 }
 
 }  // namespace sk::physics_detail

@@ -20,4 +20,53 @@ bool ray_primitive(const btCollisionShape& shape, const btTransform& pose, const
 bool primitive_contains(const btCollisionShape& shape, const btTransform& pose,
                         const btVector3& point);
 
+// A primitive's kind and size, as the tests above read them from its shape.
+struct PrimitiveSize {
+    int type = INVALID_SHAPE_PROXYTYPE;  // box, sphere or capsule; anything else: not a primitive
+    int up = 1;                          // capsule: its axis
+    // Box: half extents with margin. Sphere: radius in x. Capsule: radius in x, half height in y.
+    btVector3 size{0, 0, 0};
+};
+PrimitiveSize primitive_size(const btCollisionShape& shape);
+bool primitive_contains(const PrimitiveSize& shape, const btTransform& pose,
+                        const btVector3& point);
+bool ray_primitive(const PrimitiveSize& shape, const btTransform& pose, const btVector3& from,
+                   const btVector3& to, btScalar& fraction, btVector3& normal);
+
+// A body's compound, when it is made of a few primitives, copied where a ray can read it at
+// once: each part's size and its place in the body's frame. Asking whether a ray starts inside
+// a creature (an emitter in its own capsule, every scan) then reads this record and the body's
+// pose, both known from the ray grid's entry, instead of a chain of Bullet's objects (the
+// compound, its child list, each child shape), every one a trip to memory in a large world.
+struct alignas(64) RaySolid {
+    static constexpr int kMaxParts = 2;
+    struct Part {
+        btTransform place;  // in the body's frame, as the compound holds it
+        PrimitiveSize shape;
+        void* user = nullptr;  // the child shape's user pointer (its collider's record)
+    };
+    bool valid = false;  // false: the shapes must be asked (another kind, more parts, or stale)
+    int count = 0;
+    Part parts[kMaxParts];
+
+    // Copies `compound`; leaves the record invalid when it holds anything but a few primitives.
+    void copy(const btCompoundShape& compound);
+    // Whether every part holds `point` with the body at `pose` (false for no parts).
+    bool holds(const btTransform& pose, const btVector3& point) const;
+    // Calls hit(part, fraction, world normal) for each part the segment enters, with the body at
+    // `pose`, while the fraction is below `closest()`; the same entries as ray_primitive gives
+    // for the compound's children.
+    template <class Closest, class Hit>
+    void ray(const btTransform& pose, const btVector3& from, const btVector3& to,
+             Closest&& closest, Hit&& hit) const {
+        for (int i = 0; i < count; ++i) {
+            btScalar t = 0.0f;
+            btVector3 n;
+            if (ray_primitive(parts[i].shape, pose * parts[i].place, from, to, t, n) &&
+                t < closest())
+                hit(i, t, n);
+        }
+    }
+};
+
 }  // namespace sk::physics_detail

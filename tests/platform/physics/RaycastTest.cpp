@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "support/TestWorld.h"
 
 namespace sk {
@@ -135,6 +136,47 @@ TEST(Raycast, SeesADynamicBodyMovedByCodeAtOnceAfterSync) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(tw.world(), {0, 0, 0}, {0, 0, 1}, 10.0f, hit));
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+}
+
+// A ray that starts inside a body is told so from where its colliders are now: moving a child
+// collider, or giving the body another, changes which rays skip it.
+TEST(Raycast, ARayFromInsideABodyFollowsItsCollidersWhenTheyMoveOrChange) {
+    test::TestWorld tw{0.02};
+    tw.load_json(R"({"objects": [
+        {"id": "wall", "position": [0, 0, 20], "components": [
+            {"type": "BoxCollider", "size": [10, 10, 1]}]},
+        {"id": "pod", "components": [
+            {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false}],
+         "children": [{"id": "core", "components": [
+            {"type": "SphereCollider", "radius": 1}]}]}]})");
+    tw.step();
+    auto cast = [&](const Vec3& o) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::raycast(tw.world(), o, {0, 0, 1}, 100.0f, hit));
+        return hit.object ? hit.object->name() + " " + std::to_string(std::lround(hit.distance))
+                          : std::string("none");
+    };
+    EXPECT_EQ(cast({0, 0, 0}), "wall 20");  // from inside the core
+    // A point the core held and no longer does, though it lies in the core's new box.
+    const Vec3 left{0.0f, 0.9f, 0.3f};
+    EXPECT_EQ(cast(left), "wall 19");
+    tw.obj("pod/core")->transform().set_local_position({0, 0, 1.2f});
+    tw->system<PhysicsWorld>()->sync_transforms();
+    EXPECT_EQ(cast(left), "core 0");
+    EXPECT_EQ(cast({0, 0, 1.2f}), "wall 18");
+    tw.obj("pod/core")->transform().set_local_position({0, 0, 5});
+    tw->system<PhysicsWorld>()->sync_transforms();
+    EXPECT_EQ(cast({0, 0, 0}), "core 4");
+    EXPECT_EQ(cast({0, 0, 5}), "wall 15");
+    // Three colliders: more than the body's short form holds.
+    for (const float z : {8.0f, 11.0f}) {
+        GameObject* extra = tw->create_object("extra", tw.obj("pod"));
+        extra->transform().set_local_position({0, 0, z});
+        extra->add_component<SphereCollider>()->set_radius(1.0f);
+    }
+    tw.step();
+    EXPECT_EQ(cast({0, 0, 0}), "core 4");
+    EXPECT_EQ(cast({0, 0, 5}), "extra 2");
 }
 
 TEST_F(RaycastTest, AHitKeptPastItsObjectTestsAsGone) {
