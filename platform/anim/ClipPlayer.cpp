@@ -41,15 +41,34 @@ PathValue FieldTraits<ClipDef>::read(const ClipDef& d) {
 }
 
 ClipState* ClipPlayer::find(std::string_view name) {
-    for (auto& s : states_)
-        if (s.name == name) return &s;
-    return nullptr;
+    return const_cast<ClipState*>(state(name));
 }
 
 const ClipState* ClipPlayer::state(std::string_view name) const {
-    for (const auto& s : states_)
-        if (s.name == name) return &s;
+    if (last_found_ < states_.size() && states_[last_found_].name == name)
+        return &states_[last_found_];
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) {
+            last_found_ = i;
+            return &states_[i];
+        }
     return nullptr;
+}
+
+template <class F>
+void ClipPlayer::each_playing(F&& f) {
+    // Indices past the mask share its last bit: those are all looked at while it is set.
+    std::uint32_t mask = playing_mask_;
+    while (mask) {
+        const auto i = static_cast<std::size_t>(__builtin_ctz(mask));
+        mask &= mask - 1;
+        if (i < kMaskStates) {
+            if (states_[i].playing) f(states_[i]);
+            continue;
+        }
+        for (std::size_t k = kMaskStates; k < states_.size(); ++k)
+            if (states_[k].playing) f(states_[k]);
+    }
 }
 
 bool ClipPlayer::add_clip(const ClipDef& def) {
@@ -73,6 +92,8 @@ std::vector<ClipDef> ClipPlayer::clip_defs() const {
 void ClipPlayer::load_clips(std::vector<ClipDef> defs) {
     states_.clear();
     playing_ = 0;
+    playing_mask_ = 0;
+    last_found_ = 0;
     for (std::size_t i = 0; i < defs.size(); ++i)
         if (!add_clip(defs[i])) throw LoadError("[" + std::to_string(i) + "]: clip '" + defs[i].name + "' is listed twice");
 }
@@ -83,6 +104,7 @@ void ClipPlayer::begin(ClipState& s) {
     s.time = 0.0f;
     s.weight = 0.0f;
     ++playing_;
+    playing_mask_ |= bit(static_cast<std::size_t>(&s - states_.data()));
 }
 
 void ClipPlayer::halt(ClipState& s) {
@@ -92,6 +114,11 @@ void ClipPlayer::halt(ClipState& s) {
     s.weight = 0.0f;
     s.target_weight = 0.0f;
     --playing_;
+    const auto i = static_cast<std::size_t>(&s - states_.data());
+    // The mask's last bit stands for every state from there on: it stays while one plays.
+    if (i < kMaskStates || std::none_of(states_.begin() + kMaskStates, states_.end(),
+                                        [](const ClipState& o) { return o.playing; }))
+        playing_mask_ &= ~bit(i);
 }
 
 void ClipPlayer::play(std::string_view name) {
@@ -112,11 +139,11 @@ void ClipPlayer::cross_fade(std::string_view name, float seconds) {
         return;
     }
     const float rate = 1.0f / seconds;
-    for (auto& s : states_) {
-        if (&s == target || !s.playing) continue;
+    each_playing([&](ClipState& s) {
+        if (&s == target) return;
         s.target_weight = 0.0f;
         s.fade_rate = rate;
-    }
+    });
     begin(*target);
     target->target_weight = 1.0f;
     target->fade_rate = rate;
@@ -165,13 +192,12 @@ float ClipPlayer::weight(std::string_view name) const {
 
 void ClipPlayer::advance(float dt) {
     if (!(dt > 0.0f) || playing_ == 0) return;
-    for (auto& s : states_) {
-        if (!s.playing) continue;
+    each_playing([&](ClipState& s) {
         s.time += dt;
         if (s.time >= s.length) {
             if (!s.loop) {
                 halt(s);
-                continue;
+                return;
             }
             // Kept within one loop so a clip that loops for hours keeps its precision.
             s.time = s.length > 0.0f ? std::fmod(s.time, s.length) : 0.0f;
@@ -182,7 +208,7 @@ void ClipPlayer::advance(float dt) {
             s.weight = std::fmax(s.weight - s.fade_rate * dt, s.target_weight);
         }
         if (s.target_weight <= 0.0f && s.weight <= 0.0f) halt(s);
-    }
+    });
 }
 
 void ClipPlayer::describe(TypeBuilder<ClipPlayer>& t) {

@@ -8,6 +8,8 @@
 //
 //     {"type": "ClipPlayer", "clips": [{"name": "run", "length": 0.8, "loop": true, "layer": 15},
 //                                      {"name": "attack", "length": 1.2}]}
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,8 @@ struct FieldTraits<ClipDef> {
 
 // The live state of one clip. A playing clip counts `time` from its start (within one loop for
 // a looping clip); its weight moves toward `target_weight` at `fade_rate` per second, and a clip
-// that fades out to weight 0 stops.
-struct ClipState {
+// that fades out to weight 0 stops. One state fills one cache line.
+struct alignas(64) ClipState {
     std::string name;
     float length = 0.0f;
     bool loop = false;
@@ -100,9 +102,19 @@ private:
     void cross_fade_op(std::string name, float seconds) { cross_fade(name, seconds); }
     void stop_op() { stop(); }
 
-    // A handful per player (an enemy has four), so a linear search by name beats a map.
+    // The playing states, one bit each by index (from kMaskStates on, all one bit), so that a
+    // frame reads only the states that play.
+    static constexpr std::size_t kMaskStates = 31;
+    static std::uint32_t bit(std::size_t i) { return 1u << std::min(i, kMaskStates); }
+    template <class F>
+    void each_playing(F&& f);
+
+    // A handful per player (an enemy has four), so a linear search by name beats a map; the
+    // clip found last is tried first (a creature asks for the clip it plays, frame after frame).
     std::vector<ClipState> states_;
     int playing_ = 0;
+    std::uint32_t playing_mask_ = 0;
+    mutable std::size_t last_found_ = 0;
 };
 
 }  // namespace sk

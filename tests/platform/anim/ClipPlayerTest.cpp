@@ -87,6 +87,34 @@ TEST_F(ClipPlayerTest, CrossFadeToAClipAlreadyUnderwayDoesNotRestartIt) {
     }
 }
 
+// Past the first 31 clips the player tracks its playing clips as one group: cross-fades and
+// ends there work as they do for the first ones, and in step with them.
+TEST_F(ClipPlayerTest, APlayerOfManyClipsFadesAndEndsEachOfThem) {
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(cp->add_clip({"c" + std::to_string(i), i == 38 ? 0.25f : 4.0f, i != 38, 0}));
+    cp->play("c33");
+    cp->cross_fade("c35", 0.5f);
+    tw.step(4);
+    EXPECT_FLOAT_EQ(cp->weight("c33"), 0.5f);
+    EXPECT_FLOAT_EQ(cp->weight("c35"), 0.5f);
+    cp->cross_fade("run", 0.5f);  // one of the first clips takes over from both
+    tw.step(4);
+    EXPECT_FLOAT_EQ(cp->weight("c35"), 0.0f);
+    EXPECT_EQ(playing(), (std::vector<std::string>{"run"}));
+    EXPECT_FLOAT_EQ(cp->weight("run"), 0.5f);
+    cp->cross_fade("c38", 0.25f);  // ends on its own after 0.25 s
+    tw.step(2);
+    EXPECT_EQ(playing(), (std::vector<std::string>{"c38"}));
+    EXPECT_FLOAT_EQ(cp->weight("c38"), 0.5f);
+    tw.step(2);
+    EXPECT_EQ(playing(), std::vector<std::string>{});
+    cp->cross_fade("c34", 1.0f);
+    tw.step(16);
+    EXPECT_EQ(playing(), (std::vector<std::string>{"c34"}));
+    EXPECT_FLOAT_EQ(cp->weight("c34"), 1.0f);
+    EXPECT_FLOAT_EQ(cp->time("c34"), 1.0f);
+}
+
 TEST_F(ClipPlayerTest, AClipThatEndedStartsAgainFromItsBeginning) {
     cp->play("attack");
     tw.step(16);  // 1.0 s: its end
