@@ -118,11 +118,12 @@ void RayGrid::store(Entry& e, const btVector3& mn, const btVector3& mx) {
 }
 
 void RayGrid::unplace(Rec& r) {
+    const btCollisionObject* o = object_of(r.proxy);
     if (r.wide) {
-        drop(wide_, r.object);
+        drop(wide_, o);
     } else {
         for (int x = r.x0; x <= r.x1; ++x)
-            for (int z = r.z0; z <= r.z1; ++z) drop(cell(x, z), r.object);
+            for (int z = r.z0; z <= r.z1; ++z) drop(cell(x, z), o);
     }
     r.x1 = r.x0 - 1;
     r.wide = false;
@@ -136,8 +137,8 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
         if (r.proxy) unplace(r);
         r = Rec{};
         r.proxy = p;
-        r.object = static_cast<const btCollisionObject*>(p->m_clientObject);
     }
+    const btCollisionObject* o = object_of(p);
     const bool finite = std::isfinite(mn.x()) && std::isfinite(mn.z()) &&
                         std::isfinite(mx.x()) && std::isfinite(mx.z());
     const int x0 = finite ? column(mn.x()) : 0, x1 = finite ? column(mx.x()) : 0;
@@ -148,7 +149,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
         // Same columns: only the boxes change.
         auto restore = [&](std::vector<Entry>& list) {
             for (Entry& e : list)
-                if (e.object == r.object) {
+                if (e.object == o) {
                     store(e, mn, mx);
                     return;
                 }
@@ -159,7 +160,7 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
             for (int x = x0; x <= x1; ++x)
                 for (int z = z0; z <= z1; ++z) {
                     Cell& c = cell(x, z);
-                    if (c.n > 0 && c.first.object == r.object)
+                    if (c.n > 0 && c.first.object == o)
                         store(c.first, mn, mx);
                     else if (c.n > 1)
                         restore(more_[c.more - 1]);
@@ -170,8 +171,8 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
     if (placed) unplace(r);
     Entry e{};
     store(e, mn, mx);
-    e.object = r.object;
-    const auto* tag = static_cast<const ObjectTag*>(r.object->getUserPointer());
+    e.object = o;
+    const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
     e.solid = tag ? tag->solid : nullptr;
     if (wide) {
         wide_.push_back(e);

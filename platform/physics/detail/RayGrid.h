@@ -57,7 +57,6 @@ public:
 private:
     struct Rec {
         btBroadphaseProxy* proxy = nullptr;
-        const btCollisionObject* object = nullptr;  // the proxy's
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // columns covered (x1 < x0: none)
         bool wide = false;
     };
@@ -88,6 +87,9 @@ private:
     };
 
     static int column(float v);
+    static const btCollisionObject* object_of(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject);
+    }
     static std::size_t home(int bx, int bz, std::size_t mask) {
         return ((static_cast<std::uint32_t>(bx) * 0x85EBCA6Bu +
                  static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >> 7) & mask;
