@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -34,6 +35,38 @@ void Ai_Enemy::start() {
     }
     player = world().find_with_tag(tags::player);
     rig = get_component<Rigidbody>();
+}
+
+void Ai_Enemy::prefetch_update(int stage) const {
+    // What update() reads besides this object: the emitters it turns and casts from and the
+    // columns their rays start in, the waypoint it walks to, the canvas it shows, the bar, body,
+    // clips and agent it asks.
+    constexpr std::size_t kObject = 2 * kCacheLine;  // a GameObject's per-frame fields
+    const auto waypoint = static_cast<std::size_t>(way);
+    switch (stage) {
+        case 3:
+            prefetch(this, sizeof(*this));
+            break;
+        case 2:
+            prefetch(Ray_rotater.data(), Ray_rotater.size() * sizeof(ObjRef));
+            if (waypoint < Way_Points.size()) prefetch(&Way_Points[waypoint], sizeof(ObjRef));
+            prefetch(canvas.address(), kObject);
+            prefetch(healthbar.address(), sizeof(Image));
+            prefetch(rig.address(), sizeof(Rigidbody));
+            prefetch(clips_.address(), sizeof(ClipPlayer));
+            prefetch(agent_.address(), sizeof(NavAgent));
+            break;
+        default:
+            if (stage == 1) {
+                for (const ObjRef& e : Ray_rotater) prefetch(e.address(), kObject);
+                if (waypoint < Way_Points.size())
+                    prefetch(Way_Points[waypoint].address(), kObject);
+                if (const ClipPlayer* c = clips_.address()) c->prefetch_states();
+            }
+            if (const NavAgent* a = agent_.address()) a->prefetch_step(stage);
+            Physics::prefetch_rays(world(), transform().position(), stage);
+            break;
+    }
 }
 
 void Ai_Enemy::update() {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Prefetch.h"
+
 namespace sk {
 
 void FieldTraits<ClipDef>::load(const Json& j, ClipDef& out, const RefResolver&) {
@@ -188,6 +190,10 @@ float ClipPlayer::normalized_time(std::string_view name) const {
 float ClipPlayer::weight(std::string_view name) const {
     const ClipState* s = state(name);
     return s ? s->weight : 0.0f;
+}
+
+void ClipPlayer::prefetch_states() const {
+    prefetch(states_.data(), states_.size() * sizeof(ClipState));
 }
 
 void ClipPlayer::advance(float dt) {

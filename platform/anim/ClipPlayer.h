@@ -86,6 +86,9 @@ public:
     const ClipState* state(std::string_view name) const;
     const std::vector<ClipState>& states() const { return states_; }
 
+    // A memory hint for a creature's update a little ahead of its turn: asks for the states.
+    void prefetch_states() const;
+
     // Moves every playing clip on by `dt` seconds (scaled); nothing moves for dt <= 0.
     void advance(float dt);
 

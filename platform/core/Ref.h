@@ -22,6 +22,8 @@ public:
     // True when the handle was set once but its object has been removed.
     bool is_gone() const { return ptr_ != nullptr && get() == nullptr; }
     bool empty() const { return ptr_ == nullptr; }
+    // The object last referred to, gone or not: for memory hints only (platform/core/Prefetch.h).
+    const GameObject* address() const { return ptr_; }
     void reset() { ptr_ = nullptr; gen_ = 0; }
     bool operator==(const ObjRef& o) const { return get() == o.get(); }
     bool operator==(const GameObject* o) const { return get() == o; }
@@ -46,6 +48,8 @@ public:
     bool empty() const { return ptr_ == nullptr; }
     void reset() { ptr_ = nullptr; owner_.reset(); }
     GameObject* object() const { return owner_.get(); }
+    // The component last referred to, gone or not: for memory hints only.
+    const T* address() const { return ptr_; }
 
 private:
     T* ptr_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
@@ -101,6 +102,11 @@ void World::mark_destroy(GameObject* obj) {
 }
 
 namespace {
+
+// Memory hints ahead of the per-frame hooks (Component::prefetch_update): a component's first
+// two cache lines are asked for one place before its first stage, its object's two at that one.
+constexpr int kUpdatePrefetchStages = 4;
+
 struct HookMask {
     bool update, late, fixed;
 };
@@ -401,13 +407,19 @@ void World::frame(double raw_dt) {
     // 4. Fixed steps.
     fixed_steps();
     // 5. Per-frame hooks.
-    {
-        const std::size_t n = updates_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = updates_[i];
+    for_each_prefetched(
+        updates_, 1, kUpdatePrefetchStages + 1,
+        [](const Component* c, int stage) {
+            if (stage == kUpdatePrefetchStages) {
+                prefetch(c, 2 * kCacheLine);
+            } else {
+                if (stage == kUpdatePrefetchStages - 1) prefetch(c->object_, 2 * kCacheLine);
+                c->prefetch_update(stage);
+            }
+        },
+        [](Component* c) {
             if (c->runnable_) c->update();
-        }
-    }
+        });
     // 6. Delayed calls and routines.
     scheduler_.run_due(clock_.time(), clock_.frame_count(), clock_.time_scale() > 0.0f, *this);
     // 7. Navigation and animation.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/internal/NavDetour.h"
@@ -226,6 +227,21 @@ float NavAgent::remaining_distance() const {
                                                     static_cast<int>(corridor_.size()), length))
         return 0.0f;
     return static_cast<float>(length);
+}
+
+void NavAgent::prefetch_step(int stage) const {
+    // A corridor's first polygons: the one under the agent and those the step may walk into.
+    constexpr std::size_t kCorridorHead = 16;
+    if (stage == 1) {
+        if (attached()) prefetch(&game_object(), 2 * kCacheLine);
+        prefetch(corridor_.data(), std::min(corridor_.size(), kCorridorHead) * sizeof(dtPolyRef));
+    } else if (stage == 0 && !corridor_.empty() && system_ && system_->surface()) {
+        const dtNavMesh& mesh = *system_->surface()->impl().mesh;
+        unsigned int salt = 0, tile = 0, poly = 0;
+        mesh.decodePolyId(corridor_.front(), salt, tile, poly);
+        if (static_cast<int>(tile) < mesh.getMaxTiles())
+            prefetch(mesh.getTile(static_cast<int>(tile)), sizeof(dtMeshTile));
+    }
 }
 
 void NavAgent::step(float dt) {

@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -114,8 +115,19 @@ void NavSystem::compact() {
 void NavSystem::advance(float dt) {
     if (holes_ > 0) compact();
     if (!surface_ || !(dt > 0.0f)) return;
-    for (NavAgent* a : agents_)
-        if (a && a->is_active_and_enabled()) a->step(dt);
+    // One agent each; the next few agents' memory is asked for while one steps.
+    for_each_prefetched(
+        agents_, 1, 3,
+        [](const NavAgent* a, int stage) {
+            if (!a) return;
+            if (stage == 2)
+                prefetch(a, sizeof(NavAgent));
+            else
+                a->prefetch_step(stage);
+        },
+        [dt](NavAgent* a) {
+            if (a && a->is_active_and_enabled()) a->step(dt);
+        });
 }
 
 bool NavSystem::sample_position(const Vec3& p, float radius, int area_mask, Vec3& out) const {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
@@ -76,6 +78,41 @@ void drop_dead(std::vector<std::unique_ptr<Rec>>& v, std::size_t& dead) {
                            [](const std::unique_ptr<Rec>& x) { return !x->comp; }),
             v.end());
     dead = 0;
+}
+
+// The passes over the records visit a record, its component and the component's object (the
+// step's passes Bullet's body too). In a world of thousands of bodies these are cache misses
+// each, so every pass asks for them a few records ahead, in three stages (Prefetch.h).
+constexpr std::size_t kRecordsAhead = 4;
+constexpr std::size_t kRecordHead = 3 * kCacheLine;  // the fields every frame reads come first
+
+template <class Rec>
+void prefetch_record(const Rec& r, int stage, bool with_body) {
+    if (stage == 1) {
+        prefetch(r.comp, sizeof(*r.comp));
+        if constexpr (std::is_same_v<Rec, BodyRec>) {
+            if (with_body) {  // its poses, then its velocities
+                prefetch(r.body.get(), 3 * kCacheLine);
+                prefetch(&r.body->getLinearVelocity(), 2 * sizeof(btVector3));
+            }
+        }
+    } else if (r.comp && r.comp->attached()) {
+        prefetch(&r.comp->game_object(), 2 * kCacheLine);
+    }
+}
+
+// Calls f(record) for every record in order (dead ones included).
+template <class Rec, class F>
+void each_record(std::vector<std::unique_ptr<Rec>>& records, bool with_body, F&& f) {
+    for_each_prefetched(
+        records, kRecordsAhead, 3,
+        [with_body](const std::unique_ptr<Rec>& r, int stage) {
+            if (stage == 2)
+                prefetch(r.get(), kRecordHead);
+            else
+                prefetch_record(*r, stage, with_body);
+        },
+        [&f](std::unique_ptr<Rec>& r) { f(*r); });
 }
 
 bool same_keys(const Pair& a, const Pair& b) {
@@ -288,29 +325,31 @@ void Impl::set_owner(ColliderRec& c, BodyRec* owner) {
 void Impl::sync() {
     dirty = false;
     compact();
-    for (auto& b : bodies)
-        if (b->comp) sync_body_settings(*b);
+    each_record(bodies, false, [this](BodyRec& b) {
+        if (b.comp) sync_body_settings(b);
+    });
     const bool all_owners = owners_dirty;
     owners_dirty = false;
-    for (auto& c : colliders) {
-        if (!c->comp) continue;
-        if (all_owners || chain_changed(*c)) {
-            c->chain.clear();
-            for (const GameObject* o = &c->comp->game_object(); o; o = o->parent())
-                c->chain.push_back(o);
-            BodyRec* owner = find_owner(c->comp->game_object());
-            if (owner != c->owner) {
+    each_record(colliders, false, [this, all_owners](ColliderRec& c) {
+        if (!c.comp) return;
+        if (all_owners || chain_changed(c)) {
+            c.chain.clear();
+            for (const GameObject* o = &c.comp->game_object(); o; o = o->parent())
+                c.chain.push_back(o);
+            BodyRec* owner = find_owner(c.comp->game_object());
+            if (owner != c.owner) {
                 // A standalone collider meets the broad phase afresh under its new owner.
-                detach(*c);
-                set_owner(*c, owner);
+                detach(c);
+                set_owner(c, owner);
             }
         }
-        sync_collider(*c);
-    }
+        sync_collider(c);
+    });
     for (auto& b : bodies)
         if (b->comp && b->compound_changed) finish_compound(*b);
-    for (auto& b : bodies)
-        if (b->in_world) sync_body_pose(*b);
+    each_record(bodies, false, [this](BodyRec& b) {
+        if (b.in_world) sync_body_pose(b);
+    });
 }
 
 BodyRec* Impl::find_owner(const GameObject& obj) const {
@@ -645,14 +684,14 @@ void Impl::step(float dt) {
     stepping = true;
     sync();
     stepping = false;
-    for (auto& b : bodies) {
-        if (b->in_world) {
-            apply_requests(*b);
-        } else if (b->comp) {
-            b->comp->move_to_.reset();
-            b->comp->force_ = Vec3(0.0f);
+    each_record(bodies, true, [this](BodyRec& b) {
+        if (b.in_world) {
+            apply_requests(b);
+        } else if (b.comp) {
+            b.comp->move_to_.reset();
+            b.comp->force_ = Vec3(0.0f);
         }
-    }
+    });
     // Exactly one step of dt: no sub-steps, no interpolation.
     dynamics.stepSimulation(dt, 0, dt);
     // The step's own manifolds, read before anything moves again.
@@ -660,8 +699,9 @@ void Impl::step(float dt) {
     // Only what the step itself moved needs a new broad-phase box: dynamic bodies and the
     // colliders riding them. Bullet's broad phase finds the new pairs of a box that grows out of
     // its margin right away, and drops the pairs that came apart in the next step's pass.
-    for (auto& b : bodies)
-        if (b->in_world && write_back(*b)) dynamics.updateSingleAabb(b->body.get());
+    each_record(bodies, true, [this](BodyRec& b) {
+        if (b.in_world && write_back(b)) dynamics.updateSingleAabb(b.body.get());
+    });
     for (auto& c : colliders)
         if (c->place == Place::Standalone && c->owner && place(*c, false))
             dynamics.updateSingleAabb(c->object.get());
@@ -917,6 +957,11 @@ void PhysicsWorld::sync_transforms() { impl_->sync(); }
 
 std::size_t PhysicsWorld::contact_count() const { return impl_->touching.size(); }
 
+void PhysicsWorld::prefetch_rays(const Vec3& origin, int stage) const {
+    if (physics_detail::finite(origin))
+        impl_->broadphase.grid().prefetch_around(physics_detail::to_bt(origin), stage);
+}
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float max_distance,
                            RaycastHit& hit) {
     hit = RaycastHit{};
@@ -956,6 +1001,10 @@ void PhysicsWorld::static_geometry(std::vector<Vec3>& vertices, std::vector<int>
         if (impl_->find_owner(o)) continue;
         comp.triangles(vertices, indices);
     }
+}
+
+void Physics::prefetch_rays(const World& world, const Vec3& origin, int stage) {
+    if (const auto* p = world.system<PhysicsWorld>()) p->prefetch_rays(origin, stage);
 }
 
 bool Physics::raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance,

@@ -297,6 +297,16 @@ public:
     }
 };
 
+// Bullet's world with the same per-step passes over every object, each asking for the memory of
+// the objects a few places on while it works on one (platform/core/Prefetch.h): a world of
+// thousands of bodies does not fit in the caches, and these passes otherwise wait on each.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar step) override;
+    void updateAabbs() override;
+};
+
 inline BodyRec* owner_of(const btBroadphaseProxy* p) {
     const auto* t = static_cast<const ObjectTag*>(
         static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
@@ -393,7 +403,7 @@ struct Impl {
     GridBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;  // outlives the world that calls it
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    StepWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<BodyRec>> bodies;         // scene order, dead ones included
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // scene order, dead ones included

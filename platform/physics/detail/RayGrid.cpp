@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/detail/PhysicsImpl.h"
 #include "platform/physics/detail/RayShapes.h"
 
@@ -36,6 +37,24 @@ const RayGrid::Cell* RayGrid::find(int x, int z, BlockCursor& at) const {
     if (!at.block) return nullptr;
     const std::uint32_t i = at.block->cell[local(x, z)];
     return i ? &cells_[i - 1] : nullptr;
+}
+
+void RayGrid::prefetch_around(const btVector3& p, int stage) const {
+    const int cx = column(p.x()), cz = column(p.z());
+    BlockCursor at;
+    for (int z = cz - 1; z <= cz + 1; ++z) {
+        for (int x = cx - 1; x <= cx + 1; ++x) {
+            const Cell* c = find(x, z, at);
+            if (!c) continue;
+            if (stage > 0) {
+                prefetch(c, sizeof(Cell));
+            } else if (c->n > 0) {
+                prefetch(c->first.object, 2 * kCacheLine);  // its pose
+                prefetch(c->first.solid, sizeof(RaySolid));
+                if (c->n > 1) prefetch(more_[c->more - 1].data(), (c->n - 1) * sizeof(Entry));
+            }
+        }
+    }
 }
 
 void RayGrid::grow() {

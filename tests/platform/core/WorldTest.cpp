@@ -1,6 +1,7 @@
 // The frame order, set-up order, activation, destruction and look-ups of the World.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ public:
     }
 };
 
+// Records the memory hints it gets ahead of its update.
+class HintedProbe : public Probe {
+public:
+    void prefetch_update(int stage) const override {
+        if (trace) trace->push_back(game_object().name() + ":hint" + std::to_string(stage));
+    }
+};
+
 struct WorldTest : ::testing::Test {
     std::vector<std::string> trace;
     test::TestWorld tw{0.02};
@@ -39,6 +48,38 @@ TEST_F(WorldTest, OneFrameRunsTheHooksInOrder) {
     p->invoke(&Probe::later, 0.0);
     tw.step();
     EXPECT_EQ(trace, (std::vector<std::string>{"p:awake", "p:start", "p:fixed", "p:update", "p:call", "p:late"}));
+}
+
+TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
+    // Hints are given a few places ahead, the farthest stage first; the first components of
+    // the pass get only the stages their place allows. Updates keep scene order.
+    constexpr int kComponents = 9;
+    for (int i = 0; i < kComponents; ++i)
+        tw->create_object(std::to_string(i))->add_component<HintedProbe>();
+    tw.step();
+    trace.clear();
+    tw.step();
+    std::vector<std::string> updates;
+    for (const std::string& t : trace)
+        if (t.ends_with(":update")) updates.push_back(t);
+    ASSERT_EQ(updates.size(), static_cast<std::size_t>(kComponents));
+    for (int i = 0; i < kComponents; ++i) {
+        const std::string name = std::to_string(i);
+        EXPECT_EQ(updates[static_cast<std::size_t>(i)], name + ":update");
+        std::vector<int> stages;
+        bool updated = false;
+        for (const std::string& t : trace) {
+            if (t == name + ":update") updated = true;
+            if (t.starts_with(name + ":hint")) {
+                EXPECT_FALSE(updated) << t << " came after the update";
+                stages.push_back(t.back() - '0');
+            }
+        }
+        // A suffix of 3, 2, 1, 0: one stage for each place before this one, up to four.
+        const int expected = std::min(i, 4);
+        ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
+        for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
+    }
 }
 
 TEST_F(WorldTest, InactiveObjectsWaitForTheirSetUpAndSkipHooks) {
