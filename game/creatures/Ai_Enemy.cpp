@@ -44,10 +44,10 @@ void Ai_Enemy::prefetch_update(int stage) const {
     constexpr std::size_t kObject = 2 * kCacheLine;  // a GameObject's per-frame fields
     const auto waypoint = static_cast<std::size_t>(way);
     switch (stage) {
-        case 3:
+        case 4:
             prefetch(this, sizeof(*this));
             break;
-        case 2:
+        case 3:
             prefetch(Ray_rotater.data(), Ray_rotater.size() * sizeof(ObjRef));
             if (waypoint < Way_Points.size()) prefetch(&Way_Points[waypoint], sizeof(ObjRef));
             prefetch(canvas.address(), kObject);
@@ -57,14 +57,17 @@ void Ai_Enemy::prefetch_update(int stage) const {
             prefetch(agent_.address(), sizeof(NavAgent));
             break;
         default:
-            if (stage == 1) {
+            if (stage == 2) {
                 for (const ObjRef& e : Ray_rotater) prefetch(e.address(), kObject);
                 if (waypoint < Way_Points.size())
                     prefetch(Way_Points[waypoint].address(), kObject);
                 if (const ClipPlayer* c = clips_.address()) c->prefetch_states();
             }
             if (const NavAgent* a = agent_.address()) a->prefetch_step(stage);
-            Physics::prefetch_rays(world(), transform().position(), stage);
+            if (stage <= 1) {
+                if (const Rigidbody* r = rig.address()) r->prefetch_pose(stage);
+                Physics::prefetch_rays(world(), transform().position(), stage);
+            }
             break;
     }
 }

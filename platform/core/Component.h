@@ -33,11 +33,13 @@ public:
     virtual void start() {}
     virtual void update() {}
     // A memory hint ahead of update(): the update pass calls it for the components a few places
-    // before the one it updates, with `stage` 3, 2, 1, then 0 as the component's turn nears
-    // (its own first two cache lines were asked for before stage 3, its object's two at stage 3). A stage may read what earlier
-    // stages asked for and ask (platform/core/Prefetch.h) for what that points at; it changes
-    // nothing. A component whose update reads memory of its own beyond its object and itself
-    // (a creature's children, say) says so here, so a world of many of them waits less.
+    // before the one it updates, with `stage` counting down from kPrefetchStages - 1 to 0 as the
+    // component's turn nears (its own first two cache lines were asked for before the first
+    // stage, its object's two at the first). A stage may read what earlier stages asked for and
+    // ask (platform/core/Prefetch.h) for what that points at; it changes nothing. A component
+    // whose update reads memory of its own beyond its object and itself (a creature's children,
+    // say) says so here, so a world of many of them waits less.
+    static constexpr int kPrefetchStages = 5;
     virtual void prefetch_update(int /*stage*/) const {}
     virtual void late_update() {}
     virtual void fixed_update() {}

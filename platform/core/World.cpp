@@ -103,10 +103,6 @@ void World::mark_destroy(GameObject* obj) {
 
 namespace {
 
-// Memory hints ahead of the per-frame hooks (Component::prefetch_update): a component's first
-// two cache lines are asked for one place before its first stage, its object's two at that one.
-constexpr int kUpdatePrefetchStages = 4;
-
 struct HookMask {
     bool update, late, fixed;
 };
@@ -408,12 +404,12 @@ void World::frame(double raw_dt) {
     fixed_steps();
     // 5. Per-frame hooks.
     for_each_prefetched(
-        updates_, 1, kUpdatePrefetchStages + 1,
+        updates_, 1, Component::kPrefetchStages + 1,
         [](const Component* c, int stage) {
-            if (stage == kUpdatePrefetchStages) {
+            if (stage == Component::kPrefetchStages) {
                 prefetch(c, 2 * kCacheLine);
             } else {
-                if (stage == kUpdatePrefetchStages - 1) prefetch(c->object_, 2 * kCacheLine);
+                if (stage == Component::kPrefetchStages - 1) prefetch(c->object_, 2 * kCacheLine);
                 c->prefetch_update(stage);
             }
         },

@@ -232,15 +232,25 @@ float NavAgent::remaining_distance() const {
 void NavAgent::prefetch_step(int stage) const {
     // A corridor's first polygons: the one under the agent and those the step may walk into.
     constexpr std::size_t kCorridorHead = 16;
-    if (stage == 1) {
+    if (stage >= 2) {
         if (attached()) prefetch(&game_object(), 2 * kCacheLine);
         prefetch(corridor_.data(), std::min(corridor_.size(), kCorridorHead) * sizeof(dtPolyRef));
-    } else if (stage == 0 && !corridor_.empty() && system_ && system_->surface()) {
-        const dtNavMesh& mesh = *system_->surface()->impl().mesh;
-        unsigned int salt = 0, tile = 0, poly = 0;
-        mesh.decodePolyId(corridor_.front(), salt, tile, poly);
-        if (static_cast<int>(tile) < mesh.getMaxTiles())
-            prefetch(mesh.getTile(static_cast<int>(tile)), sizeof(dtMeshTile));
+        return;
+    }
+    if (corridor_.empty() || !system_ || !system_->surface()) return;
+    const dtNavMesh& mesh = *system_->surface()->impl().mesh;
+    unsigned int salt = 0, tile = 0, poly = 0;
+    mesh.decodePolyId(corridor_.front(), salt, tile, poly);
+    if (static_cast<int>(tile) >= mesh.getMaxTiles()) return;
+    const dtMeshTile* t = mesh.getTile(static_cast<int>(tile));
+    if (stage == 1) {
+        prefetch(t, sizeof(dtMeshTile));
+    } else if (t->header && t->polys) {
+        // The tile's header and the polygon (the index is checked where it is used).
+        prefetch(t->header, sizeof(dtMeshHeader));
+        prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(t->polys) +
+                                               poly * sizeof(dtPoly)),
+                 sizeof(dtPoly));
     }
 }
 

@@ -48,9 +48,9 @@ public:
     // Moves the agent to the surface point nearest `p` at once; a path is planned again from there.
     bool warp(const Vec3& p);
 
-    // A memory hint ahead of a step or a new destination, in stage 1 then 0 as the agent's turn
+    // A memory hint ahead of a step or a new destination, in stages 2, 1, 0 as the agent's turn
     // nears (the agent itself asked for before): its object and corridor, then the tile it
-    // stands on (Prefetch.h). Changes nothing.
+    // stands on, then that tile's header and polygon (Prefetch.h). Changes nothing.
     void prefetch_step(int stage) const;
 
     void awake() override;

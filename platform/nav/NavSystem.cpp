@@ -117,10 +117,10 @@ void NavSystem::advance(float dt) {
     if (!surface_ || !(dt > 0.0f)) return;
     // One agent each; the next few agents' memory is asked for while one steps.
     for_each_prefetched(
-        agents_, 1, 3,
+        agents_, 1, 4,
         [](const NavAgent* a, int stage) {
             if (!a) return;
-            if (stage == 2)
+            if (stage == 3)
                 prefetch(a, sizeof(NavAgent));
             else
                 a->prefetch_step(stage);

@@ -959,7 +959,7 @@ std::size_t PhysicsWorld::contact_count() const { return impl_->touching.size();
 
 void PhysicsWorld::prefetch_rays(const Vec3& origin, int stage) const {
     if (physics_detail::finite(origin))
-        impl_->broadphase.grid().prefetch_around(physics_detail::to_bt(origin), stage);
+        impl_->broadphase.grid().prefetch_column(physics_detail::to_bt(origin), stage);
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float max_distance,

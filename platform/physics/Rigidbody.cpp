@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/Geometry.h"
@@ -193,6 +194,14 @@ void Rigidbody::on_destroy() {
 void Rigidbody::settings_changed() {
     ++settings_version_;
     if (physics_) physics_->mark_dirty();
+}
+
+void Rigidbody::prefetch_pose(int stage) const {
+    if (!rec_) return;
+    if (stage >= 1)
+        prefetch(rec_);  // its head names Bullet's body
+    else
+        prefetch(rec_->body.get(), 2 * kCacheLine);
 }
 
 }  // namespace sk

@@ -94,6 +94,9 @@ public:
     // The body's pose as physics holds it (the transform's until the body is simulated).
     Vec3 position() const;
     Quat rotation() const;
+    // A memory hint ahead of a creature's update (Component::prefetch_update): stage 1 asks for
+    // the body's physics record, stage 0 for the pose position() and rotation() read.
+    void prefetch_pose(int stage) const;
 
     void awake() override;
     void on_active_changed(bool active) override;

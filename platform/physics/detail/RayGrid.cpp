@@ -39,21 +39,16 @@ const RayGrid::Cell* RayGrid::find(int x, int z, BlockCursor& at) const {
     return i ? &cells_[i - 1] : nullptr;
 }
 
-void RayGrid::prefetch_around(const btVector3& p, int stage) const {
-    const int cx = column(p.x()), cz = column(p.z());
+void RayGrid::prefetch_column(const btVector3& p, int stage) const {
     BlockCursor at;
-    for (int z = cz - 1; z <= cz + 1; ++z) {
-        for (int x = cx - 1; x <= cx + 1; ++x) {
-            const Cell* c = find(x, z, at);
-            if (!c) continue;
-            if (stage > 0) {
-                prefetch(c, sizeof(Cell));
-            } else if (c->n > 0) {
-                prefetch(c->first.object, 2 * kCacheLine);  // its pose
-                prefetch(c->first.solid, sizeof(RaySolid));
-                if (c->n > 1) prefetch(more_[c->more - 1].data(), (c->n - 1) * sizeof(Entry));
-            }
-        }
+    const Cell* c = find(column(p.x()), column(p.z()), at);
+    if (!c) return;
+    if (stage > 0) {
+        prefetch(c, sizeof(Cell));
+    } else if (c->n > 0) {
+        prefetch(c->first.object, 2 * kCacheLine);  // its pose
+        prefetch(c->first.solid, sizeof(RaySolid));
+        if (c->n > 1) prefetch(more_[c->more - 1].data(), (c->n - 1) * sizeof(Entry));
     }
 }
 

@@ -54,10 +54,11 @@ public:
 
     std::size_t wide_count() const { return wide_.size(); }
 
-    // A memory hint ahead of rays from near `p` (Prefetch.h): stage 1 asks for the cells of the
-    // 3 x 3 columns around it, stage 0 for what they hold (the first box's object and solid,
-    // the list of the rest).
-    void prefetch_around(const btVector3& p, int stage) const;
+    // A memory hint ahead of rays from `p` (Prefetch.h): stage 1 asks for the cell of the column
+    // holding it, stage 0 for what the cell holds (the first box's object and solid, the list of
+    // the rest). A creature's rays start there, inside its own body; asking for more columns
+    // cost more than it saved.
+    void prefetch_column(const btVector3& p, int stage) const;
 
 private:
     struct Rec {

@@ -53,7 +53,7 @@ TEST_F(WorldTest, OneFrameRunsTheHooksInOrder) {
 TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
     // Hints are given a few places ahead, the farthest stage first; the first components of
     // the pass get only the stages their place allows. Updates keep scene order.
-    constexpr int kComponents = 9;
+    constexpr int kComponents = Component::kPrefetchStages + 4;
     for (int i = 0; i < kComponents; ++i)
         tw->create_object(std::to_string(i))->add_component<HintedProbe>();
     tw.step();
@@ -75,8 +75,8 @@ TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
                 stages.push_back(t.back() - '0');
             }
         }
-        // A suffix of 3, 2, 1, 0: one stage for each place before this one, up to four.
-        const int expected = std::min(i, 4);
+        // A suffix of ..., 2, 1, 0: one stage for each place before this one, up to all.
+        const int expected = std::min(i, Component::kPrefetchStages);
         ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
         for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
     }
