@@ -39,7 +39,7 @@ void Ai_Enemy::start() {
 
 void Ai_Enemy::prefetch_update(int stage) const {
     // What update() reads besides this object: the emitters it turns and casts from and the
-    // columns their rays start in, the waypoint it walks to, the canvas it shows, the bar, body,
+    // column their rays start in, the waypoint it walks to, the canvas it shows, the bar, body,
     // clips and agent it asks.
     constexpr std::size_t kObject = 2 * kCacheLine;  // a GameObject's per-frame fields
     const auto waypoint = static_cast<std::size_t>(way);
@@ -61,11 +61,12 @@ void Ai_Enemy::prefetch_update(int stage) const {
                 for (const ObjRef& e : Ray_rotater) prefetch(e.address(), kObject);
                 if (waypoint < Way_Points.size())
                     prefetch(Way_Points[waypoint].address(), kObject);
-                if (const ClipPlayer* c = clips_.address()) c->prefetch_states();
+                if (const ClipPlayer* c = clips_.get()) c->prefetch_states();
             }
-            if (const NavAgent* a = agent_.address()) a->prefetch_step(stage);
+            // Read through, so only live ones (their object is this one, at hand by now).
+            if (const NavAgent* a = agent_.get()) a->prefetch_step(stage);
             if (stage <= 1) {
-                if (const Rigidbody* r = rig.address()) r->prefetch_pose(stage);
+                if (const Rigidbody* r = rig.get()) r->prefetch_pose(stage);
                 Physics::prefetch_rays(world(), transform().position(), stage);
             }
             break;

@@ -102,7 +102,6 @@ void World::mark_destroy(GameObject* obj) {
 }
 
 namespace {
-
 struct HookMask {
     bool update, late, fixed;
 };

@@ -238,11 +238,12 @@ void NavAgent::prefetch_step(int stage) const {
         return;
     }
     if (corridor_.empty() || !system_ || !system_->surface()) return;
-    const dtNavMesh& mesh = *system_->surface()->impl().mesh;
+    const dtNavMesh* mesh = system_->surface()->impl().mesh.get();
+    if (!mesh) return;
     unsigned int salt = 0, tile = 0, poly = 0;
-    mesh.decodePolyId(corridor_.front(), salt, tile, poly);
-    if (static_cast<int>(tile) >= mesh.getMaxTiles()) return;
-    const dtMeshTile* t = mesh.getTile(static_cast<int>(tile));
+    mesh->decodePolyId(corridor_.front(), salt, tile, poly);
+    if (static_cast<int>(tile) >= mesh->getMaxTiles()) return;
+    const dtMeshTile* t = mesh->getTile(static_cast<int>(tile));
     if (stage == 1) {
         prefetch(t, sizeof(dtMeshTile));
     } else if (t->header && t->polys) {

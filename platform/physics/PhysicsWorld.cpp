@@ -91,7 +91,7 @@ void prefetch_record(const Rec& r, int stage, bool with_body) {
     if (stage == 1) {
         prefetch(r.comp, sizeof(*r.comp));
         if constexpr (std::is_same_v<Rec, BodyRec>) {
-            if (with_body) {  // its poses, then its velocities
+            if (with_body && r.body) {  // its poses, then its velocities
                 prefetch(r.body.get(), 3 * kCacheLine);
                 prefetch(&r.body->getLinearVelocity(), 2 * sizeof(btVector3));
             }
