@@ -20,6 +20,7 @@ class Component {
     // Cached: not removed, set up, enabled and on an active object. The frame loops test this
     // one byte, kept next to the vtable pointer, instead of walking to the object.
     bool runnable_ = false;
+    bool hints_update_ = false;  // its class gives memory hints ahead of update()
 
 public:
     Component() = default;

@@ -103,7 +103,7 @@ void World::mark_destroy(GameObject* obj) {
 
 namespace {
 struct HookMask {
-    bool update, late, fixed;
+    bool update, late, fixed, hint;
 };
 
 // Which per-frame hooks a component's class overrides, found once per class. This reads the
@@ -117,9 +117,12 @@ HookMask hooks_of(Component* c) {
     static const Fn base_update = reinterpret_cast<Fn>(base.*(&Component::update));
     static const Fn base_late = reinterpret_cast<Fn>(base.*(&Component::late_update));
     static const Fn base_fixed = reinterpret_cast<Fn>(base.*(&Component::fixed_update));
+    using HintFn = void (*)(const Component*, int);
+    static const HintFn base_hint = reinterpret_cast<HintFn>(base.*(&Component::prefetch_update));
     return {reinterpret_cast<Fn>(c->*(&Component::update)) != base_update,
             reinterpret_cast<Fn>(c->*(&Component::late_update)) != base_late,
-            reinterpret_cast<Fn>(c->*(&Component::fixed_update)) != base_fixed};
+            reinterpret_cast<Fn>(c->*(&Component::fixed_update)) != base_fixed,
+            reinterpret_cast<HintFn>(c->*(&Component::prefetch_update)) != base_hint};
 }
 #pragma GCC diagnostic pop
 
@@ -137,6 +140,8 @@ void World::register_component(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
     const HookMask m = hooks_of(c);
+    c->hints_update_ = m.update && m.hint;
+    hinted_updates_ += c->hints_update_;
     if (m.update) updates_.push_back(c);
     if (m.late) late_updates_.push_back(c);
     if (m.fixed) fixed_updates_.push_back(c);
@@ -225,6 +230,8 @@ void World::compact() {
     auto gone = [](Component* c) { return c->removed_; };
     for (auto* v : {&components_, &pending_start_, &updates_, &late_updates_, &fixed_updates_})
         v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+    hinted_updates_ = static_cast<std::size_t>(std::count_if(
+        updates_.begin(), updates_.end(), [](const Component* c) { return c->hints_update_; }));
     graveyard_.clear();
     components_dirty_ = false;
 }
@@ -295,6 +302,7 @@ void World::unload_all() {
     components_.clear();
     pending_start_.clear();
     updates_.clear();
+    hinted_updates_ = 0;
     late_updates_.clear();
     fixed_updates_.clear();
     graveyard_.clear();
@@ -401,20 +409,31 @@ void World::frame(double raw_dt) {
     run_starts();
     // 4. Fixed steps.
     fixed_steps();
-    // 5. Per-frame hooks.
-    for_each_prefetched(
-        updates_, 1, Component::kPrefetchStages + 1,
-        [](const Component* c, int stage) {
-            if (stage == Component::kPrefetchStages) {
-                prefetch(c, 2 * kCacheLine);
-            } else {
-                if (stage == Component::kPrefetchStages - 1) prefetch(c->object_, 2 * kCacheLine);
-                c->prefetch_update(stage);
-            }
-        },
-        [](Component* c) {
+    // 5. Per-frame hooks. With components that give memory hints among them (creatures), the
+    // pass asks for the memory of the components ahead; a hint of a component that gives none
+    // would only cost a call.
+    if (hinted_updates_ == 0) {
+        const std::size_t n = updates_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = updates_[i];
             if (c->runnable_) c->update();
-        });
+        }
+    } else {
+        for_each_prefetched(
+            updates_, 1, Component::kPrefetchStages + 1,
+            [](const Component* c, int stage) {
+                if (stage == Component::kPrefetchStages) {
+                    prefetch(c, 2 * kCacheLine);
+                } else if (c->hints_update_) {
+                    if (stage == Component::kPrefetchStages - 1)
+                        prefetch(c->object_, 2 * kCacheLine);
+                    c->prefetch_update(stage);
+                }
+            },
+            [](Component* c) {
+                if (c->runnable_) c->update();
+            });
+    }
     // 6. Delayed calls and routines.
     scheduler_.run_due(clock_.time(), clock_.frame_count(), clock_.time_scale() > 0.0f, *this);
     // 7. Navigation and animation.

@@ -169,6 +169,7 @@ private:
     // Only the components whose class overrides the hook, in scene order: a frame costs nothing
     // for hooks nobody wrote.
     std::vector<Component*> updates_;
+    std::size_t hinted_updates_ = 0;  // of updates_, those whose class gives memory hints
     std::vector<Component*> late_updates_;
     std::vector<Component*> fixed_updates_;
     std::vector<Component*> pending_start_;
