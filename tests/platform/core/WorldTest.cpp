@@ -52,8 +52,11 @@ TEST_F(WorldTest, OneFrameRunsTheHooksInOrder) {
 
 TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
     // Hints are given a few places ahead, the farthest stage first; the first components of
-    // the pass get only the stages their place allows. Updates keep scene order.
+    // the pass get only the stages their place allows (two plain components, which give no
+    // hints, come first and count as places). Updates keep scene order.
+    constexpr int kPlain = 2;
     constexpr int kComponents = Component::kPrefetchStages + 4;
+    for (int i = 0; i < kPlain; ++i) probe("plain" + std::to_string(i));
     for (int i = 0; i < kComponents; ++i)
         tw->create_object(std::to_string(i))->add_component<HintedProbe>();
     tw.step();
@@ -62,10 +65,12 @@ TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
     std::vector<std::string> updates;
     for (const std::string& t : trace)
         if (t.ends_with(":update")) updates.push_back(t);
-    ASSERT_EQ(updates.size(), static_cast<std::size_t>(kComponents));
+    ASSERT_EQ(updates.size(), static_cast<std::size_t>(kPlain + kComponents));
+    for (int i = 0; i < kPlain; ++i)
+        EXPECT_EQ(updates[static_cast<std::size_t>(i)], "plain" + std::to_string(i) + ":update");
     for (int i = 0; i < kComponents; ++i) {
         const std::string name = std::to_string(i);
-        EXPECT_EQ(updates[static_cast<std::size_t>(i)], name + ":update");
+        EXPECT_EQ(updates[static_cast<std::size_t>(kPlain + i)], name + ":update");
         std::vector<int> stages;
         bool updated = false;
         for (const std::string& t : trace) {
@@ -76,7 +81,7 @@ TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
             }
         }
         // A suffix of ..., 2, 1, 0: one stage for each place before this one, up to all.
-        const int expected = std::min(i, Component::kPrefetchStages);
+        const int expected = std::min(kPlain + i, Component::kPrefetchStages);
         ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
         for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
     }
