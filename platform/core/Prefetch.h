@@ -30,7 +30,7 @@ inline void prefetch(const void* p, std::size_t bytes = 1) {
 // warm changes nothing. The item count is taken once, as a plain index loop would.
 template <class Items, class Warm, class Body>
 void for_each_prefetched(Items& items, std::size_t ahead, int stages, Warm&& warm, Body&& body) {
-    const std::size_t n = items.size();
+    const auto n = static_cast<std::size_t>(items.size());
     for (std::size_t i = 0; i < n; ++i) {
         for (int k = stages - 1; k >= 0; --k) {
             const std::size_t j = i + (static_cast<std::size_t>(k) + 1) * ahead;

@@ -22,33 +22,36 @@ void prefetch_body(const btCollisionObject* o) {
 }  // namespace
 
 void StepWorld::saveKinematicState(btScalar step) {
-    btCollisionObjectArray& objects = getCollisionObjectArray();
-    const int n = objects.size();
-    const int ahead = static_cast<int>(kAhead);
-    for (int i = 0; i < n; ++i) {
-        if (i + 2 * ahead < n) prefetch_far(objects[i + 2 * ahead]);
-        if (i + ahead < n) prefetch_body(objects[i + ahead]);
-        btRigidBody* body = btRigidBody::upcast(objects[i]);
-        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-            body->saveKinematicState(step);  // for the velocities of the next step
-    }
+    for_each_prefetched(
+        getCollisionObjectArray(), kAhead, 2,
+        [](const btCollisionObject* o, int stage) {
+            if (stage == 1)
+                prefetch_far(o);
+            else
+                prefetch_body(o);
+        },
+        [step](btCollisionObject* o) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(step);  // for the velocities of the next step
+        });
 }
 
 void StepWorld::updateAabbs() {
-    btCollisionObjectArray& objects = getCollisionObjectArray();
-    const int n = objects.size();
-    const int ahead = static_cast<int>(kAhead);
-    for (int i = 0; i < n; ++i) {
-        if (i + 2 * ahead < n) prefetch_far(objects[i + 2 * ahead]);
-        if (i + ahead < n) {
-            // The box comes from the shape and goes to the broad-phase proxy.
-            const btCollisionObject* o = objects[i + ahead];
-            prefetch(o->getCollisionShape(), 2 * kCacheLine);
-            prefetch(o->getBroadphaseHandle(), sizeof(btDbvtProxy));
-        }
-        btCollisionObject* o = objects[i];
-        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
-    }
+    for_each_prefetched(
+        getCollisionObjectArray(), kAhead, 2,
+        [](const btCollisionObject* o, int stage) {
+            if (stage == 1) {
+                prefetch_far(o);
+            } else {
+                // The box comes from the shape and goes to the broad-phase proxy.
+                prefetch(o->getCollisionShape(), 2 * kCacheLine);
+                prefetch(o->getBroadphaseHandle(), sizeof(btDbvtProxy));
+            }
+        },
+        [this](btCollisionObject* o) {
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        });
 }
 
 }  // namespace sk::physics_detail
