@@ -388,6 +388,7 @@ void Impl::sync_body_settings(BodyRec& b) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
         }
+        if (was_kinematic != b.kinematic && b.in_world) refresh_pairs(b);
         rb.setGravity(r.use_gravity_ && !b.kinematic ? to_bt(physics.gravity())
                                                      : btVector3(0, 0, 0));
         const btVector3 lin = axis_factors(r.constraints_, Freeze::PositionX);
@@ -417,6 +418,12 @@ void Impl::sync_body_settings(BodyRec& b) {
         dynamics.removeRigidBody(&rb);
         b.in_world = false;
     }
+}
+
+void Impl::refresh_pairs(BodyRec& b) {
+    dynamics.refreshBroadphaseProxy(b.body.get());
+    for (ColliderRec* c : b.riders)
+        if (c->place == Place::Standalone) dynamics.refreshBroadphaseProxy(c->object.get());
 }
 
 void Impl::sync_collider(ColliderRec& c) {

@@ -313,12 +313,23 @@ inline BodyRec* owner_of(const btBroadphaseProxy* p) {
     return t->body ? t->body : t->collider->owner;
 }
 
-// Broad-phase pairs: never two static colliders, never two parts of one body.
+// Broad-phase pairs: never two parts of one body, and only pairs something reads: a trigger on
+// either side, or a dynamic body. Two solid colliders of which none moves by the simulation
+// (static ones, kinematic bodies and what rides them) neither push each other nor report a
+// touch, and a crowd of kinematic creatures on one ground would otherwise keep a pair each
+// that every step walks several times. A body that turns dynamic meets the broad phase afresh
+// (Impl::refresh_pairs).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const BodyRec* a = owner_of(p0);
         const BodyRec* b = owner_of(p1);
-        return (a || b) && a != b;
+        if (a == b) return false;  // two parts of one body, or two static colliders
+        if ((a && !a->kinematic) || (b && !b->kinematic)) return true;
+        return is_trigger(p0) || is_trigger(p1);
+    }
+    static bool is_trigger(const btBroadphaseProxy* p) {
+        return (static_cast<const btCollisionObject*>(p->m_clientObject)->getCollisionFlags() &
+                btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
     }
 };
 
@@ -383,6 +394,9 @@ struct Impl {
     bool place(ColliderRec& c, bool force);
     void finish_compound(BodyRec& b);
     void update_mass(BodyRec& b);
+    // The broad phase pairs the body and its standalone riders afresh (after it turned
+    // kinematic or dynamic, which decides which of its pairs are kept).
+    void refresh_pairs(BodyRec& b);
 
     // step() parts
     void apply_requests(BodyRec& b);

@@ -191,6 +191,35 @@ TEST(Contacts, CollisionEnterOnceOnBothObjects) {
     EXPECT_EQ(log, (Log{"ground hit crate/pick", "crate hit ground/Untagged"}));
 }
 
+// A kinematic crate resting on the ground touches it without a report; once it turns dynamic
+// the touch counts (the broad phase keeps no pair between two immovable solids, so the switch
+// must bring the pair back); turning kinematic ends the touch, and turning dynamic again counts
+// a new one.
+TEST(Contacts, ABodyTurningDynamicMeetsWhatItAlreadyTouches) {
+    test::TestWorld tw{0.02};
+    tw.load_json(R"({"objects": [
+      {"id": "ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20], "centre": [0, -0.5, 0]}]},
+      {"id": "crate", "tag": "pick", "position": [0, 0.49, 0],
+       "components": [{"type": "Rigidbody", "is_kinematic": true, "use_gravity": false}, {"type": "BoxCollider"}]}
+    ]})");
+    Log log;
+    for (const char* id : {"ground", "crate"}) tw.obj(id)->add_component<ContactLog>()->out = &log;
+    tw.step(5);
+    EXPECT_EQ(log, Log{});
+    auto* body = tw.obj("crate")->get_component<Rigidbody>();
+    body->set_is_kinematic(false);
+    body->set_use_gravity(true);
+    tw.step();
+    EXPECT_EQ(log, (Log{"ground hit crate/pick", "crate hit ground/Untagged"}));
+    log.clear();
+    body->set_is_kinematic(true);
+    tw.step(5);
+    EXPECT_EQ(log, Log{});
+    body->set_is_kinematic(false);
+    tw.step();
+    EXPECT_EQ(log, (Log{"ground hit crate/pick", "crate hit ground/Untagged"}));
+}
+
 TEST(Contacts, HooksReachStartedComponentsEvenWhenDisabled) {
     test::TestWorld tw{0.02};
     tw.load_json(kZone);
