@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/HugePages.h"
 #include "platform/core/Prefetch.h"
 #include "platform/prefs/Prefs.h"
 
@@ -63,7 +64,8 @@ GameObject* World::create_object(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject* World::spawn(const TemplateRef& t, const Vec3& position, const Quat& rotation, GameObject* parent) {
+GameObject* World::spawn(const TemplateRef& t, const Vec3& position, const Quat& rotation,
+                         GameObject* parent) {
     if (!t) return nullptr;
     GameObject* root = SceneBuilder::build_template(*this, *t.desc, parent);
     root->transform().set_position(position);
@@ -129,9 +131,10 @@ HookMask hooks_of(Component* c) {
 // The per-tag lists are in scene order, so an object is found by binary search rather than by
 // a scan of every object of its tag (a scene build retags each tagged object once).
 void erase_in_scene_order(std::vector<GameObject*>& v, const GameObject* obj) {
-    auto pos = std::lower_bound(v.begin(), v.end(), obj, [](const GameObject* a, const GameObject* b) {
-        return a->scene_order() < b->scene_order();
-    });
+    auto pos =
+        std::lower_bound(v.begin(), v.end(), obj, [](const GameObject* a, const GameObject* b) {
+            return a->scene_order() < b->scene_order();
+        });
     if (pos != v.end() && *pos == obj) v.erase(pos);
 }
 }  // namespace
@@ -150,10 +153,12 @@ void World::register_component(Component* c) {
 }
 
 void World::index_tag(GameObject* obj, std::string_view old_tag) {
-    if (auto it = by_tag_.find(std::string(old_tag)); it != by_tag_.end()) erase_in_scene_order(it->second, obj);
+    if (auto it = by_tag_.find(std::string(old_tag)); it != by_tag_.end())
+        erase_in_scene_order(it->second, obj);
     auto& v = by_tag_[obj->tag_];
-    auto pos = std::lower_bound(v.begin(), v.end(), obj,
-                                [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    auto pos = std::lower_bound(
+        v.begin(), v.end(), obj,
+        [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
     v.insert(pos, obj);
 }
 
@@ -186,11 +191,14 @@ void World::remove_object(GameObject* obj, bool bulk) {
     }
     // A bulk removal (the whole scene) clears the indexes wholesale afterwards.
     if (!bulk) {
-        if (auto it = by_tag_.find(obj->tag_); it != by_tag_.end()) erase_in_scene_order(it->second, obj);
+        if (auto it = by_tag_.find(obj->tag_); it != by_tag_.end())
+            erase_in_scene_order(it->second, obj);
         if (!obj->id_.empty()) {
-            if (auto it = by_id_.find(obj->id_); it != by_id_.end() && it->second == obj) by_id_.erase(it);
+            if (auto it = by_id_.find(obj->id_); it != by_id_.end() && it->second == obj)
+                by_id_.erase(it);
             const auto slash = obj->id_.rfind('/');
-            const std::string bare = slash == std::string::npos ? obj->id_ : obj->id_.substr(slash + 1);
+            const std::string bare =
+                slash == std::string::npos ? obj->id_ : obj->id_.substr(slash + 1);
             if (auto it = by_bare_id_.find(bare); it != by_bare_id_.end()) {
                 auto& v = it->second;
                 v.erase(std::remove(v.begin(), v.end(), obj), v.end());
@@ -262,7 +270,8 @@ const std::vector<Component*>& World::components_of_type(std::type_index t) cons
 GameObject* World::find_by_id(std::string_view id) const {
     const std::string key(id);
     if (auto it = by_id_.find(key); it != by_id_.end()) return it->second;
-    if (auto it = by_bare_id_.find(key); it != by_bare_id_.end() && it->second.size() == 1) return it->second.front();
+    if (auto it = by_bare_id_.find(key); it != by_bare_id_.end() && it->second.size() == 1)
+        return it->second.front();
     return nullptr;
 }
 
@@ -270,7 +279,8 @@ std::vector<GameObject*> World::objects() const {
     std::vector<GameObject*> out;
     for (const auto& o : pool_)
         if (o->alive_) out.push_back(o.get());
-    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    std::sort(out.begin(), out.end(),
+              [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
     return out;
 }
 
@@ -292,7 +302,8 @@ void World::unload_all() {
     std::vector<GameObject*> roots;
     for (const auto& o : pool_)
         if (o->alive_ && !o->parent_) roots.push_back(o.get());
-    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    std::sort(roots.begin(), roots.end(),
+              [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
     for (GameObject* r : roots) remove_object(r, true);
     destroy_list_.clear();
     by_id_.clear();
@@ -329,6 +340,7 @@ void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_ind
         throw;
     }
     SceneBuilder::run_awake(roots);
+    huge_pages_pending_ = true;
 }
 
 // --- the frame -------------------------------------------------------------------------------
@@ -337,7 +349,8 @@ void World::run_starts() {
     for (int round = 0; round < 16 && !pending_start_.empty(); ++round) {
         std::vector<Component*> ready;
         for (Component* c : pending_start_)
-            if (!c->removed_ && !c->started_ && c->enabled_ && c->object_->active_in_hierarchy_) ready.push_back(c);
+            if (!c->removed_ && !c->started_ && c->enabled_ && c->object_->active_in_hierarchy_)
+                ready.push_back(c);
         if (ready.empty()) break;
         std::stable_sort(ready.begin(), ready.end(), [](const Component* a, const Component* b) {
             const int oa = a->type_ ? a->type_->start_order : 1000;
@@ -345,14 +358,16 @@ void World::run_starts() {
             return oa != ob ? oa < ob : a->order_ < b->order_;
         });
         for (Component* c : ready) {
-            if (c->removed_ || c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_) continue;
+            if (c->removed_ || c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_)
+                continue;
             c->started_ = true;
             c->refresh_runnable();
             c->start();
         }
-        pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(),
-                                            [](Component* c) { return c->started_ || c->removed_; }),
-                             pending_start_.end());
+        pending_start_.erase(
+            std::remove_if(pending_start_.begin(), pending_start_.end(),
+                           [](Component* c) { return c->started_ || c->removed_; }),
+            pending_start_.end());
     }
 }
 
@@ -449,6 +464,12 @@ void World::frame(double raw_dt) {
     // 9. Removal, then the store commit.
     remove_destroyed();
     if (prefs_ && prefs_->dirty()) prefs_->commit();
+    // The first frame after a load has made what the scene needs (bodies, paths): its heap now
+    // moves to large pages.
+    if (huge_pages_pending_) {
+        huge_pages_pending_ = false;
+        back_heap_with_huge_pages();
+    }
     if (on_frame_end) on_frame_end();
 }
 

@@ -45,7 +45,8 @@ public:
 
 class World {
 public:
-    explicit World(std::shared_ptr<const Registry> registry, Prefs* prefs = nullptr, std::uint64_t seed = 1);
+    explicit World(std::shared_ptr<const Registry> registry, Prefs* prefs = nullptr,
+                   std::uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -186,6 +187,7 @@ private:
     std::optional<int> pending_index_;
     std::optional<std::filesystem::path> pending_file_;
     std::optional<std::string> load_error_;
+    bool huge_pages_pending_ = false;  // a scene loaded: large pages after its first frame
     double fixed_accumulator_ = 0.0;
     bool in_fixed_step_ = false;
 };

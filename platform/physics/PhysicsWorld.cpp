@@ -74,9 +74,9 @@ void insert_in_scene_order(std::vector<std::unique_ptr<Rec>>& v, std::unique_ptr
 template <class Rec>
 void drop_dead(std::vector<std::unique_ptr<Rec>>& v, std::size_t& dead) {
     if (dead == 0 || dead * 4 < v.size()) return;
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [](const std::unique_ptr<Rec>& x) { return !x->comp; }),
-            v.end());
+    v.erase(
+        std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<Rec>& x) { return !x->comp; }),
+        v.end());
     dead = 0;
 }
 

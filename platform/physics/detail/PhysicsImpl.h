@@ -168,8 +168,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         for (int a = 0; a < 3; ++a)
             outside = outside || from_world[a] < proxy->m_aabbMin[a] ||
                       from_world[a] > proxy->m_aabbMax[a];
-        return needs_object(*static_cast<const btCollisionObject*>(proxy->m_clientObject),
-                            outside);
+        return needs_object(*static_cast<const btCollisionObject*>(proxy->m_clientObject), outside);
     }
     // `outside_box`: the origin is known to lie outside a box around the object, so the ray
     // cannot start inside any of its colliders.
