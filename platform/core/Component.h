@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/core/Routine.h"
+#include "platform/core/Slab.h"
 
 namespace sk {
 
@@ -17,6 +18,11 @@ class World;
 struct TypeInfo;
 
 class Component {
+public:
+    // Components of a kind lie together, in the order they were made (Slab.h).
+    SK_SLAB_ALLOCATED
+
+private:
     // Cached: not removed, set up, enabled and on an active object. The frame loops test this
     // one byte, kept next to the vtable pointer, instead of walking to the object.
     bool runnable_ = false;

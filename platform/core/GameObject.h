@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Slab.h"
 #include "platform/core/Transform.h"
 
 namespace sk {
@@ -18,6 +19,7 @@ class World;
 
 class alignas(64) GameObject {
 public:
+    SK_SLAB_ALLOCATED
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
