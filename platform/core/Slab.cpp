@@ -36,7 +36,7 @@ struct SizeClass {
 struct Slabs {
     std::mutex lock;
     SizeClass classes[kLargest / kGrain + 1];
-    std::vector<void*> runs;  // kept to the end: blocks are handed out from them
+    std::vector<void*> runs;  // never freed (blocks live in them); kept for leak checkers
 };
 
 Slabs& slabs() {

@@ -340,6 +340,10 @@ void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_ind
         throw;
     }
     SceneBuilder::run_awake(roots);
+    // The scene's objects move to large pages while the load holds the frame anyway (gathering
+    // takes about 2 ms per MiB the first time); what its first frame makes (broad-phase entries,
+    // paths) follows after that frame, at little cost.
+    back_heap_with_huge_pages();
     huge_pages_pending_ = true;
 }
 
@@ -464,8 +468,6 @@ void World::frame(double raw_dt) {
     // 9. Removal, then the store commit.
     remove_destroyed();
     if (prefs_ && prefs_->dirty()) prefs_->commit();
-    // The first frame after a load has made what the scene needs (bodies, paths): its heap now
-    // moves to large pages.
     if (huge_pages_pending_) {
         huge_pages_pending_ = false;
         back_heap_with_huge_pages();

@@ -187,7 +187,7 @@ private:
     std::optional<int> pending_index_;
     std::optional<std::filesystem::path> pending_file_;
     std::optional<std::string> load_error_;
-    bool huge_pages_pending_ = false;  // a scene loaded: large pages after its first frame
+    bool huge_pages_pending_ = false;  // a scene loaded: large pages again after its first frame
     double fixed_accumulator_ = 0.0;
     bool in_fixed_step_ = false;
 };
