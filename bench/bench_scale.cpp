@@ -119,8 +119,7 @@ struct ScaleWorld {
     double build_s() const { return generate_s + parse_s + load_s + first_frame_s; }
     NavLoadInfo nav_info;
 
-    explicit ScaleWorld(int enemies, bench::ScaleKind kind = bench::ScaleKind::Hyena)
-        : n(enemies) {
+    explicit ScaleWorld(int enemies, bench::ScaleKind kind = bench::ScaleKind::Hyena) : n(enemies) {
         install_platform_systems(world);
         bench::ScaleSceneSpec layout;
         layout.kind = kind;
@@ -297,7 +296,9 @@ void BM_CreatureFrame(benchmark::State& state, bench::ScaleKind kind) {
 // The floor is stock Bullet: the engine's ray grid beside the tree is not kept up meanwhile (it
 // reads every box again when the frames resume).
 struct BareBullet {
-    explicit BareBullet(ScaleWorld& w) : bp(w.physics->impl().broadphase) { bp.set_tracking(false); }
+    explicit BareBullet(ScaleWorld& w) : bp(w.physics->impl().broadphase) {
+        bp.set_tracking(false);
+    }
     ~BareBullet() { bp.set_tracking(true); }
     physics_detail::GridBroadphase& bp;
 };
@@ -411,6 +412,53 @@ void BM_ScaleFloorNav(benchmark::State& state) {
     timed(state, [&] { follow_paths(w, f); });
 }
 
+// The cost per enemy at 10,000 against 1,000 once more, from rounds that alternate the sizes:
+// each round times a few frames of the 1,000-enemy world, then of the 10,000-enemy world, each
+// after untimed frames that bring its world back into the caches (as in a run of its own
+// frames). The load of a shared machine drifts over seconds, so two benchmarks run one after the
+// other may meet different loads (the same binary gave 1.00 and 1.95 for the ratio of their
+// medians in two short runs a minute apart); both halves of a round meet the same one. The
+// target's row is the median of the rounds' ratios.
+constexpr int kRounds = 15;
+constexpr double kPerEnemyTarget = 1.5;
+constexpr int kRoundFramesSmall = 10, kRoundFramesLarge = 2;
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+void BM_ScaleRounds(benchmark::State& state) {
+    ScaleWorld& small = scale_world(1000);
+    ScaleWorld& large = scale_world(10000);
+    // Seconds per enemy per frame over `frames` frames, after two untimed ones (the first after
+    // the other world's frames costs up to a fifth more at 1,000; the second is as any other).
+    auto per_enemy = [](ScaleWorld& w, int frames) {
+        w.world.frame(kFrame);
+        w.world.frame(kFrame);
+        const auto t = Clock::now();
+        for (int f = 0; f < frames; ++f) w.world.frame(kFrame);
+        return seconds_since(t) / frames / w.n;
+    };
+    std::vector<double> small_ns, large_ns, ratios;
+    for (auto _ : state) {
+        const auto t = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            const double a = per_enemy(small, kRoundFramesSmall);
+            const double b = per_enemy(large, kRoundFramesLarge);
+            small_ns.push_back(a * 1e9);
+            large_ns.push_back(b * 1e9);
+            ratios.push_back(b / a);
+        }
+        state.SetIterationTime(seconds_since(t));
+    }
+    state.counters["per_enemy_1000_ns"] = median_of(small_ns);
+    state.counters["per_enemy_10000_ns"] = median_of(large_ns);
+    state.counters["ratio"] = median_of(ratios);
+}
+BENCHMARK(BM_ScaleRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 #define SCALE_BENCH(fn)                 \
     BENCHMARK(fn)                       \
         ->Arg(100)                      \
@@ -441,6 +489,8 @@ public:
         std::vector<Run> all = runs;
         for (const Run& r : runs) {
             const std::string& fn = r.run_name.function_name;
+            if (fn == "BM_ScaleRounds" && r.counters.count("ratio"))
+                rounds_ratio_ = r.counters.at("ratio").value;
             if (fn.rfind("BM_CreatureFrame/", 0) == 0 &&
                 ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
                  (r.run_type == Run::RT_Iteration && r.repetitions <= 1)))
@@ -470,6 +520,11 @@ public:
 
     void Finalize() override {
         RatioReporter::Finalize();
+        if (rounds_ratio_ > 0.0)
+            std::printf(
+                "ratio: frame per enemy at 10,000 / at 1,000, in rounds alternating the "
+                "two = %.2f (target <= %.2f%s)\n",
+                rounds_ratio_, kPerEnemyTarget, rounds_ratio_ <= kPerEnemyTarget ? "" : ", MISSED");
         for (const auto& [n, frame] : frame_us_) {
             auto f = floor_us_.find(n);
             if (f == floor_us_.end() || frame <= 0.0) continue;
@@ -488,6 +543,7 @@ public:
     }
 
 private:
+    double rounds_ratio_ = 0.0;
     std::map<int, double> frame_us_, floor_us_;
     std::map<std::string, double> creature_us_;
 };
@@ -501,8 +557,9 @@ int main(int argc, char** argv) {
     sk::ScaleReporter reporter(
         {{"frame of 1,000 enemies", "BM_ScaleFrame/1000", "floor (bare rays, step, path follow)",
           "BM_ScaleFloor/1000", 1.2},
-         {"frame per enemy at 10,000", "BM_ScaleFramePerEnemy/10000", "at 1,000",
-          "BM_ScaleFramePerEnemy/1000", 1.5},
+         // The target's row is the rounds' (BM_ScaleRounds); this one is for information.
+         {"frame per enemy at 10,000", "BM_ScaleFramePerEnemy/10000",
+          "at 1,000, benchmarks run one after the other", "BM_ScaleFramePerEnemy/1000", 0.0},
          {"frame of 100 enemies", "BM_ScaleFrame/100", "floor", "BM_ScaleFloor/100", 0.0},
          {"frame of 10,000 enemies", "BM_ScaleFrame/10000", "floor", "BM_ScaleFloor/10000", 0.0},
          {"floor at 10,000 enemies", "BM_ScaleFloor/10000", "at 1,000 (x10 is linear)",
