@@ -40,13 +40,17 @@ public:
             auto a = medians_.find(q.name);
             auto b = medians_.find(q.base_name);
             if (a == medians_.end() || b == medians_.end() || b->second <= 0.0) continue;
-            const double r = a->second / b->second;
-            if (q.target > 0.0)
-                std::printf("ratio: %s / %s = %.2f (target <= %.2f%s)\n", q.what.c_str(), q.base.c_str(), r,
-                            q.target, r <= q.target ? "" : ", MISSED");
-            else
-                std::printf("ratio: %s / %s = %.2f\n", q.what.c_str(), q.base.c_str(), r);
+            print_ratio(q.what, q.base, a->second / b->second, q.target);
         }
+    }
+
+    // One ratio line; a target of 0 shows the ratio for information only.
+    static void print_ratio(const std::string& what, const std::string& base, double r, double target) {
+        if (target > 0.0)
+            std::printf("ratio: %s / %s = %.2f (target <= %.2f%s)\n", what.c_str(), base.c_str(), r, target,
+                        r <= target ? "" : ", MISSED");
+        else
+            std::printf("ratio: %s / %s = %.2f\n", what.c_str(), base.c_str(), r);
     }
 
 private:

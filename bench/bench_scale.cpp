@@ -521,10 +521,8 @@ public:
     void Finalize() override {
         RatioReporter::Finalize();
         if (rounds_ratio_ > 0.0)
-            std::printf(
-                "ratio: frame per enemy at 10,000 / at 1,000, in rounds alternating the "
-                "two = %.2f (target <= %.2f%s)\n",
-                rounds_ratio_, kPerEnemyTarget, rounds_ratio_ <= kPerEnemyTarget ? "" : ", MISSED");
+            print_ratio("frame per enemy at 10,000", "at 1,000, in rounds alternating the two",
+                        rounds_ratio_, kPerEnemyTarget);
         for (const auto& [n, frame] : frame_us_) {
             auto f = floor_us_.find(n);
             if (f == floor_us_.end() || frame <= 0.0) continue;
