@@ -17,6 +17,7 @@
 #include "client/Png.h"
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
+#include "client/ViewCamera.h"
 #include "client/SdlAudio.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioSystem.h"
@@ -54,6 +55,7 @@ struct GameWindow::Impl {
     // Made once the context is current; let go of before the context goes.
     std::unique_ptr<SceneRenderer> renderer;
     SceneView view;
+    ViewCamera view_camera;
     SceneFrame frame;
     std::unique_ptr<Hud> hud;
     SdlAudio* audio = nullptr;  // owned by the World's AudioSystem
@@ -595,6 +597,7 @@ struct GameWindow::Impl {
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         view.collect(world, real_dt, frame);
+        view_camera.frame(world, real_dt, frame.camera);
         if (capture) {
             ensure_capture(dw, dh);
             glBindFramebuffer(GL_FRAMEBUFFER, capture_fbo);

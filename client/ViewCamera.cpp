@@ -1,0 +1,7 @@
+#include "client/ViewCamera.h"
+
+namespace sk::client {
+
+void ViewCamera::frame(World&, float, CameraView&) {}
+
+}  // namespace sk::client
