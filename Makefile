@@ -29,7 +29,9 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET) -j$(JOBS)
 
-demo: build
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+demo: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target skykin
 	$(BUILD_DIR)/skykin demo
 
 test: build
