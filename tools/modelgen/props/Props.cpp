@@ -1,11 +1,13 @@
 #include "tools/modelgen/props/Props.h"
 
 #include "tools/modelgen/props/Rocks.h"
+#include "tools/modelgen/props/Trees.h"
 
 namespace modelgen {
 
 std::vector<Model> make_props() {
     std::vector<Model> out;
+    for (auto& m : props::make_plants()) out.push_back(std::move(m));
     for (auto& m : props::make_rocks()) out.push_back(std::move(m));
     return out;
 }
