@@ -300,6 +300,75 @@ void MeshBuilder::card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     quad(bd, bc, bb, ba);
 }
 
+void MeshBuilder::facing_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
+                              glm::vec4 colour, glm::vec3 outward) {
+    if (glm::dot(glm::cross(b - a, c - a), outward) < 0.0f) std::swap(b, d);
+    const std::uint32_t ia = vertex(a, colour), ib = vertex(b, colour), ic = vertex(c, colour),
+                        id = vertex(d, colour);
+    triangle(ia, ib, ic);
+    triangle(ia, ic, id);
+}
+
+void MeshBuilder::beam(glm::vec3 a, glm::vec3 b, glm::vec3 side, float w, float h,
+                       glm::vec4 colour) {
+    const glm::vec3 x = b - a;
+    const glm::vec3 s = glm::normalize(side - x * (glm::dot(side, x) / glm::dot(x, x)));
+    const glm::vec3 up = glm::normalize(glm::cross(s, x));
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(s * w, 0.0f);
+    m[1] = glm::vec4(up * h, 0.0f);
+    m[2] = glm::vec4(x, 0.0f);
+    m[3] = glm::vec4((a + b) * 0.5f, 1.0f);
+    // The frame may be left-handed; box() winds for a right-handed one, so flip if needed.
+    const std::size_t first = triangle_count();
+    box(m, colour);
+    if (glm::dot(glm::cross(s, up), x) < 0.0f) flip(first);
+}
+
+std::size_t MeshBuilder::extrude(const std::vector<glm::vec2>& loop, float z0, float z1,
+                                 int steps, const Paint& paint, std::size_t cap_from) {
+    const std::size_t first = mark();
+    const std::size_t n = loop.size();
+    if (n < 3 || steps < 1) return first;
+    std::vector<std::vector<std::uint32_t>> ids(static_cast<std::size_t>(steps) + 1);
+    for (int k = 0; k <= steps; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(steps);
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3 p(loop[i], z0 + (z1 - z0) * t);
+            ids[static_cast<std::size_t>(k)].push_back(
+                vertex(p, paint(p, t, static_cast<float>(i) / static_cast<float>(n))));
+        }
+    }
+    for (int k = 0; k < steps; ++k) {
+        const auto& a = ids[static_cast<std::size_t>(k)];
+        const auto& b = ids[static_cast<std::size_t>(k) + 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            quad(a[i], a[j], b[j], b[i]);
+        }
+    }
+    // End caps with their own vertices, so the edge round them stays hard.
+    for (int end = 0; end < 2; ++end) {
+        const float z = end == 0 ? z0 : z1;
+        std::vector<std::uint32_t> cap;
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3 p(loop[i], z);
+            cap.push_back(vertex(p, paint(p, end == 0 ? 0.0f : 1.0f,
+                                          static_cast<float>(i) / static_cast<float>(n))));
+        }
+        for (std::size_t k = 1; k + 1 < n; ++k) {
+            const std::uint32_t o = cap[cap_from % n], p = cap[(cap_from + k) % n],
+                                q = cap[(cap_from + k + 1) % n];
+            const bool front = (z1 > z0) == (end == 1);
+            if (front)
+                triangle(o, p, q);
+            else
+                triangle(o, q, p);
+        }
+    }
+    return first;
+}
+
 std::vector<glm::vec3> MeshBuilder::smooth_normals() const {
     std::vector<glm::vec3> n(positions_.size(), glm::vec3(0.0f));
     for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {

@@ -68,6 +68,19 @@ public:
     void card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 front,
               glm::vec4 back);
 
+    // A flat quad with its own four vertices, wound so that its front faces `outward`.
+    void facing_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour,
+                     glm::vec3 outward);
+    // A box from `a` to `b` (the long axis) of width `w` along `side` and height `h` along
+    // cross(side, b - a) -- beams, bars and boards.
+    void beam(glm::vec3 a, glm::vec3 b, glm::vec3 side, float w, float h, glm::vec4 colour);
+    // A closed loop in the XY plane (counter-clockwise seen from +Z) swept from z0 to z1 in
+    // `steps` slices, both ends closed by a fan from loop point `cap_from` (the loop must be
+    // star-shaped about it); returns the first vertex. Paint's t is z0..z1, u the loop index
+    // over the loop size.
+    std::size_t extrude(const std::vector<glm::vec2>& loop, float z0, float z1, int steps,
+                        const Paint& paint, std::size_t cap_from = 0);
+
     // Normals averaged over the faces round each vertex (area weighted), for painting by slope.
     std::vector<glm::vec3> smooth_normals() const;
 

@@ -1,5 +1,6 @@
 #include "tools/modelgen/props/Props.h"
 
+#include "tools/modelgen/props/Houses.h"
 #include "tools/modelgen/props/Rocks.h"
 #include "tools/modelgen/props/Trees.h"
 
@@ -9,6 +10,7 @@ std::vector<Model> make_props() {
     std::vector<Model> out;
     for (auto& m : props::make_plants()) out.push_back(std::move(m));
     for (auto& m : props::make_rocks()) out.push_back(std::move(m));
+    for (auto& m : props::make_houses()) out.push_back(std::move(m));
     return out;
 }
 
