@@ -1,6 +1,7 @@
 #include "tools/modelgen/props/Props.h"
 
 #include "tools/modelgen/props/Houses.h"
+#include "tools/modelgen/props/Pickups.h"
 #include "tools/modelgen/props/Rocks.h"
 #include "tools/modelgen/props/Trees.h"
 
@@ -11,6 +12,7 @@ std::vector<Model> make_props() {
     for (auto& m : props::make_plants()) out.push_back(std::move(m));
     for (auto& m : props::make_rocks()) out.push_back(std::move(m));
     for (auto& m : props::make_houses()) out.push_back(std::move(m));
+    for (auto& m : props::make_pickups()) out.push_back(std::move(m));
     return out;
 }
 
