@@ -184,9 +184,9 @@ Model food() {
                12, [&](glm::vec3 p, float, float u) {
                    return blend(red, blush, (std::sin(u * kTau) - 0.3f) * 0.6f + 0.15f * noise.value(p * 40.0f));
                });
-    mb.transform(apple, place({0.05f, 0.175f, -0.01f}, {8.0f, 0.0f, -6.0f}));
-    mb.beam({0.05f, 0.29f, -0.01f}, {0.058f, 0.31f, -0.01f}, glm::vec3(0, 0, 1), 0.008f, 0.008f, srgb(80, 56, 30));
-    mb.card({0.058f, 0.3f, -0.01f}, {0.1f, 0.31f, 0.0f}, {0.11f, 0.325f, -0.015f}, {0.07f, 0.318f, -0.02f},
+    mb.transform(apple, place({0.05f, 0.16f, -0.01f}, {8.0f, 0.0f, -6.0f}));
+    mb.beam({0.05f, 0.275f, -0.01f}, {0.056f, 0.292f, -0.01f}, glm::vec3(0, 0, 1), 0.008f, 0.008f, srgb(80, 56, 30));
+    mb.card({0.056f, 0.285f, -0.01f}, {0.09f, 0.288f, 0.0f}, {0.1f, 0.298f, -0.015f}, {0.066f, 0.296f, -0.02f},
             srgb(80, 140, 50), srgb(60, 110, 40));
 
     // The carrot: an orange cone with rings, leaves at its top.
@@ -207,7 +207,7 @@ Model food() {
     for (int k = 0; k < 3; ++k) {
         const float a = (static_cast<float>(k) - 1.0f) * 0.5f;
         const glm::vec3 s(0.13f, 0.04f, 0.115f);
-        const glm::vec3 e = s + glm::vec3(0.09f, 0.03f + 0.02f * static_cast<float>(k), 0.05f * a);
+        const glm::vec3 e = s + glm::vec3(0.045f, 0.035f + 0.02f * static_cast<float>(k), 0.03f * a);
         const glm::vec3 w(0.0f, 0.0f, 0.012f);
         mb.card(s - w, s + w, e + w * 0.5f, e - w * 0.5f, srgb(70, 150, 50), srgb(50, 110, 40));
     }

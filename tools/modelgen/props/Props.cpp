@@ -1,5 +1,6 @@
 #include "tools/modelgen/props/Props.h"
 
+#include "tools/modelgen/props/Fixtures.h"
 #include "tools/modelgen/props/Houses.h"
 #include "tools/modelgen/props/Pickups.h"
 #include "tools/modelgen/props/Rocks.h"
@@ -13,6 +14,7 @@ std::vector<Model> make_props() {
     for (auto& m : props::make_rocks()) out.push_back(std::move(m));
     for (auto& m : props::make_houses()) out.push_back(std::move(m));
     for (auto& m : props::make_pickups()) out.push_back(std::move(m));
+    for (auto& m : props::make_fixtures()) out.push_back(std::move(m));
     return out;
 }
 
