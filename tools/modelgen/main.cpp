@@ -10,13 +10,17 @@
 
 #include "tools/modelgen/Creatures.h"
 #include "tools/modelgen/GlbWriter.h"
+#include "tools/modelgen/Preview.h"
 #include "tools/modelgen/props/Props.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Generates the game's creature and prop models as binary glTF"};
     std::string out = "assets/models";
     std::vector<std::string> only;
+    std::string preview;
     app.add_option("--out", out, "folder for the .glb files");
+    app.add_option("--preview", preview,
+                   "also write a PNG of each model in a few poses into this folder");
     app.add_option("--only", only, "generate only these models (by name)");
     try {
         app.parse(argc, argv);
@@ -49,6 +53,15 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             std::fprintf(stderr, "modelgen: %s\n", e.what());
             return 1;
+        }
+        if (!preview.empty()) {
+            std::filesystem::create_directories(preview, ec);
+            try {
+                modelgen::write_preview(m, (std::filesystem::path(preview) / (m.name + ".png")).string());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "modelgen: %s\n", e.what());
+                return 1;
+            }
         }
         std::printf("%-16s %6zu triangles %3zu joints %2zu clips\n", m.name.c_str(),
                     m.indices.size() / 3, m.joints.size(), m.clips.size());
