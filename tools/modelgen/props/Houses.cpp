@@ -1,5 +1,6 @@
 #include "tools/modelgen/props/Houses.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/modelgen/props/MeshBuilder.h"
@@ -104,6 +105,7 @@ void door(MeshBuilder& mb, const Noise& noise, glm::vec4 wood, glm::vec4 frame, 
 
 // A roof's cross-section: two slopes of thickness `thick` meeting at the ridge, overhanging the
 // walls by `over` at the eaves; counter-clockwise, the inner apex (under the ridge) first.
+// `top_points` more points along each top slope, `roll` rounds the eaves out.
 std::vector<glm::vec2> roof_loop(float pitch_deg, float over, float thick, float* ridge_out,
                                  int top_points = 0, float roll = 0.0f) {
     const float k = std::tan(glm::radians(pitch_deg));
@@ -120,6 +122,8 @@ std::vector<glm::vec2> roof_loop(float pitch_deg, float over, float thick, float
     loop.insert(loop.end(), left.begin(), left.end());
     loop.push_back({0.0f, ridge + lift});
     for (auto it = left.rbegin(); it != left.rend(); ++it) loop.push_back({-it->x, it->y});
+    // Built going left from the apex (clockwise); extrude() wants counter-clockwise.
+    std::reverse(loop.begin() + 1, loop.end());
     return loop;
 }
 

@@ -376,6 +376,9 @@ std::vector<Model> make_plants() {
     out.push_back(palm());
     out.push_back(pine());
     out.push_back(bush());
+    // A leaning foot's rings dip a little under the ground; the ground cuts them off.
+    for (Model& m : out)
+        for (Vertex& v : m.vertices) v.position.y = std::max(v.position.y, 0.0f);
     return out;
 }
 
