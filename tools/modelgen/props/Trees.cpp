@@ -95,13 +95,30 @@ void canopy(Model& m, const std::vector<Lobe>& lobes, const CanopyStyle& st, con
     const float y0 = lo.y, y1 = hi.y;
     const sdf::Paint paint = [&](glm::vec3 p, glm::vec3 n) {
         const float h = glm::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f);
+        // Each leaf mass its own shade, and the creases where two meet in shadow: the clusters
+        // read apart from a distance.
+        float d1 = 1e9f, d2 = 1e9f;
+        std::size_t nearest = 0;
+        for (std::size_t i = 0; i < lobes.size(); ++i) {
+            const float d = sdf::ellipsoid(p, lobes[i].centre, lobes[i].radii);
+            if (d < d1) {
+                d2 = d1;
+                d1 = d;
+                nearest = i;
+            } else if (d < d2) {
+                d2 = d;
+            }
+        }
+        const float crease = lobes.size() > 1 ? 1.0f - glm::clamp((d2 - d1) / 0.35f, 0.0f, 1.0f) : 0.0f;
+        const float own = noise.hash01(static_cast<std::int32_t>(nearest), 31);
         const float hue = noise.fbm(p * 0.7f + glm::vec3(21.0f), 2) * 0.5f + 0.5f;
-        glm::vec4 c = blend(f.base, f.tint, (hue - 0.35f) * 1.6f);
+        glm::vec4 c = blend(f.base, f.tint, (hue - 0.35f) * 1.2f + (own - 0.5f) * 0.8f);
+        c = shade(c, 0.92f + 0.16f * own);
         const float sun = glm::clamp(n.y * 0.6f + 0.4f, 0.0f, 1.0f) * (0.35f + 0.65f * h);
         c = blend(c, f.light, (sun - 0.45f) * 1.5f);
         // Hollows between the lumps and the underside sit in the canopy's own shade.
         const float hollow = glm::clamp(-noise.fbm(p * st.lump_freq + glm::vec3(5.0f), 3) * 2.0f, 0.0f, 1.0f);
-        c = blend(c, f.dark, std::max((0.5f - sun) * 1.2f, hollow * 0.55f));
+        c = blend(c, f.dark, std::max({(0.5f - sun) * 1.2f, hollow * 0.55f, crease * 0.6f}));
         return shade(c, 0.88f + 0.24f * noise.value(p * 4.5f + glm::vec3(9.0f)));
     };
     const sdf::Mesh mesh = sdf::polygonise(field, {lo - pad, hi + pad, st.cell}, paint);
@@ -174,7 +191,7 @@ Model acacia() {
         limb(wood, path({fork - glm::vec3(0, 0.15f, 0), mid, t}, 3), 0.1f, 0.035f, 6, paint);
     }
     wood.emit(m);
-    const Foliage leaves{srgb(52, 62, 28), srgb(104, 122, 52), srgb(176, 180, 96), srgb(126, 128, 50)};
+    const Foliage leaves{srgb(40, 58, 26), srgb(88, 114, 46), srgb(150, 168, 78), srgb(118, 124, 48)};
     CanopyStyle st;
     st.blend = 0.8f;
     st.lump = 0.14f;
@@ -220,8 +237,8 @@ Model palm() {
 
     // Fronds: a rachis arching out and down, leaflets folded into a shallow V on each side,
     // their edge serrated; two faces each, the underside darker.
-    const glm::vec4 frond = srgb(70, 128, 44), frond_tip = srgb(150, 160, 60),
-                    frond_back = srgb(46, 84, 32), rachis = srgb(160, 150, 80);
+    const glm::vec4 frond = srgb(58, 132, 46), frond_tip = srgb(132, 158, 58),
+                    frond_back = srgb(40, 84, 34), rachis = srgb(112, 136, 58);
     const int fronds = 11, steps = 12;
     for (int f = 0; f < fronds; ++f) {
         const float az = (static_cast<float>(f) + 0.35f * noise.hash01(f, 1)) / fronds * kTau;
@@ -286,7 +303,7 @@ Model pine() {
     for (int i = 0; i < tiers; ++i) {
         const float k = static_cast<float>(i) / (tiers - 1);
         const float R = 2.1f - 1.5f * k;
-        const float y = 1.2f + 5.0f * k - 0.5f * k * k;
+        const float y = 1.45f + 4.8f * k - 0.5f * k * k;
         const float h = 1.5f - 0.3f * k + (i == tiers - 1 ? 0.7f : 0.0f);
         const float droop = 0.25f * R;
         const std::vector<ProfilePoint> profile{{0.16f, y + 0.45f},
@@ -323,16 +340,19 @@ Model bush() {
     Model m = make_model("bush");
     const Foliage leaves{srgb(28, 54, 24), srgb(58, 104, 40), srgb(132, 168, 70), srgb(80, 112, 40)};
     CanopyStyle st;
-    st.blend = 0.35f;
-    st.lump = 0.09f;
-    st.lump_freq = 2.6f;
-    st.cell = 0.14f;
+    st.blend = 0.2f;
+    st.lump = 0.07f;
+    st.lump_freq = 3.0f;
+    st.cell = 0.13f;
     st.floor = -1e9f;
-    const std::vector<Lobe> lobes{{{0.0f, 0.5f, 0.0f}, {0.62f, 0.5f, 0.6f}},
-                                  {{0.45f, 0.38f, 0.2f}, {0.4f, 0.36f, 0.4f}},
-                                  {{-0.42f, 0.4f, -0.15f}, {0.42f, 0.38f, 0.4f}},
-                                  {{0.05f, 0.42f, 0.45f}, {0.38f, 0.34f, 0.36f}},
-                                  {{-0.1f, 0.7f, -0.2f}, {0.4f, 0.38f, 0.38f}}};
+    std::vector<Lobe> lobes{{{0.0f, 0.5f, 0.0f}, {0.55f, 0.45f, 0.55f}}};
+    for (int k = 0; k < 6; ++k) {
+        const float a = (static_cast<float>(k) + 0.3f * noise.hash01(k, 1)) / 6.0f * kTau;
+        const float s = 0.3f + 0.1f * noise.hash01(k, 2);
+        lobes.push_back({{0.48f * std::sin(a), 0.35f + 0.15f * noise.hash01(k, 3), 0.45f * std::cos(a)}, {s, s * 0.9f, s}});
+    }
+    lobes.push_back({{0.1f, 0.78f, -0.05f}, {0.34f, 0.3f, 0.34f}});
+    lobes.push_back({{-0.2f, 0.72f, 0.2f}, {0.3f, 0.28f, 0.3f}});
     canopy(m, lobes, st, noise, leaves);
     // Rest it on the ground: the lowest point to y = 0, flattened beneath.
     float lowest = 1e9f;
