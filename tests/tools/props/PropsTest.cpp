@@ -144,13 +144,14 @@ TEST(Props, SameBytesEveryRunAndTheCommittedFilesAreCurrent) {
         const std::vector<unsigned char> bytes = write_glb(props()[i]);
         EXPECT_EQ(write_glb(again[i]), bytes);
 #ifdef SKYKIN_SOURCE_DIR
-        std::ifstream in(std::string(SKYKIN_SOURCE_DIR) + "/assets/models/" + again[i].name + ".glb",
-                         std::ios::binary);
+        std::ifstream in(
+            std::string(SKYKIN_SOURCE_DIR) + "/assets/models/" + again[i].name + ".glb",
+            std::ios::binary);
         ASSERT_TRUE(in) << "assets/models/" << again[i].name << ".glb is missing: run make models";
         const std::vector<unsigned char> committed((std::istreambuf_iterator<char>(in)),
                                                    std::istreambuf_iterator<char>());
-        EXPECT_TRUE(committed == bytes) << "assets/models/" << again[i].name
-                                        << ".glb is out of date: run make models";
+        EXPECT_TRUE(committed == bytes)
+            << "assets/models/" << again[i].name << ".glb is out of date: run make models";
 #endif
     }
 }

@@ -36,7 +36,9 @@ glm::vec4 shade(glm::vec4 c, float k) {
     return {glm::clamp(glm::vec3(c) * k, glm::vec3(0.0f), glm::vec3(1.0f)), c.a};
 }
 
-glm::vec4 blend(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * glm::clamp(t, 0.0f, 1.0f); }
+glm::vec4 blend(glm::vec4 a, glm::vec4 b, float t) {
+    return a + (b - a) * glm::clamp(t, 0.0f, 1.0f);
+}
 
 glm::mat4 place(glm::vec3 at, glm::vec3 euler_deg, glm::vec3 scale) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
@@ -252,13 +254,10 @@ std::size_t MeshBuilder::geosphere(int frequency, glm::vec4 colour) {
                                        {t, 0, 1},
                                        {-t, 0, -1},
                                        {-t, 0, 1}}};
-    static constexpr std::array<std::array<int, 3>, 20> f{{{0, 11, 5}, {0, 5, 1},  {0, 1, 7},
-                                                           {0, 7, 10}, {0, 10, 11}, {1, 5, 9},
-                                                           {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
-                                                           {7, 1, 8},  {3, 9, 4},  {3, 4, 2},
-                                                           {3, 2, 6},  {3, 6, 8},  {3, 8, 9},
-                                                           {4, 9, 5},  {2, 4, 11}, {6, 2, 10},
-                                                           {8, 6, 7},  {9, 8, 1}}};
+    static constexpr std::array<std::array<int, 3>, 20> f{
+        {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+         {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}}};
     // Points on shared edges are welded by their rounded position (ordered map: same order
     // every run).
     std::map<std::tuple<long, long, long>, std::uint32_t> welded;
@@ -300,8 +299,8 @@ void MeshBuilder::card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     quad(bd, bc, bb, ba);
 }
 
-void MeshBuilder::facing_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
-                              glm::vec4 colour, glm::vec3 outward) {
+void MeshBuilder::facing_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour,
+                              glm::vec3 outward) {
     if (glm::dot(glm::cross(b - a, c - a), outward) < 0.0f) std::swap(b, d);
     const std::uint32_t ia = vertex(a, colour), ib = vertex(b, colour), ic = vertex(c, colour),
                         id = vertex(d, colour);
@@ -325,8 +324,8 @@ void MeshBuilder::beam(glm::vec3 a, glm::vec3 b, glm::vec3 side, float w, float 
     if (glm::dot(glm::cross(s, up), x) < 0.0f) flip(first);
 }
 
-std::size_t MeshBuilder::extrude(const std::vector<glm::vec2>& loop, float z0, float z1,
-                                 int steps, const Paint& paint, std::size_t cap_from) {
+std::size_t MeshBuilder::extrude(const std::vector<glm::vec2>& loop, float z0, float z1, int steps,
+                                 const Paint& paint, std::size_t cap_from) {
     const std::size_t first = mark();
     const std::size_t n = loop.size();
     if (n < 3 || steps < 1) return first;
@@ -373,7 +372,8 @@ std::vector<glm::vec3> MeshBuilder::smooth_normals() const {
     std::vector<glm::vec3> n(positions_.size(), glm::vec3(0.0f));
     for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
         const std::uint32_t a = indices_[t], b = indices_[t + 1], c = indices_[t + 2];
-        const glm::vec3 fn = glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
+        const glm::vec3 fn =
+            glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
         n[a] += fn;
         n[b] += fn;
         n[c] += fn;
@@ -391,14 +391,17 @@ void MeshBuilder::emit(Model& model, float crease_deg) const {
     std::vector<glm::vec3> face_normal;  // area weighted
     for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
         const std::uint32_t a = indices_[t], b = indices_[t + 1], c = indices_[t + 2];
-        const glm::vec3 fn = glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
+        const glm::vec3 fn =
+            glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
         if (glm::length(fn) < 1e-7f) continue;
         tris.insert(tris.end(), {a, b, c});
         face_normal.push_back(fn);
     }
     std::vector<std::vector<std::uint32_t>> faces_of(positions_.size());
     for (std::size_t f = 0; f < face_normal.size(); ++f)
-        for (int k = 0; k < 3; ++k) faces_of[tris[f * 3 + static_cast<std::size_t>(k)]].push_back(static_cast<std::uint32_t>(f));
+        for (int k = 0; k < 3; ++k)
+            faces_of[tris[f * 3 + static_cast<std::size_t>(k)]].push_back(
+                static_cast<std::uint32_t>(f));
     const float min_dot = std::cos(glm::radians(std::clamp(crease_deg, 0.0f, 180.0f)));
     // One output vertex per (vertex, normal): corners whose face groups agree share it.
     std::map<std::tuple<std::uint32_t, float, float, float>, std::uint32_t> out_ids;
@@ -408,7 +411,8 @@ void MeshBuilder::emit(Model& model, float crease_deg) const {
             const std::uint32_t v = tris[f * 3 + static_cast<std::size_t>(k)];
             glm::vec3 sum(0.0f);
             for (std::uint32_t g : faces_of[v])
-                if (crease_deg >= 180.0f || glm::dot(own, glm::normalize(face_normal[g])) >= min_dot)
+                if (crease_deg >= 180.0f ||
+                    glm::dot(own, glm::normalize(face_normal[g])) >= min_dot)
                     sum += face_normal[g];
             const glm::vec3 nrm = glm::length(sum) > 1e-12f ? glm::normalize(sum) : own;
             const auto key = std::make_tuple(v, nrm.x, nrm.y, nrm.z);
@@ -419,7 +423,8 @@ void MeshBuilder::emit(Model& model, float crease_deg) const {
                 out.normal = nrm;
                 out.color = glm::clamp(colours_[v], glm::vec4(0.0f), glm::vec4(1.0f));
                 model.vertices.push_back(out);
-                it = out_ids.emplace(key, static_cast<std::uint32_t>(model.vertices.size() - 1)).first;
+                it = out_ids.emplace(key, static_cast<std::uint32_t>(model.vertices.size() - 1))
+                         .first;
             }
             model.indices.push_back(it->second);
         }

@@ -65,8 +65,7 @@ public:
     std::size_t geosphere(int frequency, glm::vec4 colour);
     // A flat quad both ways round (two faces, back to back), corners counter-clockwise seen from
     // the front; leaves and flags.
-    void card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 front,
-              glm::vec4 back);
+    void card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 front, glm::vec4 back);
 
     // A flat quad with its own four vertices, wound so that its front faces `outward`.
     void facing_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 colour,

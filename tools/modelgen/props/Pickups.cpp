@@ -40,11 +40,11 @@ void star(MeshBuilder& mb, float y0, float up, float outer, float inner, float h
 // give or take its own radius.
 Model coin() {
     MeshBuilder mb;
-    const glm::vec4 gold = srgb(236, 182, 52), rim_gold = srgb(250, 210, 90), face = srgb(214, 156, 40);
-    const std::vector<ProfilePoint> profile{{0.0f, -0.03f},  {0.245f, -0.03f}, {0.255f, -0.045f},
-                                            {0.295f, -0.045f}, {0.31f, -0.03f}, {0.31f, 0.03f},
-                                            {0.295f, 0.045f}, {0.255f, 0.045f}, {0.245f, 0.03f},
-                                            {0.0f, 0.03f}};
+    const glm::vec4 gold = srgb(236, 182, 52), rim_gold = srgb(250, 210, 90),
+                    face = srgb(214, 156, 40);
+    const std::vector<ProfilePoint> profile{
+        {0.0f, -0.03f}, {0.245f, -0.03f}, {0.255f, -0.045f}, {0.295f, -0.045f}, {0.31f, -0.03f},
+        {0.31f, 0.03f}, {0.295f, 0.045f}, {0.255f, 0.045f},  {0.245f, 0.03f},   {0.0f, 0.03f}};
     mb.revolve(profile, 20, [&](glm::vec3 p, float, float) {
         const float r = std::hypot(p.x, p.z);
         if (r < 0.25f) return blend(face, gold, r / 0.25f);
@@ -83,23 +83,28 @@ void gem(MeshBuilder& mb, glm::mat4 at, int sides, float girdle_r, float table_r
         // Pavilion: from the point up to the girdle.
         {
             const glm::vec4 c = facet(i, 0.7f);
-            const std::uint32_t p = mb.vertex(tip, shade(c, 0.6f)), q = mb.vertex(g0[a], c), r = mb.vertex(g0[b], c);
+            const std::uint32_t p = mb.vertex(tip, shade(c, 0.6f)), q = mb.vertex(g0[a], c),
+                                r = mb.vertex(g0[b], c);
             mb.triangle(p, r, q);
         }
         mb.facing_quad(g0[a], g0[b], g1[b], g1[a], facet(i + 20, 1.1f), out);
         // Crown: girdle edge up to the table, a kite between table corners.
-        const glm::vec3 ta = t[a], tprev = t[(a + static_cast<std::size_t>(sides) - 1) % static_cast<std::size_t>(sides)];
+        const glm::vec3 ta = t[a], tprev = t[(a + static_cast<std::size_t>(sides) - 1) %
+                                             static_cast<std::size_t>(sides)];
         {
             const glm::vec4 c = facet(i + 40, 1.25f);
-            const std::uint32_t p = mb.vertex(g1[a], c), q = mb.vertex(g1[b], c), r = mb.vertex(ta, c);
+            const std::uint32_t p = mb.vertex(g1[a], c), q = mb.vertex(g1[b], c),
+                                r = mb.vertex(ta, c);
             mb.triangle(p, q, r);
             const glm::vec4 c2 = facet(i + 60, 1.0f);
-            const std::uint32_t s = mb.vertex(g1[a], c2), u = mb.vertex(ta, c2), v = mb.vertex(tprev, c2);
+            const std::uint32_t s = mb.vertex(g1[a], c2), u = mb.vertex(ta, c2),
+                                v = mb.vertex(tprev, c2);
             mb.triangle(s, u, v);
         }
         {
             const glm::vec4 c = shade(colour, 1.5f);
-            const std::uint32_t p = mb.vertex(table, c), q = mb.vertex(t[a], c), r = mb.vertex(t[b], c);
+            const std::uint32_t p = mb.vertex(table, c), q = mb.vertex(t[a], c),
+                                r = mb.vertex(t[b], c);
             mb.triangle(p, q, r);
         }
     }
@@ -115,8 +120,11 @@ Model power_up() {
     gem(mb, glm::mat4(1.0f), 8, 0.24f, 0.12f, 0.36f, 0.44f, 0.7f, green, 5u);
     for (int k = 0; k < 3; ++k) {
         const float a = static_cast<float>(k) / 3.0f * kTau + 0.4f;
-        gem(mb, place({0.38f * std::sin(a), 0.22f + 0.12f * static_cast<float>(k), 0.38f * std::cos(a)}, {15.0f, a * 57.3f, 10.0f}),
-            5, 0.055f, 0.025f, 0.08f, 0.1f, 0.17f, shade(green, 1.1f), 9u + static_cast<std::uint32_t>(k));
+        gem(mb,
+            place({0.38f * std::sin(a), 0.22f + 0.12f * static_cast<float>(k), 0.38f * std::cos(a)},
+                  {15.0f, a * 57.3f, 10.0f}),
+            5, 0.055f, 0.025f, 0.08f, 0.1f, 0.17f, shade(green, 1.1f),
+            9u + static_cast<std::uint32_t>(k));
     }
     Model m;
     m.name = "power_up";
@@ -130,7 +138,8 @@ Model power_up() {
 Model food() {
     const Noise noise(907u);
     MeshBuilder mb;
-    const glm::vec4 hay = srgb(214, 184, 98), hay_dark = srgb(160, 128, 62), twine = srgb(120, 84, 46);
+    const glm::vec4 hay = srgb(214, 184, 98), hay_dark = srgb(160, 128, 62),
+                    twine = srgb(120, 84, 46);
     // The bundle lies along X; its ends are frayed into tufts.
     std::vector<Ring> rings;
     for (int i = 0; i <= 12; ++i) {
@@ -139,21 +148,24 @@ Model food() {
         rings.push_back({{x, 0.1f, 0.0f}, 0.1f * end});
     }
     rings.push_back({{0.175f, 0.1f, 0.0f}, 0.0f});
-    mb.tube(rings, 16, false,
-            [&](glm::vec3 p, float, float u) {
-                const float a = u * kTau;
-                const float s = noise.fbm(glm::vec3(std::cos(a) * 6.0f, std::sin(a) * 6.0f, p.x * 2.0f), 2);
-                glm::vec4 c = blend(hay, hay_dark, 0.4f - s * 2.0f);
-                // The twine bands.
-                if (std::abs(std::abs(p.x) - 0.08f) < 0.018f) c = twine;
-                return c;
-            },
-            [&](float t, float u) {
-                const float a = u * kTau;
-                const float tuft = 1.0f + 0.05f * noise.value(glm::vec3(std::cos(a) * 3.0f, std::sin(a) * 3.0f, t * 6.0f));
-                const bool band = std::abs(std::abs(-0.17f + 0.34f * t) - 0.08f) < 0.018f;
-                return band ? 0.92f : tuft;
-            });
+    mb.tube(
+        rings, 16, false,
+        [&](glm::vec3 p, float, float u) {
+            const float a = u * kTau;
+            const float s =
+                noise.fbm(glm::vec3(std::cos(a) * 6.0f, std::sin(a) * 6.0f, p.x * 2.0f), 2);
+            glm::vec4 c = blend(hay, hay_dark, 0.4f - s * 2.0f);
+            // The twine bands.
+            if (std::abs(std::abs(p.x) - 0.08f) < 0.018f) c = twine;
+            return c;
+        },
+        [&](float t, float u) {
+            const float a = u * kTau;
+            const float tuft = 1.0f + 0.05f * noise.value(glm::vec3(std::cos(a) * 3.0f,
+                                                                    std::sin(a) * 3.0f, t * 6.0f));
+            const bool band = std::abs(std::abs(-0.17f + 0.34f * t) - 0.08f) < 0.018f;
+            return band ? 0.92f : tuft;
+        });
     // The foot of the bundle is the left end: close it too (the tube starts open).
     {
         std::vector<Ring> cap{{{-0.17f, 0.1f, 0.0f}, 0.085f}, {{-0.175f, 0.1f, 0.0f}, 0.0f}};
@@ -170,8 +182,9 @@ Model food() {
         const float side = k % 2 == 0 ? 1.0f : -1.0f;
         const float a = noise.hash01(k, 1) * kTau, r = 0.07f * std::sqrt(noise.hash01(k, 2));
         const glm::vec3 s(side * 0.165f, 0.1f + r * std::sin(a), r * std::cos(a));
-        const glm::vec3 e = s + glm::vec3(side * (0.006f + 0.009f * noise.hash01(k, 3)), 0.02f * (noise.hash01(k, 4) - 0.3f),
-                                          0.03f * (noise.hash01(k, 5) - 0.5f));
+        const glm::vec3 e =
+            s + glm::vec3(side * (0.006f + 0.009f * noise.hash01(k, 3)),
+                          0.02f * (noise.hash01(k, 4) - 0.3f), 0.03f * (noise.hash01(k, 5) - 0.5f));
         const glm::vec3 w(0.0f, 0.004f, 0.004f);
         mb.card(s - w, s + w, e + w, e - w, shade(hay, 1.05f), hay_dark);
     }
@@ -179,22 +192,31 @@ Model food() {
     // The apple: a revolved profile with dimples at stem and base, red with a yellow blush.
     const glm::vec4 red = srgb(190, 36, 30), blush = srgb(226, 170, 60);
     const std::size_t apple = mb.mark();
-    mb.revolve({{0.0f, 0.012f}, {0.035f, 0.0f}, {0.06f, 0.025f}, {0.07f, 0.06f}, {0.062f, 0.1f},
-                {0.035f, 0.12f}, {0.0f, 0.108f}},
+    mb.revolve({{0.0f, 0.012f},
+                {0.035f, 0.0f},
+                {0.06f, 0.025f},
+                {0.07f, 0.06f},
+                {0.062f, 0.1f},
+                {0.035f, 0.12f},
+                {0.0f, 0.108f}},
                12, [&](glm::vec3 p, float, float u) {
-                   return blend(red, blush, (std::sin(u * kTau) - 0.3f) * 0.6f + 0.15f * noise.value(p * 40.0f));
+                   return blend(
+                       red, blush,
+                       (std::sin(u * kTau) - 0.3f) * 0.6f + 0.15f * noise.value(p * 40.0f));
                });
     mb.transform(apple, place({0.05f, 0.16f, -0.01f}, {8.0f, 0.0f, -6.0f}));
-    mb.beam({0.05f, 0.275f, -0.01f}, {0.056f, 0.292f, -0.01f}, glm::vec3(0, 0, 1), 0.008f, 0.008f, srgb(80, 56, 30));
-    mb.card({0.056f, 0.285f, -0.01f}, {0.09f, 0.288f, 0.0f}, {0.1f, 0.298f, -0.015f}, {0.066f, 0.296f, -0.02f},
-            srgb(80, 140, 50), srgb(60, 110, 40));
+    mb.beam({0.05f, 0.275f, -0.01f}, {0.056f, 0.292f, -0.01f}, glm::vec3(0, 0, 1), 0.008f, 0.008f,
+            srgb(80, 56, 30));
+    mb.card({0.056f, 0.285f, -0.01f}, {0.09f, 0.288f, 0.0f}, {0.1f, 0.298f, -0.015f},
+            {0.066f, 0.296f, -0.02f}, srgb(80, 140, 50), srgb(60, 110, 40));
 
     // The carrot: an orange cone with rings, leaves at its top.
     const glm::vec4 orange = srgb(236, 120, 30);
     std::vector<Ring> carrot;
     for (int i = 0; i <= 5; ++i) {
         const float t = static_cast<float>(i) / 5.0f;
-        carrot.push_back({{0.13f - 0.24f * t, 0.034f, 0.115f + 0.01f * t}, 0.034f * (1.0f - t * 0.85f)});
+        carrot.push_back(
+            {{0.13f - 0.24f * t, 0.034f, 0.115f + 0.01f * t}, 0.034f * (1.0f - t * 0.85f)});
     }
     carrot.push_back({{-0.125f, 0.034f, 0.126f}, 0.0f});
     mb.tube(carrot, 7, false, [&](glm::vec3 p, float, float) {
@@ -207,7 +229,8 @@ Model food() {
     for (int k = 0; k < 3; ++k) {
         const float a = (static_cast<float>(k) - 1.0f) * 0.5f;
         const glm::vec3 s(0.13f, 0.04f, 0.115f);
-        const glm::vec3 e = s + glm::vec3(0.045f, 0.035f + 0.02f * static_cast<float>(k), 0.03f * a);
+        const glm::vec3 e =
+            s + glm::vec3(0.045f, 0.035f + 0.02f * static_cast<float>(k), 0.03f * a);
         const glm::vec3 w(0.0f, 0.0f, 0.012f);
         mb.card(s - w, s + w, e + w * 0.5f, e - w * 0.5f, srgb(70, 150, 50), srgb(50, 110, 40));
     }

@@ -16,7 +16,7 @@ struct RockStyle {
     glm::vec3 size;  // bounding box of the finished rock, metres
     int cuts;        // flat faces cut into it
     glm::vec4 stone;
-    float moss;      // share of the upward faces that carry moss, 0..1
+    float moss;  // share of the upward faces that carry moss, 0..1
 };
 
 Model make_rock(const RockStyle& s) {
@@ -59,7 +59,7 @@ Model make_rock(const RockStyle& s) {
     const float sink = 0.12f;
     for (std::size_t i = first; i < count; ++i) {
         glm::vec3 p = (mb.position(i) - (lo + hi) * 0.5f) / extent;  // unit box, centred
-        p.y = (p.y + 0.5f) / (1.0f - sink) - sink / (1.0f - sink);    // bottom 12% below 0
+        p.y = (p.y + 0.5f) / (1.0f - sink) - sink / (1.0f - sink);   // bottom 12% below 0
         p *= s.size;
         p.y = std::max(p.y, 0.0f);
         mb.position(i) = p;
@@ -77,8 +77,8 @@ Model make_rock(const RockStyle& s) {
         const float h = p.y / s.size.y;
         const float mottle = noise.fbm(p * 2.2f + 11.0f, 3);
         const float band = std::sin((p.y + 0.12f * noise.value(p * 3.0f)) * 19.0f);
-        const float radial = glm::length(p - glm::vec3(0.0f, s.size.y * 0.45f, 0.0f)) /
-                             glm::length(s.size * 0.5f);
+        const float radial =
+            glm::length(p - glm::vec3(0.0f, s.size.y * 0.45f, 0.0f)) / glm::length(s.size * 0.5f);
         glm::vec4 c = shade(s.stone, 0.86f + 0.28f * mottle + 0.05f * band);
         // Hollows (points pulled in by the noise) collect shadow and grime.
         c = shade(c, 0.8f + 0.25f * glm::clamp(radial, 0.0f, 1.0f));
@@ -88,7 +88,8 @@ Model make_rock(const RockStyle& s) {
         const float moss_amount = up * glm::clamp((patch - (1.0f - s.moss)) * 5.0f, 0.0f, 1.0f);
         c = blend(c, blend(moss_dark, moss, patch), moss_amount);
         const float spot = noise.value(p * 9.0f + 70.0f);
-        if (spot > 0.55f && moss_amount < 0.3f) c = blend(c, lichen, (spot - 0.55f) * 3.0f * (0.4f + 0.6f * up));
+        if (spot > 0.55f && moss_amount < 0.3f)
+            c = blend(c, lichen, (spot - 0.55f) * 3.0f * (0.4f + 0.6f * up));
         mb.colour(i) = c;
     }
     Model m;

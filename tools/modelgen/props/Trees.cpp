@@ -46,7 +46,8 @@ void limb(MeshBuilder& mb, const std::vector<glm::vec3>& path, float r0, float r
     mb.tube(rings, sides, false, paint, [flare, lobes, root_len](float t, float u) {
         if (flare <= 0.0f || t >= root_len) return 1.0f;
         const float k = 1.0f - t / root_len;
-        return 1.0f + flare * k * k * (0.55f + 0.45f * std::cos(static_cast<float>(lobes) * u * kTau));
+        return 1.0f +
+               flare * k * k * (0.55f + 0.45f * std::cos(static_cast<float>(lobes) * u * kTau));
     });
 }
 
@@ -61,18 +62,18 @@ struct Lobe {
 };
 
 struct Foliage {
-    glm::vec4 dark;    // deep inside and underneath
+    glm::vec4 dark;  // deep inside and underneath
     glm::vec4 base;
-    glm::vec4 light;   // sunlit tops
-    glm::vec4 tint;    // a second hue the base drifts toward in patches
+    glm::vec4 light;  // sunlit tops
+    glm::vec4 tint;   // a second hue the base drifts toward in patches
 };
 
 struct CanopyStyle {
-    float blend = 0.6f;     // smooth-union width between lobes
-    float lump = 0.18f;     // noise displacement, metres
+    float blend = 0.6f;  // smooth-union width between lobes
+    float lump = 0.18f;  // noise displacement, metres
     float lump_freq = 1.4f;
     float cell = 0.28f;
-    float floor = -1e9f;    // cut flat below this height (acacia)
+    float floor = -1e9f;  // cut flat below this height (acacia)
 };
 
 // A canopy of leaf masses: lobes blended together, lumpy, painted from dark underneath to light
@@ -87,7 +88,8 @@ void canopy(Model& m, const std::vector<Lobe>& lobes, const CanopyStyle& st, con
     const float pad = st.lump + st.cell * 2.0f;
     const sdf::Field field = [&](glm::vec3 p) {
         float d = 1e9f;
-        for (const auto& l : lobes) d = sdf::smooth_union(d, sdf::ellipsoid(p, l.centre, l.radii), st.blend);
+        for (const auto& l : lobes)
+            d = sdf::smooth_union(d, sdf::ellipsoid(p, l.centre, l.radii), st.blend);
         d += st.lump * noise.fbm(p * st.lump_freq + glm::vec3(5.0f), 3);
         if (st.floor > -1e8f) d = sdf::smooth_intersect(d, st.floor - p.y, 0.25f);
         return d;
@@ -109,7 +111,8 @@ void canopy(Model& m, const std::vector<Lobe>& lobes, const CanopyStyle& st, con
                 d2 = d;
             }
         }
-        const float crease = lobes.size() > 1 ? 1.0f - glm::clamp((d2 - d1) / 0.35f, 0.0f, 1.0f) : 0.0f;
+        const float crease =
+            lobes.size() > 1 ? 1.0f - glm::clamp((d2 - d1) / 0.35f, 0.0f, 1.0f) : 0.0f;
         const float own = noise.hash01(static_cast<std::int32_t>(nearest), 31);
         const float hue = noise.fbm(p * 0.7f + glm::vec3(21.0f), 2) * 0.5f + 0.5f;
         glm::vec4 c = blend(f.base, f.tint, (hue - 0.35f) * 1.2f + (own - 0.5f) * 0.8f);
@@ -117,7 +120,8 @@ void canopy(Model& m, const std::vector<Lobe>& lobes, const CanopyStyle& st, con
         const float sun = glm::clamp(n.y * 0.6f + 0.4f, 0.0f, 1.0f) * (0.35f + 0.65f * h);
         c = blend(c, f.light, (sun - 0.45f) * 1.5f);
         // Hollows between the lumps and the underside sit in the canopy's own shade.
-        const float hollow = glm::clamp(-noise.fbm(p * st.lump_freq + glm::vec3(5.0f), 3) * 2.0f, 0.0f, 1.0f);
+        const float hollow =
+            glm::clamp(-noise.fbm(p * st.lump_freq + glm::vec3(5.0f), 3) * 2.0f, 0.0f, 1.0f);
         c = blend(c, f.dark, std::max({(0.5f - sun) * 1.2f, hollow * 0.55f, crease * 0.6f}));
         return shade(c, 0.88f + 0.24f * noise.value(p * 4.5f + glm::vec3(9.0f)));
     };
@@ -140,15 +144,23 @@ Model broadleaf() {
     MeshBuilder wood;
     const Bark bark{srgb(112, 84, 60), srgb(62, 46, 34)};
     const auto paint = bark_paint(noise, bark);
-    limb(wood, path({{0, 0, 0}, {0.04f, 1.0f, 0.02f}, {0.12f, 2.0f, -0.04f}, {0.08f, 2.7f, 0.02f}, {0.0f, 3.7f, 0.1f}}, 4),
+    limb(wood,
+         path({{0, 0, 0},
+               {0.04f, 1.0f, 0.02f},
+               {0.12f, 2.0f, -0.04f},
+               {0.08f, 2.7f, 0.02f},
+               {0.0f, 3.7f, 0.1f}},
+              4),
          0.25f, 0.07f, 10, paint, 0.55f);
     // Three limbs from the top of the bole into the leaf masses.
-    const glm::vec3 limbs[3][3] = {{{0.1f, 2.3f, 0.0f}, {0.6f, 2.9f, 0.3f}, {1.1f, 3.5f, 0.45f}},
-                                   {{0.1f, 2.45f, -0.03f}, {-0.5f, 3.0f, -0.35f}, {-1.0f, 3.6f, -0.6f}},
-                                   {{0.08f, 2.6f, 0.0f}, {-0.2f, 3.1f, 0.6f}, {-0.35f, 3.4f, 1.0f}}};
+    const glm::vec3 limbs[3][3] = {
+        {{0.1f, 2.3f, 0.0f}, {0.6f, 2.9f, 0.3f}, {1.1f, 3.5f, 0.45f}},
+        {{0.1f, 2.45f, -0.03f}, {-0.5f, 3.0f, -0.35f}, {-1.0f, 3.6f, -0.6f}},
+        {{0.08f, 2.6f, 0.0f}, {-0.2f, 3.1f, 0.6f}, {-0.35f, 3.4f, 1.0f}}};
     for (const auto& l : limbs) limb(wood, path({l[0], l[1], l[2]}, 3), 0.11f, 0.035f, 6, paint);
     wood.emit(m);
-    const Foliage leaves{srgb(30, 56, 24), srgb(64, 112, 42), srgb(142, 178, 72), srgb(86, 120, 36)};
+    const Foliage leaves{srgb(30, 56, 24), srgb(64, 112, 42), srgb(142, 178, 72),
+                         srgb(86, 120, 36)};
     // Leaf masses round a dome: a big one over the bole, a ring of smaller ones round it and a
     // few on top, so the outline breaks into clumps.
     std::vector<Lobe> lobes{{{0.0f, 4.0f, 0.0f}, {1.35f, 1.05f, 1.35f}}};
@@ -161,8 +173,9 @@ Model broadleaf() {
     }
     for (int k = 0; k < 3; ++k) {
         const float a = (static_cast<float>(k) + 0.5f) / 3.0f * kTau;
-        lobes.push_back({{std::sin(a) * 0.6f, 4.7f + 0.15f * static_cast<float>(k), std::cos(a) * 0.6f},
-                         {0.75f, 0.65f, 0.75f}});
+        lobes.push_back(
+            {{std::sin(a) * 0.6f, 4.7f + 0.15f * static_cast<float>(k), std::cos(a) * 0.6f},
+             {0.75f, 0.65f, 0.75f}});
     }
     CanopyStyle st;
     st.blend = 0.35f;
@@ -182,16 +195,18 @@ Model acacia() {
     const Bark bark{srgb(118, 98, 78), srgb(70, 56, 44), 3.0f};
     const auto paint = bark_paint(noise, bark);
     const glm::vec3 fork(0.35f, 2.1f, 0.1f);
-    limb(wood, path({{0, 0, 0}, {0.12f, 1.0f, 0.03f}, fork, {0.38f, 2.5f, 0.1f}}, 4), 0.2f, 0.13f, 9,
-         paint, 0.4f, 4);
-    const glm::vec3 tips[4] = {{2.0f, 3.9f, 0.6f}, {-1.6f, 3.95f, 0.9f}, {-0.9f, 4.0f, -1.6f},
-                               {1.0f, 4.05f, -1.5f}};
+    limb(wood, path({{0, 0, 0}, {0.12f, 1.0f, 0.03f}, fork, {0.38f, 2.5f, 0.1f}}, 4), 0.2f, 0.13f,
+         9, paint, 0.4f, 4);
+    const glm::vec3 tips[4] = {
+        {2.0f, 3.9f, 0.6f}, {-1.6f, 3.95f, 0.9f}, {-0.9f, 4.0f, -1.6f}, {1.0f, 4.05f, -1.5f}};
     for (const auto& t : tips) {
-        const glm::vec3 mid = fork + (t - fork) * glm::vec3(0.45f, 0.6f, 0.45f) + glm::vec3(0, 0.1f, 0);
+        const glm::vec3 mid =
+            fork + (t - fork) * glm::vec3(0.45f, 0.6f, 0.45f) + glm::vec3(0, 0.1f, 0);
         limb(wood, path({fork - glm::vec3(0, 0.15f, 0), mid, t}, 3), 0.1f, 0.035f, 6, paint);
     }
     wood.emit(m);
-    const Foliage leaves{srgb(40, 58, 26), srgb(88, 114, 46), srgb(150, 168, 78), srgb(118, 124, 48)};
+    const Foliage leaves{srgb(40, 58, 26), srgb(88, 114, 46), srgb(150, 168, 78),
+                         srgb(118, 124, 48)};
     CanopyStyle st;
     st.blend = 0.8f;
     st.lump = 0.14f;
@@ -214,14 +229,19 @@ Model palm() {
     const Noise noise(307u);
     Model m = make_model("tree_palm");
     MeshBuilder mb;
-    const std::vector<glm::vec3> spine =
-        path({{0, 0, 0}, {0.3f, 1.5f, 0.0f}, {0.85f, 3.0f, 0.08f}, {1.25f, 4.5f, 0.12f}, {1.35f, 5.7f, 0.1f}}, 6);
+    const std::vector<glm::vec3> spine = path({{0, 0, 0},
+                                               {0.3f, 1.5f, 0.0f},
+                                               {0.85f, 3.0f, 0.08f},
+                                               {1.25f, 4.5f, 0.12f},
+                                               {1.35f, 5.7f, 0.1f}},
+                                              6);
     const glm::vec4 bark = srgb(136, 116, 92), ring_dark = srgb(84, 70, 56);
     const MeshBuilder::Paint trunk_paint = [&](glm::vec3 p, float t, float u) {
         const float ring = std::fmod(t * 26.0f, 1.0f);
         glm::vec4 c = blend(bark, ring_dark, (ring - 0.7f) * 3.0f);
         const float a = u * kTau;
-        c = shade(c, 0.9f + 0.2f * noise.value(glm::vec3(std::cos(a) * 2.0f, std::sin(a) * 2.0f, p.y * 3.0f)));
+        c = shade(c, 0.9f + 0.2f * noise.value(glm::vec3(std::cos(a) * 2.0f, std::sin(a) * 2.0f,
+                                                         p.y * 3.0f)));
         return c;
     };
     std::vector<Ring> rings;
@@ -250,8 +270,8 @@ Model palm() {
         for (int i = 0; i <= steps; ++i) {
             const float s = static_cast<float>(i) / steps;
             const float d = s * len;
-            const glm::vec3 c = top + out * (std::cos(el) * d) +
-                                glm::vec3(0, std::sin(el) * d - 0.2f * d * d, 0);
+            const glm::vec3 c =
+                top + out * (std::cos(el) * d) + glm::vec3(0, std::sin(el) * d - 0.2f * d * d, 0);
             float w = 0.62f * std::sin(3.14159f * std::min(1.0f, 0.12f + s * 0.92f));
             if (i % 2 == 1) w *= 0.6f;  // serrated edge: leaflets and the gaps between them
             if (i == 0) w = 0.05f;
@@ -283,7 +303,9 @@ Model palm() {
     for (int k = 0; k < 4; ++k) {
         const float a = (static_cast<float>(k) + 0.3f) / 4.0f * kTau;
         at = mb.geosphere(1, shade(nut, 0.85f + 0.3f * noise.hash01(k, 9)));
-        mb.transform(at, place(top + glm::vec3(std::sin(a) * 0.2f, -0.2f - 0.05f * (k % 2), std::cos(a) * 0.2f), {}, glm::vec3(0.13f)));
+        mb.transform(at, place(top + glm::vec3(std::sin(a) * 0.2f, -0.2f - 0.05f * (k % 2),
+                                               std::cos(a) * 0.2f),
+                               {}, glm::vec3(0.13f)));
     }
     mb.emit(m, 70.0f);
     return m;
@@ -314,7 +336,8 @@ Model pine() {
         const MeshBuilder::Paint paint = [&](glm::vec3 p, float t, float) {
             glm::vec4 c = t < 0.32f ? blend(under, needles, (t - 0.1f) * 3.0f)
                                     : blend(tip, needles, (t - 0.36f) * 3.5f);
-            return shade(c, 0.86f + 0.28f * noise.value(p * 3.0f + glm::vec3(static_cast<float>(i))));
+            return shade(c,
+                         0.86f + 0.28f * noise.value(p * 3.0f + glm::vec3(static_cast<float>(i))));
         };
         const std::size_t first = mb.mark();
         mb.revolve(profile, segments, paint, noise.hash01(i, 7) * kTau, [&](float t, float u) {
@@ -338,7 +361,8 @@ Model pine() {
 Model bush() {
     const Noise noise(503u);
     Model m = make_model("bush");
-    const Foliage leaves{srgb(28, 54, 24), srgb(58, 104, 40), srgb(132, 168, 70), srgb(80, 112, 40)};
+    const Foliage leaves{srgb(28, 54, 24), srgb(58, 104, 40), srgb(132, 168, 70),
+                         srgb(80, 112, 40)};
     CanopyStyle st;
     st.blend = 0.2f;
     st.lump = 0.07f;
@@ -349,7 +373,9 @@ Model bush() {
     for (int k = 0; k < 6; ++k) {
         const float a = (static_cast<float>(k) + 0.3f * noise.hash01(k, 1)) / 6.0f * kTau;
         const float s = 0.3f + 0.1f * noise.hash01(k, 2);
-        lobes.push_back({{0.48f * std::sin(a), 0.35f + 0.15f * noise.hash01(k, 3), 0.45f * std::cos(a)}, {s, s * 0.9f, s}});
+        lobes.push_back(
+            {{0.48f * std::sin(a), 0.35f + 0.15f * noise.hash01(k, 3), 0.45f * std::cos(a)},
+             {s, s * 0.9f, s}});
     }
     lobes.push_back({{0.1f, 0.78f, -0.05f}, {0.34f, 0.3f, 0.34f}});
     lobes.push_back({{-0.2f, 0.72f, 0.2f}, {0.3f, 0.28f, 0.3f}});
@@ -380,7 +406,8 @@ Model bush() {
                 at = v.position;
             }
         }
-        const std::size_t first = berries.geosphere(1, shade(red, 0.85f + 0.3f * noise.hash01(k, 5)));
+        const std::size_t first =
+            berries.geosphere(1, shade(red, 0.85f + 0.3f * noise.hash01(k, 5)));
         berries.transform(first, place(at, {}, glm::vec3(0.055f)));
     }
     berries.emit(m);
