@@ -28,11 +28,11 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"tree", 3000, {2.5f, 6.0f, 2.5f}, true},
-    {"tree_acacia", 3000, {3.4f, 5.2f, 3.0f}, true},
+    {"tree", 3000, {2.7f, 6.2f, 2.7f}, true},
+    {"tree_acacia", 3000, {3.4f, 5.5f, 3.1f}, true},
     {"tree_palm", 3000, {4.3f, 6.8f, 3.2f}, true},
     {"tree_pine", 3000, {2.3f, 7.8f, 2.3f}, true},
-    {"bush", 3000, {0.95f, 1.15f, 0.95f}, true},
+    {"bush", 1500, {1.0f, 1.15f, 1.0f}, true},
     {"rock", 800, {0.63f, 0.76f, 0.53f}, false},
     {"rock_2", 800, {0.48f, 1.16f, 0.43f}, false},
     {"rock_3", 800, {0.76f, 0.51f, 0.58f}, false},

@@ -74,7 +74,54 @@ struct CanopyStyle {
     float lump_freq = 1.4f;
     float cell = 0.28f;
     float floor = -1e9f;  // cut flat below this height (acacia)
+    int tufts = 0;        // leaf cards sticking out of the surface, breaking the outline
+    float tuft_size = 0.3f;
 };
+
+// Leaf cards rooted in the canopy's surface and leaning out of it, so the outline is ragged
+// like foliage rather than smooth like a cloud. Their normals lean toward the canopy's normal
+// at the root (by less than the face normal, so they still agree with the winding), so they
+// light like the mass they belong to.
+void tufts(Model& m, std::size_t first, const CanopyStyle& st, const Noise& noise) {
+    const std::size_t n = m.vertices.size() - first;
+    if (n == 0) return;
+    int made = 0;
+    for (int k = 0; made < st.tufts && k < st.tufts * 4; ++k) {
+        const auto pick = static_cast<std::size_t>(noise.hash01(k, 71) * static_cast<float>(n));
+        const Vertex root = m.vertices[first + std::min(pick, n - 1)];
+        if (root.normal.y < -0.25f) continue;  // none hanging underneath
+        ++made;
+        const glm::vec3 nrm = root.normal;
+        const glm::vec3 any = std::abs(nrm.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        const float a = noise.hash01(k, 72) * kTau;
+        const glm::vec3 t1 = glm::normalize(glm::cross(nrm, any));
+        const glm::vec3 t2 = glm::cross(nrm, t1);
+        const glm::vec3 t = t1 * std::cos(a) + t2 * std::sin(a);
+        const glm::vec3 w = glm::cross(nrm, t);
+        const float size = st.tuft_size * (0.75f + 0.5f * noise.hash01(k, 73));
+        const glm::vec3 base = root.position - nrm * 0.05f;
+        const glm::vec3 tip = root.position + nrm * (size * 0.55f) + t * (size * 0.75f);
+        const glm::vec3 mid = (base + tip) * 0.5f + nrm * 0.04f;
+        const glm::vec3 quad[4] = {base, mid + w * (size * 0.3f), tip, mid - w * (size * 0.3f)};
+        const glm::vec3 face = glm::normalize(glm::cross(quad[1] - quad[0], quad[2] - quad[0]));
+        const float k_light = 0.95f + 0.3f * noise.hash01(k, 74);
+        for (int side = 0; side < 2; ++side) {
+            const glm::vec3 fn = side == 0 ? face : -face;
+            const auto at = static_cast<std::uint32_t>(m.vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                Vertex v;
+                v.position = quad[i];
+                v.normal = glm::normalize(fn + nrm * 0.6f);  // still on the face's side
+                v.color = shade(root.color, i == 2 ? k_light * 1.12f : k_light);
+                m.vertices.push_back(v);
+            }
+            if (side == 0)
+                m.indices.insert(m.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+            else
+                m.indices.insert(m.indices.end(), {at, at + 2, at + 1, at, at + 3, at + 2});
+        }
+    }
+}
 
 // A canopy of leaf masses: lobes blended together, lumpy, painted from dark underneath to light
 // on the sunlit top with patches of a second hue and clump-sized speckles.
@@ -126,7 +173,9 @@ void canopy(Model& m, const std::vector<Lobe>& lobes, const CanopyStyle& st, con
         return shade(c, 0.88f + 0.24f * noise.value(p * 4.5f + glm::vec3(9.0f)));
     };
     const sdf::Mesh mesh = sdf::polygonise(field, {lo - pad, hi + pad, st.cell}, paint);
+    const std::size_t first = m.vertices.size();
     append_clean(m, mesh.vertices, mesh.indices);
+    tufts(m, first, st, noise);
 }
 
 Model make_model(std::string name) {
@@ -181,7 +230,9 @@ Model broadleaf() {
     st.blend = 0.35f;
     st.lump = 0.2f;
     st.lump_freq = 1.2f;
-    st.cell = 0.27f;
+    st.cell = 0.29f;
+    st.tufts = 150;
+    st.tuft_size = 0.42f;
     canopy(m, lobes, st, noise, leaves);
     return m;
 }
@@ -213,6 +264,8 @@ Model acacia() {
     st.lump_freq = 1.6f;
     st.cell = 0.3f;
     st.floor = 3.75f;
+    st.tufts = 140;
+    st.tuft_size = 0.4f;
     canopy(m,
            {{{0.1f, 4.35f, 0.0f}, {1.9f, 0.45f, 1.7f}},
             {{2.0f, 4.15f, 0.6f}, {1.3f, 0.38f, 1.1f}},
@@ -367,7 +420,9 @@ Model bush() {
     st.blend = 0.2f;
     st.lump = 0.07f;
     st.lump_freq = 3.0f;
-    st.cell = 0.13f;
+    st.cell = 0.14f;
+    st.tufts = 60;
+    st.tuft_size = 0.2f;
     st.floor = -1e9f;
     std::vector<Lobe> lobes{{{0.0f, 0.5f, 0.0f}, {0.55f, 0.45f, 0.55f}}};
     for (int k = 0; k < 6; ++k) {
