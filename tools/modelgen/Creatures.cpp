@@ -10,6 +10,7 @@ namespace {
 HorseLook player_look() {
     HorseLook k;
     k.name = "player";
+    k.scale = 0.92f;
     k.coat = srgb(0.95f, 0.94f, 0.92f);
     k.mane = srgb(0.72f, 0.55f, 0.92f);
     k.hoof = srgb(0.55f, 0.5f, 0.45f);
@@ -87,7 +88,7 @@ std::vector<HorseLook> horse_looks() {
     {  // The son: a foal, big head, long thin legs, short body, small wings.
         HorseLook k = player_look();
         k.name = "son";
-        k.scale = 0.55f;
+        k.scale = 0.5f;
         k.head_scale = 1.35f;
         k.leg_scale = 1.18f;
         k.body_scale = 0.85f;
@@ -105,7 +106,7 @@ std::vector<HorseLook> horse_looks() {
     {  // A clan member: a bay winged horse of the family, hornless.
         HorseLook k = player_look();
         k.name = "clan";
-        k.scale = 0.95f;
+        k.scale = 0.87f;
         k.coat = srgb(0.55f, 0.36f, 0.22f);
         k.mane = srgb(0.15f, 0.1f, 0.08f);
         k.hoof = srgb(0.15f, 0.12f, 0.1f);
@@ -120,7 +121,7 @@ std::vector<HorseLook> horse_looks() {
     {  // The queen: a pearl mare with a golden coronet, long mane, great wings.
         HorseLook k = player_look();
         k.name = "queen";
-        k.scale = 1.05f;
+        k.scale = 0.97f;
         k.coat = srgb(0.96f, 0.92f, 0.97f);
         k.mane = srgb(0.98f, 0.8f, 0.45f);
         k.horn = srgb(1.0f, 0.8f, 0.25f);
@@ -146,6 +147,8 @@ std::vector<Model> make_creatures(float detail) {
     out.push_back(make_antelope(detail));
     out.push_back(make_crocodile(detail));
     out.push_back(make_dragon(detail));
+    out.push_back(make_eagle(detail));
+    out.push_back(make_armoured_man(detail));
     return out;
 }
 

@@ -129,12 +129,14 @@ Model make_horse(const HorseLook& k, float detail) {
                              glm::vec3(0.05f, 0.14f, 0.07f) * s, k.mane, 0.05f, kMane,
                              euler_deg(-35.0f, 0.0f, 25.0f));
                 break;
-            case ManeKind::Long:  // long locks down both sides
-                for (float side : {1.0f, -1.0f})
-                    sc.ellipsoid(body, joint, crest + glm::vec3(side * 0.08f, -0.1f, -0.04f) * s,
-                                 glm::vec3(0.045f, 0.2f, 0.07f) * s, k.mane, 0.05f, kMane,
-                                 euler_deg(-25.0f, 0.0f, side * 18.0f));
+            case ManeKind::Long: {  // long locks falling on alternate sides
+                const float side = (i % 2 == 0) ? 1.0f : -1.0f;
+                const float len = 0.16f + 0.06f * static_cast<float>((i * 5) % 3);
+                sc.ellipsoid(body, joint, crest + glm::vec3(side * 0.07f, -len * 0.6f, -0.03f) * s,
+                             glm::vec3(0.035f, len, 0.045f) * s, k.mane, 0.03f, kMane,
+                             euler_deg(-20.0f, 0.0f, side * 22.0f));
                 break;
+            }
         }
     }
     // Forelock over the brow.

@@ -142,23 +142,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             }
         }
     };
-    // Wings: `fold` 1 lies them along the flanks; 0 spreads them raised by `raise` degrees,
-    // the outer joints lagging by `lag2` / `lag3`.
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        if (!flies) return;
-        for (int s = 0; s < 2; ++s) {
-            const float side = s == 0 ? 1.0f : -1.0f;
-            const glm::quat spread = mirrored(side, 0.0f, sweep, raise);
-            // Span back along the body, the chord hanging down and out over the flank.
-            const glm::quat folded = mirrored(side, -122.0f, 88.0f, 4.0f);
-            turn(p, q.wing[s][0], glm::slerp(spread, folded, std::clamp(fold, 0.0f, 1.0f)));
-            const float open = 1.0f - std::clamp(fold, 0.0f, 1.0f);
-            // Folded, the forearm and hand tuck in towards the rump.
-            turn(p, q.wing[s][1], glm::slerp(mirrored(side, 0.0f, 0.0f, 14.0f),
-                                             mirrored(side, 0.0f, 0.0f, lag2), open));
-            turn(p, q.wing[s][2], glm::slerp(mirrored(side, 0.0f, 0.0f, 12.0f),
-                                             mirrored(side, 0.0f, 0.0f, lag3), open));
-        }
+        if (flies) pose_wings(p, q.wing, fold, raise, lag2, lag3, sweep);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;
@@ -351,7 +336,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         tail(p, t, 10.0f, 6.0f, 10.0f * f);
         wings(p, 1.0f - 0.5f * f, 25.0f * f, 0.0f, 0.0f);
     });
-    rig.clip("die", 1.4f, false, [&](float t, Pose& p) {
+    auto die = [&](float t, Pose& p, float lift) {
         const float buckle = ramp(t, 0.0f, 0.4f);
         const float roll = ramp(t, 0.3f, 1.0f);
         const float hw = m.half_width;
@@ -359,15 +344,20 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         const glm::quat r = euler_deg(0.0f, 0.0f, 90.0f * roll);
         const glm::vec3 pivot(-hw, 0.0f, 0.0f);
         p.translation[static_cast<std::size_t>(q.root)] =
-            pivot - r * pivot + glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll), 0.0f);
+            pivot - r * pivot + glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll) + lift * roll, 0.0f);
         p.rotation[static_cast<std::size_t>(q.root)] = r;
         for (int l = 0; l < 4; ++l)
             set_leg(p, l, (l < 2 ? -10.0f : 12.0f) * roll, 0.9f * buckle * (1.0f - roll) + 0.35f * roll);
         neck(p, 25.0f * buckle * (1.0f - roll) - 15.0f * roll, 0.0f, -10.0f * roll);
         jaw(p, 12.0f * roll);
         tail(p, 0.0f, 0.0f, 0.0f, -5.0f * roll);
-        wings(p, 1.0f - 0.3f * roll, 10.0f * roll, 0.0f, 0.0f);
-    });
+        wings(p, 1.0f, 0.0f, 0.0f, 0.0f);
+    };
+    // Whatever lies under the body (a folded wing, a sprawled leg) rests on the ground.
+    Pose end = rig.rest();
+    die(1.4f, end, 0.0f);
+    const float lift = -rig.lowest(end);
+    rig.clip("die", 1.4f, false, [&](float t, Pose& p) { die(t, p, lift); });
 }
 
 }  // namespace modelgen

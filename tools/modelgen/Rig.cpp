@@ -59,6 +59,23 @@ glm::vec3 Rig::posed(const Pose& pose, int joint, glm::vec3 rest_point) const {
     return glm::vec3(g * glm::vec4(rest_point - at(joint), 1.0f));
 }
 
+float Rig::lowest(const Pose& pose) const {
+    const std::vector<glm::mat4> g = globals(pose);
+    std::vector<glm::mat4> skin(g.size());
+    for (std::size_t j = 0; j < g.size(); ++j)
+        skin[j] = g[j] * glm::translate(glm::mat4(1.0f), -global_[j]);
+    float low = 1e9f;
+    for (const Vertex& v : model_.vertices) {
+        glm::vec4 p(0.0f);
+        for (int i = 0; i < 4; ++i)
+            if (v.weights[i] > 0.0f)
+                p += skin[v.joints[static_cast<std::size_t>(i)]] * glm::vec4(v.position, 1.0f) *
+                     v.weights[i];
+        low = std::min(low, p.y);
+    }
+    return low;
+}
+
 void Rig::clip(const std::string& name, float duration, bool loop, const Animate& animate,
                float rate) {
     const int keys = std::max(2, static_cast<int>(std::lround(duration * rate)) + 1);

@@ -38,6 +38,8 @@ public:
     // goes in that pose.
     std::vector<glm::mat4> globals(const Pose& pose) const;
     glm::vec3 posed(const Pose& pose, int joint, glm::vec3 rest_point) const;
+    // The height of the model's lowest vertex in a pose (the mesh must be built already).
+    float lowest(const Pose& pose) const;
 
     using Animate = std::function<void(float t, Pose& pose)>;
     // Samples `animate` from 0 to duration at `rate` keys per second (at least 2 keys).

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "tools/modelgen/Model.h"
+#include "tools/modelgen/Rig.h"
 
 namespace modelgen {
 
@@ -26,5 +27,12 @@ struct WingSpec {
 // The joints' positions for a spec (so the rig can place them before the wing is built).
 glm::vec3 wing_joint_at(const WingSpec& spec, int which);
 void add_wing(Model& model, const WingSpec& spec);
+
+// Poses both wings (joints[0] left, joints[1] right): `fold` 1 lays them back along the flanks,
+// 0 spreads them raised by `raise` degrees with the elbow and wrist lagging by `lag2` / `lag3`
+// and swept back by `sweep`.
+// `tilt` pitches the folded wings to follow a body that is not level (an upright bird).
+void pose_wings(Pose& pose, const int joints[2][3], float fold, float raise, float lag2,
+                float lag3, float sweep = 0.0f, float tilt = 0.0f);
 
 }  // namespace modelgen
