@@ -294,8 +294,12 @@ void MeshBuilder::card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     const std::uint32_t fa = vertex(a, front), fb = vertex(b, front), fc = vertex(c, front),
                         fd = vertex(d, front);
     quad(fa, fb, fc, fd);
-    const std::uint32_t ba = vertex(a, back), bb = vertex(b, back), bc = vertex(c, back),
-                        bd = vertex(d, back);
+    // The back face sits a hair behind the front one: a renderer that draws both faces still
+    // shows the one that faces it.
+    const glm::vec3 n = glm::cross(c - a, d - b);
+    const glm::vec3 off = glm::length(n) > 0.0f ? glm::normalize(n) * -0.0015f : glm::vec3(0.0f);
+    const std::uint32_t ba = vertex(a + off, back), bb = vertex(b + off, back),
+                        bc = vertex(c + off, back), bd = vertex(d + off, back);
     quad(bd, bc, bb, ba);
 }
 

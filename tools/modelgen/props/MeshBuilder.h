@@ -63,8 +63,8 @@ public:
     // A unit sphere made of an icosahedron split `frequency` times along each edge
     // (20 * frequency^2 triangles), vertices shared; returns the first vertex.
     std::size_t geosphere(int frequency, glm::vec4 colour);
-    // A flat quad both ways round (two faces, back to back), corners counter-clockwise seen from
-    // the front; leaves and flags.
+    // A flat quad both ways round (two faces, back to back, the back one 1.5 mm behind), corners
+    // counter-clockwise seen from the front; leaves and flags.
     void card(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec4 front, glm::vec4 back);
 
     // A flat quad with its own four vertices, wound so that its front faces `outward`.

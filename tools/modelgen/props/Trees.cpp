@@ -100,17 +100,21 @@ void tufts(Model& m, std::size_t first, const CanopyStyle& st, const Noise& nois
         const glm::vec3 w = glm::cross(nrm, t);
         const float size = st.tuft_size * (0.75f + 0.5f * noise.hash01(k, 73));
         const glm::vec3 base = root.position - nrm * 0.05f;
-        const glm::vec3 tip = root.position + nrm * (size * 0.55f) + t * (size * 0.75f);
-        const glm::vec3 mid = (base + tip) * 0.5f + nrm * 0.04f;
+        // Leaning out only a little: the outer face then looks the way the canopy does and
+        // lights like it; the inner one is seen only from inside.
+        const glm::vec3 tip = root.position + nrm * (size * 0.3f) + t * (size * 0.8f);
+        const glm::vec3 mid = (base + tip) * 0.5f;  // flat, so both triangles share `face`
         const glm::vec3 quad[4] = {base, mid + w * (size * 0.3f), tip, mid - w * (size * 0.3f)};
         const glm::vec3 face = glm::normalize(glm::cross(quad[1] - quad[0], quad[2] - quad[0]));
         const float k_light = 0.95f + 0.3f * noise.hash01(k, 74);
         for (int side = 0; side < 2; ++side) {
             const glm::vec3 fn = side == 0 ? face : -face;
             const auto at = static_cast<std::uint32_t>(m.vertices.size());
+            // The inner face a hair further in, so a renderer that draws both shows the outer.
+            const glm::vec3 off = glm::dot(fn, nrm) < 0.0f ? fn * 0.0015f : glm::vec3(0.0f);
             for (int i = 0; i < 4; ++i) {
                 Vertex v;
-                v.position = quad[i];
+                v.position = quad[i] + off;
                 v.normal = glm::normalize(fn + nrm * 0.6f);  // still on the face's side
                 v.color = shade(root.color, i == 2 ? k_light * 1.12f : k_light);
                 m.vertices.push_back(v);
