@@ -39,8 +39,8 @@ public:
     GltfModel load_file(const std::filesystem::path& file) const;
     // `name` stands for the file in messages; external URIs resolve under `folder` (none when
     // it is empty). `binary`: the bytes are a .glb container, else .gltf JSON.
-    GltfModel load_bytes(const std::vector<std::uint8_t>& bytes, bool binary, const std::string& name,
-                         const std::filesystem::path& folder) const;
+    GltfModel load_bytes(const std::vector<std::uint8_t>& bytes, bool binary,
+                         const std::string& name, const std::filesystem::path& folder) const;
 
 private:
     GltfLimits limits_;

@@ -23,7 +23,7 @@ struct GltfVertex {
     Vec4 color{1.0f};
     Vec2 uv{0.0f};
     std::array<std::uint16_t, 4> joints{0, 0, 0, 0};  // palette slots
-    Vec4 weights{1.0f, 0.0f, 0.0f, 0.0f};            // sum to 1
+    Vec4 weights{1.0f, 0.0f, 0.0f, 0.0f};             // sum to 1
 };
 
 struct GltfImage {

@@ -8,7 +8,8 @@ namespace sk {
 
 namespace fs = std::filesystem;
 
-ModelLibrary::ModelLibrary(fs::path folder, Warn warn) : folder_(std::move(folder)), warn_(std::move(warn)) {
+ModelLibrary::ModelLibrary(fs::path folder, Warn warn)
+    : folder_(std::move(folder)), warn_(std::move(warn)) {
     if (!warn_) warn_ = [](std::string_view line) { std::cerr << line << "\n"; };
 }
 
@@ -45,7 +46,8 @@ const GltfModel* ModelLibrary::get(std::string_view name) {
 int ModelLibrary::clip(const GltfModel& model, std::string_view clip) {
     const int i = model.find_clip(clip);
     if (i < 0 && warned_.emplace(model.name, std::string(clip)).second)
-        warn_("model " + model.name + ": no clip '" + std::string(clip) + "', drawn in its rest pose");
+        warn_("model " + model.name + ": no clip '" + std::string(clip) +
+              "', drawn in its rest pose");
     return i;
 }
 

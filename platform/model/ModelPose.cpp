@@ -16,7 +16,8 @@ Vec4 sample(const GltfChannel& c, float t) {
     const auto& times = c.times;
     if (t <= times.front()) return c.values.front();
     if (t >= times.back()) return c.values.back();
-    const auto next = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    const auto next =
+        static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
     const std::size_t prev = next - 1;
     if (c.interp == GltfInterp::Step) return c.values[prev];
     const float span = times[next] - times[prev];
@@ -56,9 +57,15 @@ void sample_clip(const GltfModel& model, int clip, float time, bool loop, ModelP
         const auto node = static_cast<std::size_t>(ch.node);
         const Vec4 v = sample(ch, t);
         switch (ch.path) {
-            case GltfPath::Translation: out.translation[node] = Vec3(v); break;
-            case GltfPath::Rotation: out.rotation[node] = glm::normalize(to_quat(v)); break;
-            case GltfPath::Scale: out.scale[node] = Vec3(v); break;
+            case GltfPath::Translation:
+                out.translation[node] = Vec3(v);
+                break;
+            case GltfPath::Rotation:
+                out.rotation[node] = glm::normalize(to_quat(v));
+                break;
+            case GltfPath::Scale:
+                out.scale[node] = Vec3(v);
+                break;
         }
     }
 }
@@ -81,9 +88,11 @@ void joint_palette(const GltfModel& model, const ModelPose& pose, std::vector<gl
     std::vector<glm::mat4> world(model.nodes.size(), glm::mat4(1.0f));
     for (std::size_t i = 0; i < n; ++i) {
         const glm::mat4 local = glm::translate(glm::mat4(1.0f), pose.translation[i]) *
-                                glm::mat4_cast(pose.rotation[i]) * glm::scale(glm::mat4(1.0f), pose.scale[i]);
+                                glm::mat4_cast(pose.rotation[i]) *
+                                glm::scale(glm::mat4(1.0f), pose.scale[i]);
         const int p = model.nodes[i].parent;
-        world[i] = p >= 0 ? world[static_cast<std::size_t>(p)] * local : local;  // parents come first
+        world[i] =
+            p >= 0 ? world[static_cast<std::size_t>(p)] * local : local;  // parents come first
     }
     out.resize(model.slots.size());
     for (std::size_t s = 0; s < model.slots.size(); ++s)
@@ -94,7 +103,8 @@ Vec3 skin_point(const std::vector<glm::mat4>& palette, const GltfVertex& v) {
     glm::vec4 p(0.0f);
     for (int k = 0; k < 4; ++k) {
         const std::size_t j = v.joints[static_cast<std::size_t>(k)];
-        if (v.weights[k] > 0.0f && j < palette.size()) p += v.weights[k] * (palette[j] * glm::vec4(v.position, 1.0f));
+        if (v.weights[k] > 0.0f && j < palette.size())
+            p += v.weights[k] * (palette[j] * glm::vec4(v.position, 1.0f));
     }
     return Vec3(p);
 }

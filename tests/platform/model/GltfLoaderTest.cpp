@@ -47,7 +47,8 @@ TEST(GltfLoaderTest, HandWrittenModelLoadsAsTextAndBinaryAndPlaysItsClip) {
     const TestGltf t = TestGltf::make();
     test::TempDir dir;
     const auto glb = t.glb();
-    std::ofstream(dir / "strip.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(dir / "strip.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     dir.write("strip.gltf", t.gltf());
     for (const char* file : {"strip.gltf", "strip.glb"}) {
         SCOPED_TRACE(file);
@@ -105,60 +106,81 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
     };
     const std::vector<Case> cases = {
         {"bad JSON", {}, false, "/", "bad JSON"},
-        {"index out of range", [](TestGltf& t) { std::uint16_t k = 99; std::memcpy(t.bin.data() + TestGltf::kIndices + 4, &k, 2); },
+        {"index out of range",
+         [](TestGltf& t) {
+             std::uint16_t k = 99;
+             std::memcpy(t.bin.data() + TestGltf::kIndices + 4, &k, 2);
+         },
          false, "/accessors/4", "index 99"},
-        {"accessor past its buffer", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 7; }, false, "/accessors/0",
-         "run past the end of bufferView 0"},
-        {"bufferView past its buffer", [](TestGltf& t) { t.doc["bufferViews"][7]["byteLength"] = 4000; }, true,
-         "/bufferViews/7", "runs past the end of buffer 0"},
-        {"non-finite position", [](TestGltf& t) { t.put_float(TestGltf::kPositions + 4, std::nanf("")); }, false,
+        {"accessor past its buffer", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 7; }, false,
+         "/accessors/0", "run past the end of bufferView 0"},
+        {"bufferView past its buffer",
+         [](TestGltf& t) { t.doc["bufferViews"][7]["byteLength"] = 4000; }, true, "/bufferViews/7",
+         "runs past the end of buffer 0"},
+        {"non-finite position",
+         [](TestGltf& t) { t.put_float(TestGltf::kPositions + 4, std::nanf("")); }, false,
          "/accessors/0", "element 0 is not a finite number"},
-        {"infinite key time", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, INFINITY); }, true, "/accessors/5",
-         "not a finite number"},
-        {"key times backwards", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, -1.0f); }, true, "/accessors/5",
-         "backwards"},
-        {"missing buffer", [](TestGltf& t) { t.doc["bufferViews"][2]["buffer"] = 3; }, true, "/bufferViews/2/buffer",
-         "no buffer 3"},
-        {"missing buffer file", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "strip.bin"; }, false, "/buffers/0/uri",
-         "does not exist"},
-        {"no accessor", [](TestGltf& t) { t.doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 40; }, false,
-         "/meshes/0/primitives/0/attributes/COLOR_0", "no accessor 40"},
-        {"huge count", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 4000000000u; }, true, "/accessors/0/count",
-         "more than the 1000000 allowed"},
-        {"path escaping the folder", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "../../etc/passwd"; }, false,
+        {"infinite key time", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, INFINITY); },
+         true, "/accessors/5", "not a finite number"},
+        {"key times backwards", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, -1.0f); }, true,
+         "/accessors/5", "backwards"},
+        {"missing buffer", [](TestGltf& t) { t.doc["bufferViews"][2]["buffer"] = 3; }, true,
+         "/bufferViews/2/buffer", "no buffer 3"},
+        {"missing buffer file", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "strip.bin"; },
+         false, "/buffers/0/uri", "does not exist"},
+        {"no accessor",
+         [](TestGltf& t) { t.doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 40; },
+         false, "/meshes/0/primitives/0/attributes/COLOR_0", "no accessor 40"},
+        {"huge count", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 4000000000u; }, true,
+         "/accessors/0/count", "more than the 1000000 allowed"},
+        {"path escaping the folder",
+         [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "../../etc/passwd"; }, false,
          "/buffers/0/uri", "outside the model's folder"},
-        {"absolute path", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "/etc/passwd"; }, false, "/buffers/0/uri",
-         "outside the model's folder"},
-        {"joint past the skin", [](TestGltf& t) { t.bin[TestGltf::kJoints + 4] = 9; }, true, "/accessors/2",
-         "joint 9 of a skin with 2"},
-        {"node cycle", [](TestGltf& t) { t.doc["nodes"][1]["children"] = json::array({0}); t.doc["scenes"][0]["nodes"] = {2}; },
+        {"absolute path", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "/etc/passwd"; }, false,
+         "/buffers/0/uri", "outside the model's folder"},
+        {"joint past the skin", [](TestGltf& t) { t.bin[TestGltf::kJoints + 4] = 9; }, true,
+         "/accessors/2", "joint 9 of a skin with 2"},
+        {"node cycle",
+         [](TestGltf& t) {
+             t.doc["nodes"][1]["children"] = json::array({0});
+             t.doc["scenes"][0]["nodes"] = {2};
+         },
          true, "/nodes/0", "cycle"},
-        {"two parents", [](TestGltf& t) { t.doc["nodes"][2]["children"] = json::array({1}); }, true, "/nodes/2/children",
-         "two parents"},
-        {"deep nesting", [](TestGltf& t) {
+        {"two parents", [](TestGltf& t) { t.doc["nodes"][2]["children"] = json::array({1}); }, true,
+         "/nodes/2/children", "two parents"},
+        {"deep nesting",
+         [](TestGltf& t) {
              json deep = json::array();
              for (int i = 0; i < 200; ++i) deep = json::array({deep});
              t.doc["nodes"][0]["extras"]["x"] = deep;
-         }, true, "/", "nested deeper"},
-        {"image outside its buffer", [](TestGltf& t) {
-             t.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 400}, {"byteLength", 1000}});
+         },
+         true, "/", "nested deeper"},
+        {"image outside its buffer",
+         [](TestGltf& t) {
+             t.doc["bufferViews"].push_back(
+                 {{"buffer", 0}, {"byteOffset", 400}, {"byteLength", 1000}});
              t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
-         }, true, "/bufferViews/8", "outside buffer 0"},
-        {"image that is not one", [](TestGltf& t) {
+         },
+         true, "/bufferViews/8", "outside buffer 0"},
+        {"image that is not one",
+         [](TestGltf& t) {
              t.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 64}});
              t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
-         }, true, "/images/0", "not a PNG or JPEG"},
-        {"bad interpolation", [](TestGltf& t) { t.doc["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; }, true,
-         "/animations/0/samplers/0/interpolation", "unknown interpolation"},
-        {"rotation with three values", [](TestGltf& t) { t.doc["accessors"][6]["type"] = "VEC3"; }, true, "/accessors/6/type",
-         "wrong element type"},
+         },
+         true, "/images/0", "not a PNG or JPEG"},
+        {"bad interpolation",
+         [](TestGltf& t) { t.doc["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; },
+         true, "/animations/0/samplers/0/interpolation", "unknown interpolation"},
+        {"rotation with three values", [](TestGltf& t) { t.doc["accessors"][6]["type"] = "VEC3"; },
+         true, "/accessors/6/type", "wrong element type"},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestGltf t = TestGltf::make();
         if (c.damage) c.damage(t);
-        std::vector<std::uint8_t> bytes = c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
+        std::vector<std::uint8_t> bytes =
+            c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
         try {
             GltfLoader().load_bytes(bytes, c.binary, "m.glb", dir.path() / "sub");
             ADD_FAILURE() << "loaded";
@@ -178,14 +200,17 @@ TEST(GltfLoaderTest, BrokenBinaryContainersAndFilesGetOneLine) {
         std::function<void(std::vector<std::uint8_t>&)> damage;
         const char* reason;
     };
-    auto set_u32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    auto set_u32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        std::memcpy(b.data() + at, &v, 4);
+    };
     const std::size_t bin_chunk = 20 + ((TestGltf::make().doc.dump().size() + 3) & ~std::size_t{3});
     const std::vector<Case> cases = {
         {"not a glb", [](auto& b) { b[0] = 'x'; }, "no glTF header"},
         {"too short", [](auto& b) { b.resize(10); }, "no glTF header"},
         {"version 1", [&](auto& b) { set_u32(b, 4, 1); }, "version 1"},
         {"length past the file", [&](auto& b) { set_u32(b, 8, 0xfffffff0u); }, "the file has"},
-        {"JSON chunk past the end", [&](auto& b) { set_u32(b, 12, 0xfffffff0u); }, "JSON chunk runs past"},
+        {"JSON chunk past the end", [&](auto& b) { set_u32(b, 12, 0xfffffff0u); },
+         "JSON chunk runs past"},
         {"binary chunk past the end", [&](auto& b) { set_u32(b, bin_chunk, 0xfffffff0u); },
          "binary chunk runs past"},
     };

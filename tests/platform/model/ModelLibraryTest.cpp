@@ -15,7 +15,8 @@ namespace {
 TEST(ModelLibraryTest, LoadsOnceWarnsOnceAndRefusesBadNames) {
     test::TempDir dir;
     const auto glb = test::TestGltf::make().glb();
-    std::ofstream(dir / "strip.glb", std::ios::binary).write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    std::ofstream(dir / "strip.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
     dir.write("broken.glb", "glTF nonsense");
     dir.write("text.gltf", test::TestGltf::make().gltf());
     std::vector<std::string> warnings;
@@ -23,7 +24,7 @@ TEST(ModelLibraryTest, LoadsOnceWarnsOnceAndRefusesBadNames) {
 
     const GltfModel* m = lib.get("strip");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(lib.get("strip"), m);  // the same model, not read again
+    EXPECT_EQ(lib.get("strip"), m);       // the same model, not read again
     EXPECT_NE(lib.get("text"), nullptr);  // .gltf when there is no .glb
     EXPECT_EQ(lib.get("absent"), nullptr);
     EXPECT_EQ(lib.get("../strip"), nullptr);

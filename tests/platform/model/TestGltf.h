@@ -18,14 +18,14 @@ struct TestGltf {
     std::vector<std::uint8_t> bin;
 
     // Byte offsets of the parts of `bin`, for tests that corrupt one.
-    static constexpr std::size_t kPositions = 0;   // 6 x vec3 float
-    static constexpr std::size_t kColors = 72;     // 6 x vec4 float
-    static constexpr std::size_t kJoints = 168;    // 6 x 4 ubyte
-    static constexpr std::size_t kWeights = 192;   // 6 x vec4 float
-    static constexpr std::size_t kIndices = 288;   // 12 x ushort
-    static constexpr std::size_t kTimes = 312;     // 2 floats
-    static constexpr std::size_t kRotations = 320; // 2 x vec4 float
-    static constexpr std::size_t kIbm = 352;       // 2 x mat4 float
+    static constexpr std::size_t kPositions = 0;    // 6 x vec3 float
+    static constexpr std::size_t kColors = 72;      // 6 x vec4 float
+    static constexpr std::size_t kJoints = 168;     // 6 x 4 ubyte
+    static constexpr std::size_t kWeights = 192;    // 6 x vec4 float
+    static constexpr std::size_t kIndices = 288;    // 12 x ushort
+    static constexpr std::size_t kTimes = 312;      // 2 floats
+    static constexpr std::size_t kRotations = 320;  // 2 x vec4 float
+    static constexpr std::size_t kIbm = 352;        // 2 x mat4 float
     static constexpr std::size_t kSize = 480;
 
     void put_float(std::size_t at, float f) { std::memcpy(bin.data() + at, &f, 4); }
@@ -33,11 +33,15 @@ struct TestGltf {
     static TestGltf make() {
         TestGltf t;
         t.bin.assign(kSize, 0);
-        const float pos[6][3] = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {-0.5f, 2, 0}, {0.5f, 2, 0}};
+        const float pos[6][3] = {{-0.5f, 0, 0}, {0.5f, 0, 0},  {-0.5f, 1, 0},
+                                 {0.5f, 1, 0},  {-0.5f, 2, 0}, {0.5f, 2, 0}};
         for (int i = 0; i < 6; ++i)
-            for (int c = 0; c < 3; ++c) t.put_float(kPositions + static_cast<std::size_t>(i * 12 + c * 4), pos[i][c]);
+            for (int c = 0; c < 3; ++c)
+                t.put_float(kPositions + static_cast<std::size_t>(i * 12 + c * 4), pos[i][c]);
         for (int i = 0; i < 6; ++i)
-            for (int c = 0; c < 4; ++c) t.put_float(kColors + static_cast<std::size_t>(i * 16 + c * 4), c == 3 ? 1.0f : 0.5f);
+            for (int c = 0; c < 4; ++c)
+                t.put_float(kColors + static_cast<std::size_t>(i * 16 + c * 4),
+                            c == 3 ? 1.0f : 0.5f);
         for (int i = 0; i < 6; ++i) {
             t.bin[kJoints + static_cast<std::size_t>(i * 4)] = i >= 4 ? 1 : 0;
             t.put_float(kWeights + static_cast<std::size_t>(i * 16), 1.0f);
@@ -49,9 +53,11 @@ struct TestGltf {
         const float s = 0.70710678f;
         const float rot[2][4] = {{0, 0, 0, 1}, {0, 0, s, s}};
         for (int k = 0; k < 2; ++k)
-            for (int c = 0; c < 4; ++c) t.put_float(kRotations + static_cast<std::size_t>(k * 16 + c * 4), rot[k][c]);
+            for (int c = 0; c < 4; ++c)
+                t.put_float(kRotations + static_cast<std::size_t>(k * 16 + c * 4), rot[k][c]);
         for (int j = 0; j < 2; ++j)
-            for (int c = 0; c < 4; ++c) t.put_float(kIbm + static_cast<std::size_t>(j * 64 + c * 20), 1.0f);
+            for (int c = 0; c < 4; ++c)
+                t.put_float(kIbm + static_cast<std::size_t>(j * 64 + c * 20), 1.0f);
         t.put_float(kIbm + 64 + 13 * 4, -1.0f);  // joint 1 binds one metre up
 
         using nlohmann::json;
@@ -66,10 +72,12 @@ struct TestGltf {
             {"skins", {{{"joints", {0, 1}}, {"inverseBindMatrices", 7}}}},
             {"meshes",
              {{{"primitives",
-                {{{"attributes", {{"POSITION", 0}, {"COLOR_0", 1}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}},
+                {{{"attributes",
+                   {{"POSITION", 0}, {"COLOR_0", 1}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}},
                   {"indices", 4},
                   {"material", 0}}}}}}},
-            {"materials", {{{"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.5, 0.2, 1.0}}}}}}},
+            {"materials",
+             {{{"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.5, 0.2, 1.0}}}}}}},
             {"animations",
              {{{"name", "bend"},
                {"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "rotation"}}}}}},
@@ -85,14 +93,22 @@ struct TestGltf {
               {{"buffer", 0}, {"byteOffset", kRotations}, {"byteLength", 32}},
               {{"buffer", 0}, {"byteOffset", kIbm}, {"byteLength", 128}}}},
             {"accessors",
-             {{{"bufferView", 0}, {"componentType", 5126}, {"count", 6}, {"type", "VEC3"},
-               {"min", {-0.5, 0, 0}}, {"max", {0.5, 2, 0}}},
+             {{{"bufferView", 0},
+               {"componentType", 5126},
+               {"count", 6},
+               {"type", "VEC3"},
+               {"min", {-0.5, 0, 0}},
+               {"max", {0.5, 2, 0}}},
               {{"bufferView", 1}, {"componentType", 5126}, {"count", 6}, {"type", "VEC4"}},
               {{"bufferView", 2}, {"componentType", 5121}, {"count", 6}, {"type", "VEC4"}},
               {{"bufferView", 3}, {"componentType", 5126}, {"count", 6}, {"type", "VEC4"}},
               {{"bufferView", 4}, {"componentType", 5123}, {"count", 12}, {"type", "SCALAR"}},
-              {{"bufferView", 5}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"},
-               {"min", {0}}, {"max", {1}}},
+              {{"bufferView", 5},
+               {"componentType", 5126},
+               {"count", 2},
+               {"type", "SCALAR"},
+               {"min", {0}},
+               {"max", {1}}},
               {{"bufferView", 6}, {"componentType", 5126}, {"count", 2}, {"type", "VEC4"}},
               {{"bufferView", 7}, {"componentType", 5126}, {"count", 2}, {"type", "MAT4"}}}},
         };
@@ -103,7 +119,8 @@ struct TestGltf {
         static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         std::string out;
         for (std::size_t i = 0; i < b.size(); i += 3) {
-            const std::uint32_t n = (std::uint32_t{b[i]} << 16) | (i + 1 < b.size() ? std::uint32_t{b[i + 1]} << 8 : 0) |
+            const std::uint32_t n = (std::uint32_t{b[i]} << 16) |
+                                    (i + 1 < b.size() ? std::uint32_t{b[i + 1]} << 8 : 0) |
                                     (i + 2 < b.size() ? std::uint32_t{b[i + 2]} : 0);
             out += k[(n >> 18) & 63];
             out += k[(n >> 12) & 63];
