@@ -25,6 +25,8 @@ constexpr float kRayRadius = 0.3f;
 constexpr float kMinDistance = 0.3f;
 constexpr float kMaxFightDistance = 26.0f;
 constexpr float kMaxExtraFov = 15.0f;
+// Highest the view cranes up to see over scenery, degrees above the horizon.
+constexpr float kMaxCraneDeg = 55.0f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -106,8 +108,8 @@ GameObject* ViewCamera::pick_target(World& world, Vec3 player_pos) {
     return best;
 }
 
-void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, Vec3& eye, Quat& rot,
-                            float& fov) const {
+void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, float enemy_radius,
+                            Vec3& eye, Quat& rot, float& fov) const {
     const Vec3 look = player + (enemy - player) * 0.5f;
     const Vec3 f0 = base.rotation * kForward;
     Vec3 v = flat(f0);
@@ -121,18 +123,13 @@ void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, Vec
     const float lo = kMinSwingDeg * kPi / 180.0f, hi = kMaxSwingDeg * kPi / 180.0f;
     const float side = theta >= 0.0f ? 1.0f : -1.0f;
     theta = side * std::clamp(std::abs(theta), lo, hi);
-    const Vec3 d = glm::angleAxis(theta, kWorldUp) * a;
 
     // Look down a little more the farther apart they are, so the pair spreads up the screen.
     const float sep = glm::length(enemy - player);
     const float base_pitch = std::asin(std::clamp(-f0.y, -1.0f, 1.0f));
     const float pitch = std::clamp(base_pitch + (8.0f * kPi / 180.0f) * clamp01(sep / 8.0f),
                                    5.0f * kPi / 180.0f, 40.0f * kPi / 180.0f);
-    const Vec3 dir = glm::normalize(d * std::cos(pitch) - kWorldUp * std::sin(pitch));
-    rot = look_rotation(dir);
 
-    CameraView probe = base;
-    probe.rotation = rot;
     const Vec2 screen{1600.0f, 900.0f};
     auto fits = [&](const CameraView& c) {
         for (Vec3 p : {player, enemy}) {
@@ -144,18 +141,53 @@ void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, Vec
         }
         return true;
     };
-    // At least as far from the player as the scene's camera is: the look point lies ahead of it.
-    float dist = std::max(6.0f, glm::length(base.position - player)) +
-                 std::max(0.0f, glm::dot(look - player, dir));
-    probe.position = look - dir * dist;
-    while (!fits(probe) && dist < kMaxFightDistance) {
-        dist += 0.5f;
+    // Whether `body` (of radius r) stands between the camera and `seen`.
+    auto blocks = [](Vec3 from, Vec3 seen, Vec3 body, float r) {
+        const Vec3 d = seen - from;
+        const float len2 = glm::dot(d, d);
+        if (len2 < 1e-6f) return false;
+        const float t = glm::dot(body - from, d) / len2;
+        if (t <= 0.0f || t >= 1.0f) return false;
+        return glm::length(from + d * t - body) < r;
+    };
+    auto clear = [&](Vec3 from) {
+        return !blocks(from, player, enemy, enemy_radius + 0.3f) && !blocks(from, enemy, player, 1.0f);
+    };
+    // Tried in turn until one shows both, neither in front of the other: the plain swing, then
+    // wider swings and lower and higher views (a dragon right above the player needs one).
+    const float deg = kPi / 180.0f;
+    const struct {
+        float swing, pitch;
+    } tries[] = {{0, 0}, {15, 0}, {0, -15}, {0, 12}, {30, 0}, {15, -15}, {30, -15}, {15, 12}};
+    bool first = true;
+    for (const auto& t : tries) {
+        const Vec3 d = glm::angleAxis(theta + side * t.swing * deg, kWorldUp) * a;
+        const float p = std::clamp(pitch + t.pitch * deg, -15.0f * deg, 45.0f * deg);
+        const Vec3 dir = glm::normalize(d * std::cos(p) - kWorldUp * std::sin(p));
+        CameraView probe = base;
+        probe.rotation = look_rotation(dir);
+        // At least as far from the player as the scene's camera, and clear of a big enemy.
+        float dist = std::max(6.0f, glm::length(base.position - player)) +
+                     std::max(0.0f, glm::dot(look - player, dir));
         probe.position = look - dir * dist;
+        auto good = [&] {
+            return fits(probe) && glm::length(probe.position - enemy) > enemy_radius + 2.0f;
+        };
+        while (!good() && dist < kMaxFightDistance) {
+            dist += 0.5f;
+            probe.position = look - dir * dist;
+        }
+        // Past the farthest back-off the view widens instead.
+        while (!fits(probe) && probe.fov_deg < base.fov_deg + kMaxExtraFov) probe.fov_deg += 1.0f;
+        const bool ok = fits(probe) && clear(probe.position);
+        if (first || ok) {
+            eye = probe.position;
+            rot = probe.rotation;
+            fov = probe.fov_deg;
+            first = false;
+        }
+        if (ok) return;
     }
-    // Past the farthest back-off the view widens instead.
-    while (!fits(probe) && probe.fov_deg < base.fov_deg + kMaxExtraFov) probe.fov_deg += 1.0f;
-    eye = probe.position;
-    fov = probe.fov_deg;
 }
 
 void ViewCamera::frame(World& world, float dt, CameraView& camera) {
@@ -178,6 +210,7 @@ void ViewCamera::frame(World& world, float dt, CameraView& camera) {
         target_ = ObjRef();
         fight_ = 0.0f;
         pull_ = 0.0f;
+        crane_ = 0.0f;
         dt = 0.0f;
     }
 
@@ -189,7 +222,8 @@ void ViewCamera::frame(World& world, float dt, CameraView& camera) {
         Vec3 eye;
         Quat rot;
         float fov = camera.fov_deg;
-        fight_view(camera, focus, enemy_centre(*enemy), eye, rot, fov);
+        fight_view(camera, focus, enemy_centre(*enemy), enemy->compare_tag("enemy1") ? 2.5f : 0.7f,
+                   eye, rot, fov);
         if (fresh && fight_ <= 0.0f) {
             fight_eye_ = eye, fight_rot_ = rot, fight_fov_ = fov;
         } else {
@@ -210,11 +244,43 @@ void ViewCamera::frame(World& world, float dt, CameraView& camera) {
         camera.fov_deg = lerp(camera.fov_deg, fight_fov_, w);
     }
 
-    // Scenery between the player and the camera pulls the camera in front of it.
     const Vec3 aim = look_point(camera, focus);
+    bool moved = false;
+    // Scenery in the way: the view first cranes up over it, the least that clears it (eased
+    // both ways), and whatever still blocks the view then pulls the camera in front of it.
+    {
+        const Vec3 off = camera.position - focus;
+        const float len = glm::length(off);
+        const Vec3 h = flat(off);
+        const float hl = glm::length(h);
+        if (len > 1.0f && hl > 1e-3f) {
+            const float elev = std::atan2(off.y, hl);
+            auto lifted = [&](float by) {
+                // Never lower than the view already is.
+                const float e = std::max(elev, std::min(elev + by, kMaxCraneDeg * kPi / 180.0f));
+                return focus + (h / hl) * (len * std::cos(e)) + kWorldUp * (len * std::sin(e));
+            };
+            float target = 0.0f, best = -1.0f;
+            for (float deg = 0.0f; deg < kMaxCraneDeg; deg += 10.0f) {
+                const float by = deg * kPi / 180.0f;
+                const float hit = static_hit(world, focus, lifted(by));
+                const float room = hit < 0.0f ? len : hit;
+                if (room >= 0.85f * len) {
+                    target = by;
+                    best = room;
+                    break;
+                }
+                if (room > best + 0.5f) best = room, target = by;
+            }
+            crane_ += (target - crane_) * ease(3.0f, dt);
+            if (crane_ > 1e-3f) {
+                camera.position = lifted(crane_);
+                moved = true;
+            }
+        }
+    }
     const Vec3 to_cam = camera.position - focus;
     const float want = glm::length(to_cam);
-    bool moved = false;
     if (want > kMinDistance) {
         const Vec3 back = to_cam / want;
         Vec3 side = glm::cross(kWorldUp, back);

@@ -5,9 +5,10 @@
 //
 // Two adjustments, both eased so the view never jumps: in a fight (a living enemy within reach
 // of the player) the view swings to look past the player's shoulder at the pair, backing off and
-// rising until both fit on screen; and the view never ends inside scenery: a thick ray from the
-// player's head to the camera, cast against the static colliders through the physics, pulls the
-// camera in front of the first wall, house or rock, and the camera stays above the terrain.
+// rising until both fit on screen; and the view never ends inside scenery: rays from the
+// player's head to the camera, cast against the static colliders through the physics, first
+// crane the view up over a wall, house or rock in the way, then pull the camera in front of
+// whatever still blocks it; and the camera stays above the terrain.
 // Everything here only reads the World.
 #include "client/SceneView.h"
 #include "platform/core/Ref.h"
@@ -41,8 +42,8 @@ public:
 
 private:
     // The view of a fight seen from around `base`: the look point and the camera's place.
-    void fight_view(const CameraView& base, Vec3 player, Vec3 enemy, Vec3& eye, Quat& rot,
-                    float& fov) const;
+    void fight_view(const CameraView& base, Vec3 player, Vec3 enemy, float enemy_radius, Vec3& eye,
+                    Quat& rot, float& fov) const;
     // Picks the enemy to frame: the nearest living one in reach, the current one while it
     // stays alive a little beyond reach.
     GameObject* pick_target(World& world, Vec3 player_pos);
@@ -57,6 +58,8 @@ private:
     float fight_fov_ = 60.0f;
     // Eased distance the camera is pulled toward the focus in front of scenery.
     float pull_ = 0.0f;
+    // Eased angle the view is raised by to see over scenery, radians.
+    float crane_ = 0.0f;
 };
 
 }  // namespace sk::client

@@ -76,16 +76,19 @@ TEST_F(ViewCameraTest, TheViewEndsInFrontOfSceneryAndAboveTheGround) {
     const struct Case {
         const char* name;
         std::string json;
-        std::function<void(const CameraView&)> check;
+        // `settled`: after a second of easing, else on the first frame.
+        std::function<void(const CameraView&, bool settled)> check;
     } cases[] = {
         {"open field: the scene's camera as it is", scene(""),
-         [](const CameraView& c) { EXPECT_LT(glm::length(c.position - kSceneEye), 1e-3f); }},
+         [](const CameraView& c, bool) { EXPECT_LT(glm::length(c.position - kSceneEye), 1e-3f); }},
         {"a wall between the player and the camera: in front of it",
          scene(R"({"id": "wall", "position": [0, 2, -5], "components": [
                   {"type": "BoxCollider", "size": [12, 8, 0.5]}]})"),
-         [this](const CameraView& c) {
-             EXPECT_GT(c.position.z, -5.0f + 0.25f);
+         [this](const CameraView& c, bool settled) {
+             // Not inside it: in front of it, or (craned) above it.
+             EXPECT_TRUE(c.position.z > -4.75f || c.position.y > 6.0f) << c.position.y;
              EXPECT_FALSE(view_blocked(c.position));
+             EXPECT_LT(c.position.y, settled ? 12.0f : 4.6f);
              // Still looking at the player.
              Vec2 s;
              ASSERT_TRUE(c.to_screen(kFocus, kScreen, s));
@@ -94,21 +97,31 @@ TEST_F(ViewCameraTest, TheViewEndsInFrontOfSceneryAndAboveTheGround) {
         {"a house roof over the camera's place: in front of its wall",
          scene(R"({"id": "house", "position": [0, 0, -9], "components": [
                   {"type": "BoxCollider", "size": [8, 10, 6], "centre": [0, 5, 0]}]})"),
-         [this](const CameraView& c) {
+         [this](const CameraView& c, bool) {
              EXPECT_GT(c.position.z, -6.0f);
              EXPECT_FALSE(view_blocked(c.position));
+         }},
+        {"a house behind the player: the view cranes up over its roof",
+         scene(R"({"id": "house", "position": [0, 0, -6], "components": [
+                  {"type": "BoxCollider", "size": [10, 4, 4], "centre": [0, 2, 0]}]})"),
+         [this](const CameraView& c, bool settled) {
+             EXPECT_FALSE(view_blocked(c.position));
+             // Pulled in at once, then over the roof rather than pressed against the wall.
+             if (settled) {
+                 EXPECT_GT(c.position.y, 4.0f + ViewCamera::kWallMargin);
+             }
          }},
         {"a body between them (a crate): looked through",
          scene(R"({"id": "crate", "position": [0, 2.5, -4.5], "components": [
                   {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},
                   {"type": "BoxCollider", "size": [2, 2, 2]}]})"),
-         [](const CameraView& c) { EXPECT_LT(glm::length(c.position - kSceneEye), 1e-3f); }},
+         [](const CameraView& c, bool) { EXPECT_LT(glm::length(c.position - kSceneEye), 1e-3f); }},
         {"the ground rises behind the player over the camera: above it",
          scene("", "[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],"
                    "[9,9,9,9,9,9,9,9,9,9,9],[6,6,6,6,6,6,6,6,6,6,6],[0,0,0,0,0,0,0,0,0,0,0],"
                    "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],"
                    "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0]"),
-         [this](const CameraView& c) {
+         [this](const CameraView& c, bool) {
              // The slope runs from 6 m at z = -10 down to 0 at z = 0.
              const float ground = std::max(0.0f, -0.6f * c.position.z);
              EXPECT_GE(c.position.y, ground + ViewCamera::kGroundMargin - 1e-3f);
@@ -119,8 +132,8 @@ TEST_F(ViewCameraTest, TheViewEndsInFrontOfSceneryAndAboveTheGround) {
         SCOPED_TRACE(k.name);
         camera = ViewCamera{};
         load(k.json);
-        k.check(draw());
-        k.check(draw_seconds(1.0f));
+        k.check(draw(), false);
+        k.check(draw_seconds(1.0f), true);
         // The game's camera itself never moves.
         EXPECT_EQ(tw.obj("cam")->transform().position(), kSceneEye);
     }
@@ -148,6 +161,7 @@ TEST_F(ViewCameraTest, AFightKeepsThePlayerAndTheEnemyInViewApart) {
         {"behind the camera", R"({"id": "foe", "tag": "enemy", "position": [1, 0, -10]})"},
         {"beside the player", R"({"id": "foe", "tag": "enemy", "position": [8, 0, 1]})"},
         {"a dragon above", R"({"id": "foe", "tag": "enemy1", "position": [3, 9, 6]})"},
+        {"a dragon right overhead", R"({"id": "foe", "tag": "enemy1", "position": [0.5, 5, 0.5]})"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -170,8 +184,9 @@ TEST_F(ViewCameraTest, AFightKeepsThePlayerAndTheEnemyInViewApart) {
             EXPECT_GT(s.y, 0.1f * kScreen.y);
             EXPECT_LT(s.y, 0.9f * kScreen.y);
         }
-        // Side by side on screen, not one in front of the other.
-        EXPECT_GT(std::abs(p.x - e.x), 0.08f * kScreen.x);
+        // Apart on screen, not one in front of the other, and the view not inside a dragon.
+        EXPECT_GT(glm::length(p - e), 0.12f * kScreen.y);
+        EXPECT_GT(glm::length(c.position - foe_at), foe->compare_tag("enemy1") ? 4.0f : 2.0f);
     }
 }
 
