@@ -6,6 +6,7 @@
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/floating_enemy.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -70,6 +71,21 @@ float terrain_height(World& world, Vec3 at, float top) {
         from = hit.point + down * 0.05f;
     }
     return -INFINITY;
+}
+
+// The highest water surface over (x, z), or -infinity: the view never dips into a river or the
+// sea (their surfaces are triggers, which rays pass through).
+float water_height(World& world, Vec3 at) {
+    float top = -INFINITY;
+    for (const GameObject* o : world.find_all_with_tag("Water")) {
+        if (!o->active_in_hierarchy()) continue;
+        const auto* box = o->get_component<BoxCollider>();
+        if (!box || !box->enabled()) continue;
+        const Vec3 c = box->world_centre(), h = box->world_half_extents();
+        if (std::abs(at.x - c.x) <= h.x && std::abs(at.z - c.z) <= h.z)
+            top = std::max(top, c.y + h.y);
+    }
+    return top;
 }
 
 // The point the view looks at near `focus`: on the view's axis, level with the focus's depth.
@@ -151,7 +167,8 @@ void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, flo
         return glm::length(from + d * t - body) < r;
     };
     auto clear = [&](Vec3 from) {
-        return !blocks(from, player, enemy, enemy_radius + 0.3f) && !blocks(from, enemy, player, 1.0f);
+        return !blocks(from, player, enemy, enemy_radius + 0.3f) &&
+               !blocks(from, enemy, player, 1.0f);
     };
     // Tried in turn until one shows both, neither in front of the other: the plain swing, then
     // wider swings and lower and higher views (a dragon right above the player needs one).
@@ -305,9 +322,10 @@ void ViewCamera::frame(World& world, float dt, CameraView& camera) {
         }
     }
 
-    // Never below the ground.
-    const float ground =
-        terrain_height(world, camera.position, std::max(camera.position.y, focus.y) + 200.0f);
+    // Never below the ground or under water.
+    const float ground = std::max(
+        terrain_height(world, camera.position, std::max(camera.position.y, focus.y) + 200.0f),
+        water_height(world, camera.position));
     if (camera.position.y < ground + kGroundMargin) {
         camera.position.y = ground + kGroundMargin;
         moved = true;

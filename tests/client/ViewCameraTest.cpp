@@ -116,11 +116,18 @@ TEST_F(ViewCameraTest, TheViewEndsInFrontOfSceneryAndAboveTheGround) {
                   {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},
                   {"type": "BoxCollider", "size": [2, 2, 2]}]})"),
          [](const CameraView& c, bool) { EXPECT_LT(glm::length(c.position - kSceneEye), 1e-3f); }},
+        {"a river behind the player, its surface over the camera: above the water",
+         scene(R"({"id": "river", "tag": "Water", "position": [0, 4, -12], "components": [
+                  {"type": "BoxCollider", "size": [40, 2, 12], "is_trigger": true}]})"),
+         [](const CameraView& c, bool) {
+             EXPECT_GE(c.position.y, 5.0f + ViewCamera::kGroundMargin - 1e-3f);
+         }},
         {"the ground rises behind the player over the camera: above it",
-         scene("", "[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],"
-                   "[9,9,9,9,9,9,9,9,9,9,9],[6,6,6,6,6,6,6,6,6,6,6],[0,0,0,0,0,0,0,0,0,0,0],"
-                   "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],"
-                   "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0]"),
+         scene("",
+               "[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],[9,9,9,9,9,9,9,9,9,9,9],"
+               "[9,9,9,9,9,9,9,9,9,9,9],[6,6,6,6,6,6,6,6,6,6,6],[0,0,0,0,0,0,0,0,0,0,0],"
+               "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0],"
+               "[0,0,0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0,0,0]"),
          [this](const CameraView& c, bool) {
              // The slope runs from 6 m at z = -10 down to 0 at z = 0.
              const float ground = std::max(0.0f, -0.6f * c.position.z);
