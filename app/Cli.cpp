@@ -71,8 +71,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     run->add_option("--trace", trace, "Write every log line, prefixed with its frame number, to this file");
 
     std::vector<std::string> files;
-    auto* check = app.add_subcommand("check", "Validate scene and scenario files without running them");
-    check->add_option("FILE", files, "Scene or scenario files")->required();
+    auto* check = app.add_subcommand("check", "Validate scene, scenario and glTF model files without running them");
+    check->add_option("FILE", files, "Scene, scenario or model (.glb, .gltf) files")->required();
 
     DemoOptions demo_opts;
     std::uint64_t seed = 1;

@@ -155,6 +155,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!program_) return false;
     shadow_program_ = link(kShadowVertex, kShadowFragment, error);
     if (!shadow_program_) return false;
+    if (!models_.init(error)) return false;
     u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
     u_light_ = glGetUniformLocation(program_, "u_light");
     u_sun_ = glGetUniformLocation(program_, "u_sun");
@@ -356,6 +357,11 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     // Shapes cast shadows; the ground only receives them (a whole-map terrain in the depth
     // pass would cost a software rasteriser more than everything else together).
     draw_batches(frame.opaque, {}, Frustum(light), frame.camera.position);
+    PassLighting pass;
+    pass.view_proj = pass.light_view_proj = light;
+    pass.time = frame.time;
+    pass.shadow_pass = true;
+    draw_calls_ += models_.draw(frame.models, pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // The caller's target: the window, or the screenshot framebuffer.
@@ -376,6 +382,15 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     glUniform1i(u_shadow_, 0);
     const Frustum view_frustum(view_proj);
     draw_batches(frame.opaque, frame.meshes, view_frustum, frame.camera.position);
+    pass.view_proj = view_proj;
+    pass.eye = frame.camera.position;
+    pass.sun_dir = kSun;
+    pass.sun_color = Vec3(1.0f, 0.95f, 0.85f);
+    pass.fog_color = kSky;
+    pass.shadow_tex = shadow_tex_;
+    pass.shadow_pass = false;
+    draw_calls_ += models_.draw(frame.models, pass);
+    glUseProgram(program_);
 
     if (!frame.translucent.empty() || !frame.translucent_meshes.empty()) {
         glEnable(GL_BLEND);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/Gl.h"
+#include "client/ModelRenderer.h"
 #include "client/SceneView.h"
 
 namespace sk::client {
@@ -69,6 +70,7 @@ private:
     std::unordered_map<const void*, StaticEntry> statics_;
     std::uint64_t frame_ = 0;
     int draw_calls_ = 0;
+    ModelRenderer models_;
     // Batches gathered per frame, kept to reuse their storage.
     std::map<int, std::vector<Instance>> batches_;
 };

@@ -166,14 +166,23 @@ MeshData collider_mesh(const Collider& c) {
     return mesh_from_triangles(v, idx, Vec3(1.0f));
 }
 
-AnimState SceneView::animate(GameObject& obj, const Model& model, double now, float dt) {
+float corpse_alpha(double age) {
+    const double left = kCorpseSeconds - age;
+    return left >= kCorpseFadeSeconds
+               ? 1.0f
+               : static_cast<float>(std::clamp(left / kCorpseFadeSeconds, 0.0, 1.0));
+}
+
+SceneView::Track& SceneView::track(GameObject& obj, double now, float dt) {
     Track& t = tracks_[&obj];
     const Vec3 pos = obj.transform().position();
     if (t.generation != obj.generation() || t.seen + 1 < frame_) {
         t = Track{};
         t.generation = obj.generation();
         t.last = pos;
+        t.first_seen = t.last_time = now;
     }
+    if (t.seen == frame_) return t;  // a second renderer on the same object
     t.seen = frame_;
     if (dt > 0.0f) {
         const Vec3 d = pos - t.last;
@@ -183,6 +192,15 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, double now, fl
         t.vertical += (d.y / dt - t.vertical) * std::min(1.0f, dt * 8.0f);
     }
     t.last = pos;
+    // Clips follow game time: a paused game holds its poses.
+    t.game_dt = static_cast<float>(std::clamp(now - t.last_time, 0.0, 0.1));
+    t.last_time = now;
+    return t;
+}
+
+AnimState SceneView::animate(GameObject& obj, const Model& model, std::string_view fixed_clip,
+                             double now, float dt) {
+    Track& t = track(obj, now, dt);
 
     AnimState a;
     a.time = static_cast<float>(std::fmod(now, 3600.0));
@@ -208,6 +226,12 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, double now, fl
             if (m == "die")
                 die = true, die_progress = std::min(1.0f, top->normalized_time() * 1.5f);
         }
+    }
+    // A renderer's own clip (a corpse's held "die") decides alone.
+    if (!fixed_clip.empty()) {
+        const std::string_view m = clip_motion(fixed_clip);
+        walk = m == "walk", run = m == "run", fly = m == "fly", attack = m == "attack",
+        die = m == "die";
     }
     if (t.speed > 0.4f) walk = true;
     if (t.speed > 5.0f) run = true;
@@ -240,13 +264,121 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, double now, fl
     return a;
 }
 
-void SceneView::add_model(GameObject& obj, const Model& model, const glm::mat4& base, double now,
-                          float dt, SceneFrame& out) {
-    const AnimState a = animate(obj, model, now, dt);
+void SceneView::add_model(GameObject& obj, const Model& model, const glm::mat4& base,
+                          std::string_view fixed_clip, double now, float dt, SceneFrame& out) {
+    const AnimState a = animate(obj, model, fixed_clip, now, dt);
     posed_.clear();
     pose_model(model, a, posed_);
     for (const PosedPart& p : posed_)
         out.opaque.push_back({p.shape, 0.5f, base * p.local, Vec4(p.color, 1.0f)});
+}
+
+namespace {
+
+// A number field named `name` on a component of `obj` or above it (health of any creature).
+std::optional<float> number_field(const GameObject* obj, std::string_view name) {
+    for (; obj; obj = obj->parent())
+        for (const auto& c : obj->components()) {
+            const TypeInfo* info = c->type_info();
+            const FieldInfo* f = info ? info->field(name) : nullptr;
+            if (!f || !f->read) continue;
+            const Json v = f->read(*c).to_json();
+            if (v.is_number()) return v.get<float>();
+        }
+    return std::nullopt;
+}
+
+const GameObject* root_of(const GameObject* o) {
+    while (o->parent()) o = o->parent();
+    return o;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t, double now) {
+    MotionInput in;
+    if (const auto* an = find_up<Animator>(&obj)) {
+        auto on = [&](const char* a, const char* b) { return an->get_bool(a) || an->get_bool(b); };
+        in.attack = on("attack", "Attack");
+        in.fireattack = an->get_bool("fireattack");
+        in.eat = an->get_bool("eat");
+        in.drink = an->get_bool("drink");
+        in.die = an->get_bool("die");
+        in.walk = an->get_bool("walk");
+        in.run = an->get_bool("run");
+        in.airborne = on("fly", "Fly");
+    }
+    if (const auto* cp = find_up<ClipPlayer>(&obj)) {
+        const ClipState* top = nullptr;
+        for (const ClipState& s : cp->states())
+            if (s.playing && (!top || s.weight > top->weight)) top = &s;
+        if (top) {
+            const std::string_view m = clip_motion(top->name);
+            if (m == "walk") in.walk = true;
+            if (m == "run") in.run = true;
+            if (m == "fly") in.airborne = true;
+            if (m == "attack")
+                (contains_word(top->name, "fire") ? in.fireattack : in.attack) = true;
+            if (m == "die") in.die = true;
+        }
+    }
+    // Flying creatures never land; other winged models fly while their body climbs or sinks.
+    const GameObject* root = root_of(&obj);
+    if (model.extra("flies") > 0.0 && (root->compare_tag("enemy1") || model.name == "eagle" ||
+                                       model.name == "dragon" || std::abs(t.vertical) > 0.6f))
+        in.airborne = true;
+    // A drop in health is a hit: the hurt clip plays once.
+    if (const auto h = number_field(&obj, "health")) {
+        if (t.health >= 0.0f && *h < t.health - 1e-3f && *h > 0.0f) {
+            const int hurt = model.find_clip("hurt");
+            t.hurt_until =
+                now + (hurt >= 0
+                           ? std::max(0.2f, model.clips[static_cast<std::size_t>(hurt)].length)
+                           : 0.4f);
+        }
+        t.health = *h;
+    }
+    in.hurt = now < t.hurt_until && !in.die;
+    in.ground_speed = t.speed;
+    in.vertical_speed = t.vertical;
+    in.previous = t.animator.clip();
+    in.previous_time = t.animator.time();
+    in.previous_length = t.animator.length(model);
+    in.walk_speed = static_cast<float>(model.extra("walk_speed"));
+    in.run_speed = static_cast<float>(model.extra("run_speed"));
+    return in;
+}
+
+void SceneView::add_gltf(GameObject& obj, const GltfModel& model, const glm::mat4& base, Vec4 tint,
+                         const Renderer* r, double now, float dt, SceneFrame& out) {
+    Track& t = track(obj, now, dt);
+    ModelDraw d;
+    d.model = &model;
+    d.world = base;
+    d.tint = tint;
+    if (model.animated()) {
+        if (r && !r->clip.empty()) {
+            t.animator.play(model, models_, r->clip, 1.0f, r->hold, t.game_dt, d.palette);
+        } else {
+            const MotionInput in = motion(obj, model, t, now);
+            const std::string_view clip = choose_clip(in);
+            t.animator.play(model, models_, clip,
+                            clip_rate(clip, in.ground_speed, in.walk_speed, in.run_speed), false,
+                            t.game_dt, d.palette);
+        }
+    }
+    // A corpse fades out just before the game removes it.
+    if (ends_with(root_of(&obj)->name(), "_corpse")) d.tint.w *= corpse_alpha(now - t.first_seen);
+    out.models.push_back(std::move(d));
+}
+
+std::string_view SceneView::clip_of(const GameObject& obj) const {
+    const auto it = tracks_.find(&obj);
+    return it == tracks_.end() ? std::string_view() : std::string_view(it->second.animator.clip());
 }
 
 CameraView SceneView::fallback_camera(World& world, float dt) {
@@ -278,6 +410,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
     ++frame_;
     out = SceneFrame{};
     const double now = world.clock().time();
+    out.time = static_cast<float>(std::fmod(now, 3600.0));
 
     if (Camera* c = Camera::main(world)) {
         const Transform& t = c->game_object().transform();
@@ -308,10 +441,24 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         const bool water = is_water_tag(o.tag());
         if (water) colour = Vec4(Vec3(colour) * Vec3(0.35f, 0.6f, 1.0f), std::min(colour.w, 0.6f));
         const glm::mat4 base = object_matrix(o) * glm::scale(glm::mat4(1.0f), r->size);
+        // Effects draw themselves (the window's effects layer), not as a shape here.
+        if (r->mesh.rfind("fx:", 0) == 0) continue;
         if (r->mesh.rfind("model:", 0) == 0) {
-            if (const Model* m = builtin_model(std::string_view(r->mesh).substr(6))) {
+            const std::string_view name = std::string_view(r->mesh).substr(6);
+            // A material may pick the model variant (a shop character); its colour is then the
+            // variant's own, and only the renderer's tint applies.
+            const Material* mat = r->material();
+            const bool variant = mat && !mat->model.empty();
+            const GltfModel* g = variant ? models_.get(mat->model) : nullptr;
+            if (!g) g = models_.get(name);
+            if (g) {
+                Vec4 tint = variant ? r->tint : colour;
+                add_gltf(o, *g, base, tint, r, now, dt, out);
+                continue;
+            }
+            if (const Model* m = builtin_model(name)) {
                 const std::size_t first = out.opaque.size();
-                add_model(o, *m, base, now, dt, out);
+                add_model(o, *m, base, r->clip, now, dt, out);
                 // A tint other than white recolours the model (a chosen character, a hurt flash).
                 if (colour != Vec4(1.0f))
                     for (std::size_t i = first; i < out.opaque.size(); ++i)
@@ -330,11 +477,15 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         if (!o->active_in_hierarchy() || o->parent() || drawn.count(o)) continue;
         const std::string_view name = fallback_model(o->tag());
         if (name.empty()) continue;
-        if (const Model* m = builtin_model(name)) {
-            add_model(*o, *m, object_matrix(*o), now, dt, out);
-            drawn.insert(o);
-            owners.insert(o);
+        if (const GltfModel* g = models_.get(name)) {
+            add_gltf(*o, *g, object_matrix(*o), Vec4(1.0f), nullptr, now, dt, out);
+        } else if (const Model* m = builtin_model(name)) {
+            add_model(*o, *m, object_matrix(*o), {}, now, dt, out);
+        } else {
+            continue;
         }
+        drawn.insert(o);
+        owners.insert(o);
     }
 
     auto covered = [&](const GameObject& o) {

@@ -1,21 +1,26 @@
 #pragma once
 // What the 3D view shows this frame, gathered from the World without touching OpenGL: the
-// camera, one item per primitive to draw (renderers, built-in models posed by their animation
-// state, collider shapes of objects that have no renderer), the static triangle meshes of
+// camera, the glTF models posed by what each object does (ModelAnimator), one item per
+// primitive to draw (renderers, the built-in models that stand in for a model file that is not
+// there, collider shapes of objects that have no renderer), the static triangle meshes of
 // terrain and mesh colliders, and the floating damage numbers. The World is only read.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "client/Meshes.h"
+#include "client/ModelAnimator.h"
 #include "client/Models.h"
 #include "platform/core/Math.h"
+#include "platform/model/ModelLibrary.h"
 
 namespace sk {
 class World;
 class GameObject;
 class Collider;
+class Renderer;
 }  // namespace sk
 
 namespace sk::client {
@@ -53,6 +58,14 @@ struct StaticMeshDraw {
     bool terrain = false;
 };
 
+// One glTF model instance, posed.
+struct ModelDraw {
+    const GltfModel* model = nullptr;
+    glm::mat4 world{1.0f};  // model space to world
+    Vec4 tint{1.0f};        // multiplies the vertex colours; alpha below 1 is drawn blended
+    std::vector<glm::mat4> palette;  // one per slot of the model; empty for the rest pose
+};
+
 struct FloatingText {
     Vec3 position{0.0f};
     std::string text;
@@ -67,6 +80,8 @@ struct SceneFrame {
     std::vector<StaticMeshDraw> meshes;
     std::vector<StaticMeshDraw> translucent_meshes;
     std::vector<FloatingText> texts;
+    std::vector<ModelDraw> models;
+    float time = 0.0f;  // game seconds (wrapped), for wind
     // Centre of attention (the player, else the camera's look point): the shadow map follows it.
     Vec3 focus{0.0f};
 };
@@ -84,10 +99,24 @@ std::string_view clip_motion(std::string_view clip_name);
 // Builds the triangles of a terrain or mesh collider, coloured for drawing.
 MeshData collider_mesh(const Collider& c);
 
+// How long a corpse lies before the game removes it (DamageManager destroys it 3 s after the
+// swap), and the last part of that in which the window fades it out.
+inline constexpr double kCorpseSeconds = 3.0;
+inline constexpr double kCorpseFadeSeconds = 0.8;
+// The alpha of a corpse `age` seconds after it appeared.
+float corpse_alpha(double age);
+
 class SceneView {
 public:
+    // Models come from assets/models, or from `model_folder` (tests).
+    SceneView() = default;
+    explicit SceneView(std::filesystem::path model_folder) : models_(std::move(model_folder)) {}
+
     // Gathers the frame; `dt` is the frame's real time (the fallback camera eases with it).
     void collect(World& world, float dt, SceneFrame& out);
+    ModelLibrary& models() { return models_; }
+    // The clip a drawn object's model plays now ("" if it has no glTF model).
+    std::string_view clip_of(const GameObject& obj) const;
 
 private:
     struct Track {
@@ -99,12 +128,23 @@ private:
         double attack_since = -1.0;
         double die_since = -1.0;
         std::uint64_t seen = 0;
+        double first_seen = 0.0, last_time = 0.0;
+        float game_dt = 0.0f;  // game time since the last frame, for clips
+        float health = -1.0f;
+        double hurt_until = -1.0;
+        ModelAnimator animator;
     };
-    AnimState animate(GameObject& obj, const Model& model, double now, float dt);
-    void add_model(GameObject& obj, const Model& model, const glm::mat4& base, double now, float dt,
-                   SceneFrame& out);
+    Track& track(GameObject& obj, double now, float dt);
+    AnimState animate(GameObject& obj, const Model& model, std::string_view fixed_clip, double now,
+                      float dt);
+    void add_model(GameObject& obj, const Model& model, const glm::mat4& base,
+                   std::string_view fixed_clip, double now, float dt, SceneFrame& out);
+    MotionInput motion(GameObject& obj, const GltfModel& model, Track& t, double now);
+    void add_gltf(GameObject& obj, const GltfModel& model, const glm::mat4& base, Vec4 tint,
+                  const Renderer* r, double now, float dt, SceneFrame& out);
     CameraView fallback_camera(World& world, float dt);
 
+    ModelLibrary models_;
     std::unordered_map<const GameObject*, Track> tracks_;
     std::vector<PosedPart> posed_;
     std::uint64_t frame_ = 0;

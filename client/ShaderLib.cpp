@@ -50,4 +50,51 @@ void set_lighting_uniforms(GLuint program, const PassLighting& p) {
     if (GLint l = loc("u_shadow"); l >= 0) glUniform1i(l, 0);
 }
 
+namespace {
+
+GLuint compile_shader(GLenum type, const std::string& src, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint link_program(const std::string& vertex, const std::string& fragment, std::string& error) {
+    const GLuint v = compile_shader(GL_VERTEX_SHADER, vertex, error);
+    if (!v) return 0;
+    const GLuint f = compile_shader(GL_FRAGMENT_SHADER, fragment, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
 }  // namespace sk::client

@@ -18,9 +18,9 @@ struct PassLighting {
     Vec3 sun_dir{0.0f, 1.0f, 0.0f};  // towards the sun
     Vec3 sun_color{1.0f};
     Vec3 fog_color{0.7f};
-    float time = 0.0f;               // seconds, for wind and waves
-    GLuint shadow_tex = 0;           // a depth texture with compare mode, bound to unit 0
-    bool shadow_pass = false;        // depth only, from the sun
+    float time = 0.0f;         // seconds, for wind and waves
+    GLuint shadow_tex = 0;     // a depth texture with compare mode, bound to unit 0
+    bool shadow_pass = false;  // depth only, from the sun
 };
 
 extern const char* const kShaderVersion;  // "#version 330 core\n"
@@ -34,5 +34,7 @@ extern const char* const kLightingGlsl;
 std::string make_fragment_source(const char* body);
 // Sets the shared uniforms above on the bound `program` (those it lacks are skipped).
 void set_lighting_uniforms(GLuint program, const PassLighting& p);
+// Compiles and links a vertex and a fragment shader; 0 with the compiler's log in `error`.
+GLuint link_program(const std::string& vertex, const std::string& fragment, std::string& error);
 
 }  // namespace sk::client

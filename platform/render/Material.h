@@ -17,11 +17,15 @@ public:
     std::string texture;
     // Offset of the main texture in texture widths (1 is one whole width).
     Vec2 texture_offset{0.0f, 0.0f};
+    // The model variant a "model:" renderer draws with this material ("player_2" for a shop
+    // character); "" keeps the renderer's own model and tints it with `color`.
+    std::string model;
 
     static void describe(TypeBuilder<Material>& t) {
         t.field("color", &Material::color);
         t.field("texture", &Material::texture);
         t.field("texture_offset", &Material::texture_offset);
+        t.field("model", &Material::model);
     }
 };
 

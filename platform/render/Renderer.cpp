@@ -30,6 +30,8 @@ void Renderer::describe(TypeBuilder<Renderer>& t) {
     t.field("tint", &Renderer::tint);
     t.field("skinned", &Renderer::skinned);
     t.field("visible", &Renderer::visible);
+    t.field("clip", &Renderer::clip);
+    t.field("hold", &Renderer::hold);
     t.field("material", &Renderer::shared_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the window draws for an object: a shape (a primitive such as "box", "sphere", "capsule",
-// "cylinder", "plane", or a built-in model such as "model:hyena"), a tint, and a material.
+// "cylinder", "plane", or a model such as "model:hyena": assets/models/hyena.glb, else the
+// built-in one), a tint, a material, and optionally the model clip it always plays.
 // Assigning a material shares it; `own_material()` gives this renderer a private copy on first
 // use (later changes to it, such as a texture offset, touch this renderer only).
 #include <memory>
@@ -24,6 +25,10 @@ public:
     // A skinned renderer is the body of a character: the material a screen assigns lands here.
     bool skinned = false;
     bool visible = true;
+    // A glTF model's clip to play always, whatever the object does ("" lets the window choose
+    // from the object's state); with `hold` it stops on its last frame (a corpse's "die").
+    std::string clip;
+    bool hold = false;
 
     // The material drawn: this renderer's own copy once it has one, else the shared one (or
     // none: the plain tint).

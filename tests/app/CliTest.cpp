@@ -8,6 +8,7 @@
 
 #include "support/TestWorld.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/platform/model/TestGltf.h"
 
 namespace sk {
 namespace {
@@ -170,6 +171,26 @@ TEST_F(CliTest, CheckReportsEachFile) {
         << bad.err;
     EXPECT_NE(bad.err.find(neither.string() + ":/: neither"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find(broken.string() + ":1:"), std::string::npos) << bad.err;
+}
+
+TEST_F(CliTest, CheckValidatesModels) {
+    test::TestGltf t = test::TestGltf::make();
+    const auto glb = t.glb();
+    const auto good = dir.write("strip.glb", std::string(glb.begin(), glb.end()));
+    const auto text = dir.write("strip.gltf", t.gltf());
+    const Exec ok = skykin({"check", good.string(), text.string()});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, good.string() + ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n" +
+                          text.string() + ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n");
+
+    t.doc["accessors"][4]["bufferView"] = 12;
+    const auto broken = dir.write("broken.gltf", t.gltf());
+    const auto junk = dir.write("junk.glb", "not a model");
+    const Exec bad = skykin({"check", broken.string(), good.string(), junk.string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(lines(bad.out), 1u) << bad.out;
+    EXPECT_EQ(bad.err, broken.string() + ": /accessors/4/bufferView: no bufferView 12\n" + junk.string() +
+                           ": /: not a glTF binary (no glTF header)\n");
 }
 
 }  // namespace

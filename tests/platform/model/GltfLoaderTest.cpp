@@ -1,0 +1,275 @@
+// The glTF loader on a hand-written third-party-style model: it loads as .gltf and as .glb and
+// its clip poses the mesh as expected; each kind of broken or hostile file gives one error line
+// naming the file and the place; random damage to a valid file never does worse than that.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "platform/model/GltfLoader.h"
+#include "platform/model/ModelPose.h"
+#include "support/TestWorld.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/model/TestGltf.h"
+
+namespace sk {
+namespace {
+
+using test::TestGltf;
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+GltfModel load_text(const std::string& text, const std::filesystem::path& folder = {}) {
+    return GltfLoader().load_bytes(bytes_of(text), false, "m.gltf", folder);
+}
+
+// The posed top-right vertex (0.5, 2, 0) of the strip, on the tip joint.
+Vec3 tip_corner(const GltfModel& m, float t) {
+    ModelPose pose;
+    sample_clip(m, m.find_clip("bend"), t, false, pose);
+    std::vector<glm::mat4> palette;
+    joint_palette(m, pose, palette);
+    for (const GltfVertex& v : m.vertices)
+        if (v.position == Vec3(0.5f, 2.0f, 0.0f)) return skin_point(palette, v);
+    ADD_FAILURE() << "no tip corner";
+    return {};
+}
+
+void expect_near(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(GltfLoaderTest, HandWrittenModelLoadsAsTextAndBinaryAndPlaysItsClip) {
+    const TestGltf t = TestGltf::make();
+    test::TempDir dir;
+    const auto glb = t.glb();
+    std::ofstream(dir / "strip.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+    dir.write("strip.gltf", t.gltf());
+    for (const char* file : {"strip.gltf", "strip.glb"}) {
+        SCOPED_TRACE(file);
+        const GltfModel m = GltfLoader().load_file(dir / file);
+        EXPECT_EQ(m.name, "strip");
+        EXPECT_EQ(m.vertices.size(), 6u);
+        EXPECT_EQ(m.triangle_count(), 4u);
+        EXPECT_EQ(m.joint_count, 2);
+        EXPECT_EQ(m.mesh_count, 1);
+        ASSERT_EQ(m.clips.size(), 1u);
+        EXPECT_EQ(m.clips[0].name, "bend");
+        EXPECT_FLOAT_EQ(m.clips[0].length, 1.0f);
+        EXPECT_DOUBLE_EQ(m.extra("walk_speed"), 1.5);
+        // The base colour factor is in the vertex colours.
+        EXPECT_NEAR(m.vertices[0].color.x, 0.4f, 1e-6f);
+        EXPECT_NEAR(m.vertices[0].color.z, 0.1f, 1e-6f);
+        // Normals were left out: computed, facing the strip's front (+Z).
+        expect_near(m.vertices[0].normal, {0.0f, 0.0f, 1.0f});
+        expect_near(m.bounds_min, {-0.5f, 0.0f, 0.0f});
+        expect_near(m.bounds_max, {0.5f, 2.0f, 0.0f});
+
+        expect_near(tip_corner(m, 0.0f), {0.5f, 2.0f, 0.0f});
+        // Half way the tip has turned 45 degrees about the joint one metre up.
+        const float h = std::sqrt(0.5f);
+        expect_near(tip_corner(m, 0.5f), {0.5f * h - h, 1.0f + 0.5f * h + h, 0.0f});
+        expect_near(tip_corner(m, 1.0f), {-1.0f, 1.5f, 0.0f});
+        expect_near(tip_corner(m, 7.0f), {-1.0f, 1.5f, 0.0f});  // held at the end
+    }
+}
+
+TEST(GltfLoaderTest, PosesBlendAlongTheShorterArc) {
+    const GltfModel m = load_text(TestGltf::make().gltf());
+    ModelPose rest, bent, mixed;
+    sample_clip(m, 0, 0.0f, false, rest);
+    sample_clip(m, 0, 1.0f, false, bent);
+    blend_poses(rest, bent, 0.5f, mixed);
+    const Quat want = glm::angleAxis(glm::radians(45.0f), Vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(std::abs(glm::dot(mixed.rotation[1], want)), 1.0f, 1e-5f);
+    blend_poses(rest, bent, 3.0f, mixed);  // clamped
+    EXPECT_NEAR(std::abs(glm::dot(mixed.rotation[1], bent.rotation[1])), 1.0f, 1e-6f);
+    // A clip index the model does not have is its rest pose.
+    ModelPose none;
+    sample_clip(m, 5, 0.3f, true, none);
+    EXPECT_EQ(none.rotation[1], rest.rotation[1]);
+}
+
+TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
+    using nlohmann::json;
+    struct Case {
+        const char* what;
+        std::function<void(TestGltf&)> damage;
+        bool binary;
+        const char* place;   // after "FILE: "
+        const char* reason;  // part of the reason
+    };
+    const std::vector<Case> cases = {
+        {"bad JSON", {}, false, "/", "bad JSON"},
+        {"index out of range",
+         [](TestGltf& t) {
+             std::uint16_t k = 99;
+             std::memcpy(t.bin.data() + TestGltf::kIndices + 4, &k, 2);
+         },
+         false, "/accessors/4", "index 99"},
+        {"accessor past its buffer", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 7; }, false,
+         "/accessors/0", "run past the end of bufferView 0"},
+        {"bufferView past its buffer",
+         [](TestGltf& t) { t.doc["bufferViews"][7]["byteLength"] = 4000; }, true, "/bufferViews/7",
+         "runs past the end of buffer 0"},
+        {"non-finite position",
+         [](TestGltf& t) { t.put_float(TestGltf::kPositions + 4, std::nanf("")); }, false,
+         "/accessors/0", "element 0 is not a finite number"},
+        {"infinite key time", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, INFINITY); },
+         true, "/accessors/5", "not a finite number"},
+        {"key times backwards", [](TestGltf& t) { t.put_float(TestGltf::kTimes + 4, -1.0f); }, true,
+         "/accessors/5", "backwards"},
+        {"missing buffer", [](TestGltf& t) { t.doc["bufferViews"][2]["buffer"] = 3; }, true,
+         "/bufferViews/2/buffer", "no buffer 3"},
+        {"missing buffer file", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "strip.bin"; },
+         false, "/buffers/0/uri", "does not exist"},
+        {"no accessor",
+         [](TestGltf& t) { t.doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 40; },
+         false, "/meshes/0/primitives/0/attributes/COLOR_0", "no accessor 40"},
+        {"huge count", [](TestGltf& t) { t.doc["accessors"][0]["count"] = 4000000000u; }, true,
+         "/accessors/0/count", "more than the 1000000 allowed"},
+        {"path escaping the folder",
+         [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "../../etc/passwd"; }, false,
+         "/buffers/0/uri", "outside the model's folder"},
+        {"absolute path", [](TestGltf& t) { t.doc["buffers"][0]["uri"] = "/etc/passwd"; }, false,
+         "/buffers/0/uri", "outside the model's folder"},
+        {"joint past the skin", [](TestGltf& t) { t.bin[TestGltf::kJoints + 4] = 9; }, true,
+         "/accessors/2", "joint 9 of a skin with 2"},
+        {"node cycle",
+         [](TestGltf& t) {
+             t.doc["nodes"][1]["children"] = json::array({0});
+             t.doc["scenes"][0]["nodes"] = {2};
+         },
+         true, "/nodes/0", "cycle"},
+        {"two parents", [](TestGltf& t) { t.doc["nodes"][2]["children"] = json::array({1}); }, true,
+         "/nodes/2/children", "two parents"},
+        {"deep nesting",
+         [](TestGltf& t) {
+             json deep = json::array();
+             for (int i = 0; i < 200; ++i) deep = json::array({deep});
+             t.doc["nodes"][0]["extras"]["x"] = deep;
+         },
+         true, "/", "nested deeper"},
+        {"image outside its buffer",
+         [](TestGltf& t) {
+             t.doc["bufferViews"].push_back(
+                 {{"buffer", 0}, {"byteOffset", 400}, {"byteLength", 1000}});
+             t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
+         },
+         true, "/bufferViews/8", "outside buffer 0"},
+        {"image that is not one",
+         [](TestGltf& t) {
+             t.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 64}});
+             t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
+         },
+         true, "/images/0", "not a PNG or JPEG"},
+        {"bad interpolation",
+         [](TestGltf& t) { t.doc["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; },
+         true, "/animations/0/samplers/0/interpolation", "unknown interpolation"},
+        {"rotation with three values", [](TestGltf& t) { t.doc["accessors"][6]["type"] = "VEC3"; },
+         true, "/accessors/6/type", "wrong element type"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGltf t = TestGltf::make();
+        if (c.damage) c.damage(t);
+        std::vector<std::uint8_t> bytes =
+            c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
+        try {
+            GltfLoader().load_bytes(bytes, c.binary, "m.glb", dir.path() / "sub");
+            ADD_FAILURE() << "loaded";
+        } catch (const ModelError& e) {
+            const std::string line = e.what();
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_EQ(line.rfind(std::string("m.glb: ") + c.place + ": ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(GltfLoaderTest, BrokenBinaryContainersAndFilesGetOneLine) {
+    const auto good = TestGltf::make().glb();
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* reason;
+    };
+    auto set_u32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        std::memcpy(b.data() + at, &v, 4);
+    };
+    const std::size_t bin_chunk = 20 + ((TestGltf::make().doc.dump().size() + 3) & ~std::size_t{3});
+    const std::vector<Case> cases = {
+        {"not a glb", [](auto& b) { b[0] = 'x'; }, "no glTF header"},
+        {"too short", [](auto& b) { b.resize(10); }, "no glTF header"},
+        {"version 1", [&](auto& b) { set_u32(b, 4, 1); }, "version 1"},
+        {"length past the file", [&](auto& b) { set_u32(b, 8, 0xfffffff0u); }, "the file has"},
+        {"JSON chunk past the end", [&](auto& b) { set_u32(b, 12, 0xfffffff0u); },
+         "JSON chunk runs past"},
+        {"binary chunk past the end", [&](auto& b) { set_u32(b, bin_chunk, 0xfffffff0u); },
+         "binary chunk runs past"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = good;
+        c.damage(b);
+        try {
+            GltfLoader().load_bytes(b, true, "m.glb", {});
+            ADD_FAILURE() << "loaded";
+        } catch (const ModelError& e) {
+            const std::string line = e.what();
+            EXPECT_EQ(line.rfind("m.glb: /: ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        }
+    }
+    // A file larger than the cap is refused before it is read.
+    test::TempDir dir;
+    const auto big = dir.write("big.glb", std::string(2048, 'x'));
+    GltfLimits small;
+    small.file_bytes = 1024;
+    try {
+        GltfLoader(small).load_file(big);
+        ADD_FAILURE() << "loaded";
+    } catch (const ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), big.string() + ": /: larger than 1024 bytes");
+    }
+}
+
+TEST(GltfLoaderTest, RandomDamageNeverDoesWorseThanOneLine) {
+    const TestGltf t = TestGltf::make();
+    const auto glb = t.glb();
+    const auto text = bytes_of(t.gltf());
+    std::mt19937 rng(1234);
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const bool binary = round % 2 == 0;
+        auto b = binary ? glb : text;
+        const int hits = 1 + static_cast<int>(rng() % 4);
+        for (int h = 0; h < hits; ++h) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        try {
+            const GltfModel m = GltfLoader().load_bytes(b, binary, "m.glb", {});
+            // Whatever loaded must be safe to pose.
+            ModelPose pose;
+            sample_clip(m, 0, 0.5f, true, pose);
+            std::vector<glm::mat4> palette;
+            joint_palette(m, pose, palette);
+            for (const GltfVertex& v : m.vertices)
+                for (auto j : v.joints) ASSERT_LT(j, m.slots.size());
+            for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+        } catch (const ModelError& e) {
+            ++refused;
+            const std::string line = e.what();
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_EQ(line.rfind("m.glb: /", 0), 0u) << line;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace sk
