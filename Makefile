@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | sanitize-test | bench | format | clean
+#   make demo | test | build | sanitize-test | bench | sounds | format | clean
 #   make test PRESET=ci        same, with warnings as errors
 
 PRESET ?= release
@@ -16,7 +16,7 @@ SOURCE_DIRS := $(wildcard app client game platform tests bench)
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test sanitize-test bench format clean
+.PHONY: all deps configure build demo test sanitize-test bench sounds format clean
 
 all: build
 
@@ -33,6 +33,10 @@ build: configure
 demo: configure
 	cmake --build --preset $(PRESET) -j$(JOBS) --target skykin
 	$(BUILD_DIR)/skykin demo
+
+# Renders every game sound into assets/sounds/ with the generator (same input, same bytes).
+sounds: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target sounds
 
 test: build
 	ctest --preset $(PRESET) --output-on-failure --no-tests=error -j$(JOBS)
