@@ -97,7 +97,9 @@ Surface GameSounds::surface_at(World& world, Vec3 feet) {
 }
 
 std::string GameSounds::species_of(const GameObject& obj) {
+    // A corpse draws its model on a child.
     const Renderer* r = obj.get_component<Renderer>();
+    if (!r) r = obj.get_component_in_children<Renderer>();
     if (!r) return "";
     std::string_view m = r->mesh;
     if (m.rfind("model:", 0) != 0) return "";
@@ -106,6 +108,21 @@ std::string GameSounds::species_of(const GameObject& obj) {
     for (const char* s : {"hyena", "cheetah", "eagle", "dragon", "crocodile", "giraffe"})
         if (m == s) return s;
     return "";
+}
+
+std::vector<std::string> GameSounds::sound_names() {
+    std::vector<std::string> n;
+    for (Surface s : {Surface::Grass, Surface::Sand, Surface::Stone, Surface::Water})
+        for (int v = 1; v <= 3; ++v) n.push_back("step_" + std::string(surface_name(s)) + "_" + std::to_string(v));
+    for (int v = 1; v <= 3; ++v) n.push_back("wing_flap_" + std::to_string(v));
+    for (const char* s : {"hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe"})
+        for (const char* cry : {"_call", "_hurt", "_die"}) n.push_back(std::string(s) + cry);
+    for (const char* s : {"take_off", "landing", "strike", "hit", "fireball", "fire_breath", "player_hurt",
+                          "player_die", "eat", "drink", "coin", "power_up", "checkpoint", "level_clear",
+                          "level_failed", kWind, kWater, kBirds, Music::kMenu, Music::kExplore, Music::kFight,
+                          Music::kVictory})
+        n.push_back(s);
+    return n;
 }
 
 float GameSounds::next_random() {
@@ -131,9 +148,16 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     out.listener(camera, camera_rotation);
     dt = std::clamp(dt, 0.0f, 0.25f);
     clock_ += dt;
-    if (world.scene() != scene_ || world.scene_index() != scene_index_) {
+    // A load replaces every object, so the first object's identity tells one scene from the
+    // next even when the same file is loaded again.
+    const std::vector<GameObject*> objects = world.objects();
+    const GameObject* first = objects.empty() ? nullptr : objects.front();
+    const std::uint32_t first_gen = first ? first->generation() : 0;
+    if (world.scene() != scene_ || world.scene_index() != scene_index_ || first != first_ || first_gen != first_gen_) {
         scene_ = world.scene();
         scene_index_ = world.scene_index();
+        first_ = first;
+        first_gen_ = first_gen;
         reset();
     }
     hurt_quiet_ -= dt;
@@ -141,9 +165,10 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     call_quiet_ -= dt;
 
     bool coin = false, hit = false;
-    spawns(world, out, coin, hit);
+    spawns(objects, out, coin, hit);
     player(world, dt, out);
     const bool fight = enemies(world, dt, out, hit);
+    fight_ = fight;
 
     // Coins that arrive without a sparkle (a level's reward) still ring.
     if (world.has_prefs()) {
@@ -201,10 +226,10 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     fresh_ = false;
 }
 
-void GameSounds::spawns(World& world, SoundOut& out, bool& coin, bool& hit) {
+void GameSounds::spawns(const std::vector<GameObject*>& objects, SoundOut& out, bool& coin, bool& hit) {
     // Effect objects the game spawns say what just happened and where.
     std::unordered_map<const GameObject*, std::uint32_t> now;
-    for (const GameObject* o : world.objects()) {
+    for (const GameObject* o : objects) {
         if (!o->active_in_hierarchy()) continue;
         now.emplace(o, o->generation());
         if (fresh_) continue;
@@ -253,6 +278,9 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
     if (!fresh_ && flying != flying_) out.effect(flying ? "take_off" : "landing", 0.8f, pos);
     flying_ = flying;
 
+    // The body moves in fixed steps, so some frames show no motion: only a pause of a few
+    // frames is a stop.
+    still_ = grounded && speed > 0.5f ? 0.0f : still_ + dt;
     if (grounded && speed > 0.5f) {
         const bool running = speed > kRunSpeed;
         stride_ += speed * dt;
@@ -262,7 +290,7 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
             const std::string name = "step_" + std::string(surface_name(surface_at(world, pos))) + "_" + std::to_string(step_variant_);
             out.effect(name, running ? 0.7f : 0.5f, pos);
         }
-    } else {
+    } else if (still_ > 0.2f) {
         stride_ = std::min(stride_, kWalkStride * 0.5f);  // the first step after a stop comes soon
     }
     if (flying) {

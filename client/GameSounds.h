@@ -53,7 +53,12 @@ public:
     // "crocodile", "giraffe", or "" for an object that is not one.
     static std::string species_of(const GameObject& obj);
 
+    // Every sound name this class and Music can ask for: each must have its file.
+    static std::vector<std::string> sound_names();
+
     const Music& music() const { return music_; }
+    // An enemy was chasing the player in the last frame.
+    bool fight() const { return fight_; }
 
 private:
     struct Enemy {
@@ -68,17 +73,21 @@ private:
     void reset();
     void player(World& world, float dt, SoundOut& out);
     bool enemies(World& world, float dt, SoundOut& out, bool hit_this_frame);
-    void spawns(World& world, SoundOut& out, bool& coin, bool& hit);
+    void spawns(const std::vector<GameObject*>& objects, SoundOut& out, bool& coin, bool& hit);
     float next_random();
 
     const void* scene_ = nullptr;
     int scene_index_ = -1;
+    const GameObject* first_ = nullptr;
+    std::uint32_t first_gen_ = 0;
     bool fresh_ = true;
     float clock_ = 0.0f;
     Vec3 last_pos_{0.0f};
     bool have_pos_ = false;
     bool flying_ = false;
+    bool fight_ = false;
     float stride_ = 0.0f;
+    float still_ = 0.0f;
     int step_variant_ = 0;
     float flap_timer_ = 0.0f;
     int flap_variant_ = 0;
