@@ -1,6 +1,7 @@
 #include "Catalog.h"
 
 #include "Effects.h"
+#include "OggWriter.h"
 #include "Songs.h"
 
 namespace soundgen {
@@ -55,6 +56,10 @@ std::vector<CatalogEntry> build() {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> render_file(const CatalogEntry& e) {
+    return OggWriter::encode_within(e.make(kRate), e.name, e.quality, kCeilingDbfs);
+}
 
 const std::vector<CatalogEntry>& catalog() {
     static const std::vector<CatalogEntry> c = build();

@@ -1,8 +1,11 @@
 #include "OggWriter.h"
 
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace soundgen {
@@ -14,7 +17,54 @@ void append(std::vector<std::uint8_t>& out, const ogg_page& page) {
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
+struct Reader {
+    const std::vector<std::uint8_t>* data;
+    std::size_t at = 0;
+};
+
+std::size_t read_mem(void* to, std::size_t size, std::size_t count, void* src) {
+    auto* r = static_cast<Reader*>(src);
+    const std::size_t n = std::min(size * count, r->data->size() - r->at);
+    std::memcpy(to, r->data->data() + r->at, n);
+    r->at += n;
+    return size ? n / size : 0;
+}
+
 }  // namespace
+
+float OggWriter::decoded_peak(const std::vector<std::uint8_t>& ogg) {
+    Reader r{&ogg};
+    OggVorbis_File vf;
+    ov_callbacks cb{read_mem, nullptr, nullptr, nullptr};
+    if (ov_open_callbacks(&r, &vf, nullptr, 0, cb) != 0) throw std::runtime_error("cannot decode what was encoded");
+    float peak = 0.0f;
+    int section = 0;
+    while (true) {
+        float** pcm = nullptr;
+        const long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        const int ch = ov_info(&vf, -1)->channels;
+        for (int c = 0; c < ch; ++c)
+            for (long i = 0; i < n; ++i) peak = std::max(peak, std::abs(pcm[c][i]));
+    }
+    ov_clear(&vf);
+    return peak;
+}
+
+std::vector<std::uint8_t> OggWriter::encode_within(Sound sound, const std::string& title, float quality,
+                                                   float ceiling_dbfs) {
+    const float ceiling = std::pow(10.0f, ceiling_dbfs / 20.0f);
+    std::vector<std::uint8_t> bytes = encode(sound, title, quality);
+    for (int round = 0; round < 6; ++round) {
+        const float peak = decoded_peak(bytes);
+        if (peak <= ceiling) return bytes;
+        // A little under the ceiling, as the next encoding overshoots a little differently.
+        const float scale = ceiling / peak * 0.97f;
+        for (float& v : sound.data) v *= scale;
+        bytes = encode(sound, title, quality);
+    }
+    throw std::runtime_error(title + ": the encoded peak stays above " + std::to_string(ceiling_dbfs) + " dBFS");
+}
 
 std::vector<std::uint8_t> OggWriter::encode(const Sound& sound, const std::string& title, float quality) {
     vorbis_info vi;

@@ -1,5 +1,6 @@
 #include "Songs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ struct Clock {
 // Adds a mono bus (rendered with its own effects) into the stereo mix.
 void add_bus(Sound& mix, const Sound& bus, float gain) {
     for (std::size_t i = 0; i < mix.data.size(); ++i) mix.data[i] += bus.data[i] * gain;
+}
+
+// Starts a loop's file a moment before its downbeat, so the join falls between notes rather
+// than on the attacks of the first beat (the encoder keeps the seam clean there). Layers of one
+// piece shift alike and stay in step.
+void preroll(Sound& s, float seconds) {
+    const auto k = static_cast<std::size_t>(seconds * static_cast<float>(s.rate)) * static_cast<std::size_t>(s.channels);
+    std::rotate(s.data.begin(), s.data.end() - static_cast<std::ptrdiff_t>(k), s.data.end());
 }
 
 void play_line(Sound& out, const Clock& c, const std::vector<Note>& notes, float gain, float pan,
@@ -92,6 +101,7 @@ Sound exploration_theme(int rate) {
     echo(lead, c.at(0.75f), 0.3f, 0.22f);
     add_bus(mix, lead, 1.0f);
     reverb(mix, 0.84f, 0.3f, 0.35f);
+    preroll(mix, c.at(0.125f));
     mix.normalise(-3.0f);
     return mix;
 }
@@ -135,6 +145,7 @@ Sound fight_layer(int rate) {
         }
     }
     reverb(mix, 0.7f, 0.4f, 0.2f);
+    preroll(mix, c.at(0.125f));
     mix.normalise(-3.0f);
     return mix;
 }
@@ -175,6 +186,7 @@ Sound menu_theme(int rate) {
     echo(lead, c.at(1.0f), 0.25f, 0.2f);
     add_bus(mix, lead, 1.0f);
     reverb(mix, 0.86f, 0.25f, 0.4f);
+    preroll(mix, c.at(0.125f));
     mix.normalise(-3.0f);
     return mix;
 }

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         for (const auto& e : soundgen::catalog()) {
             if (!only.empty() && !only.count(e.name)) continue;
             const soundgen::Sound s = e.make(soundgen::kRate);
-            const auto bytes = soundgen::OggWriter::encode(s, e.name, e.quality);
+            const auto bytes = soundgen::OggWriter::encode_within(s, e.name, e.quality, soundgen::kCeilingDbfs);
             const fs::path path = dir / (e.name + ".ogg");
             if (!write_file(path, bytes.data(), bytes.size())) {
                 std::cerr << "soundgen: " << path.string() << ": cannot write the file\n";
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
             }
             std::printf("%-16s %6.2f s  %s  peak %6.2f dBFS  %7zu bytes\n", e.name.c_str(),
                         static_cast<double>(s.seconds()), s.loop ? "loop" : "once",
-                        20.0 * std::log10(static_cast<double>(s.peak()) + 1e-12), bytes.size());
+                        20.0 * std::log10(static_cast<double>(soundgen::OggWriter::decoded_peak(bytes)) + 1e-12),
+                        bytes.size());
         }
     } catch (const std::exception& ex) {
         std::cerr << "soundgen: " << ex.what() << "\n";
