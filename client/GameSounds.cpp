@@ -203,12 +203,12 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     // Ambient beds: wind always, stronger aloft; water by its distance; birds by day.
     float wind = 0.0f, water = 0.0f, birds = 0.0f;
     if (level) {
-        wind = flying_ ? 0.5f : 0.2f;
-        birds = flying_ ? 0.15f : 0.35f;
+        wind = flying_ ? 0.4f : 0.15f;
+        birds = flying_ ? 0.12f : 0.3f;
         if (const GameObject* p = world.find_with_tag("Player")) {
             bool inside = false;
             const float nearest = water_distance(world, p->transform().position(), inside);
-            water = 0.7f * std::clamp(1.0f - (nearest - 2.0f) / 30.0f, 0.0f, 1.0f);
+            water = 0.45f * std::clamp(1.0f - (nearest - 2.0f) / 30.0f, 0.0f, 1.0f);
         }
     } else if (menu) {
         birds = 0.15f;

@@ -20,8 +20,16 @@ Music::Frame Music::update(const MusicInput& in, float dt) {
     const bool level = mood_ == MusicMood::Explore;
     const bool fight = level && in.fight && !in.cleared && !in.failed;
     since_fight_ = fight ? 0.0f : since_fight_ + dt;
-    if (level && in.cleared && !was_cleared_) f.cue = kVictory;
+    if (level && in.cleared && !was_cleared_) victory_in_ = kVictoryDelay;
     was_cleared_ = level && in.cleared;
+    if (victory_in_ >= 0.0f) {
+        victory_in_ -= dt;
+        if (!was_cleared_) {
+            victory_in_ = -1.0f;  // the panel went before the cue was due
+        } else if (victory_in_ < 0.0f) {
+            f.cue = kVictory;
+        }
+    }
 
     float menu_to = mood_ == MusicMood::Menu ? 1.0f : 0.0f;
     float explore_to = 0.0f, fight_to = 0.0f;

@@ -2,7 +2,8 @@
 // The music director: which themes sound and how loud, from the game's mood. The menu has its
 // waltz; a level has the exploration theme with the fight layer (drums, bass and strings on the
 // same chords and of the same length) faded in while enemies chase the player and out again a
-// few seconds after the chase ends; a cleared level fades both and plays the victory cue; a
+// few seconds after the chase ends; a cleared level fades both and, after the level-clear
+// stinger, plays the victory cue; a
 // failed level lets the theme sink. Pure logic on real time, so its fades are tested headless.
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     // The exploration theme steps back a little under the fight layer.
     static constexpr float kExploreUnderFight = 0.8f;
     static constexpr float kExploreFailed = 0.35f;
+    // The victory cue waits for the level-clear stinger to ring out.
+    static constexpr float kVictoryDelay = 2.5f;
 
     struct Frame {
         Layers layers;
@@ -57,6 +60,7 @@ private:
     float menu_ = 0.0f, explore_ = 0.0f, fight_ = 0.0f;
     float since_fight_ = 1e9f;
     bool was_cleared_ = false;
+    float victory_in_ = -1.0f;  // seconds until the cue, or negative for none due
 };
 
 }  // namespace sk::client

@@ -17,6 +17,9 @@ constexpr float kEffectNear = 4.0f;
 constexpr float kEffectFar = 80.0f;
 // Music fades ramp over this long inside the hook, so a 60 Hz volume step is no click.
 constexpr float kRampSeconds = 0.05f;
+// Headroom: many sounds at once must not reach full scale, where the mixer clips.
+constexpr float kMusicGain = 0.7f;
+constexpr float kSoundGain = 0.8f;
 
 // ALSA reports a missing card on stderr itself; SDL's own failure is all the window needs.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
@@ -81,7 +84,7 @@ bool SdlAudio::playing(int ch) const {
 
 void SdlAudio::apply_volume(int ch) {
     const Channel& c = channels_[static_cast<std::size_t>(ch)];
-    Mix_Volume(ch, mix_volume(c.volume * (c.music ? music_ : sound_)));
+    Mix_Volume(ch, mix_volume(c.volume * (c.music ? music_ * kMusicGain : sound_ * kSoundGain)));
 }
 
 int SdlAudio::start(int ch, Mix_Chunk* chunk, float volume, bool music, bool loop, std::optional<Placement> where) {
@@ -196,7 +199,7 @@ void SdlAudio::layers(const Layers& music, const Layers& ambient) {
         if (l.chunk) layers_.push_back(l);
     for (Layer& l : layers_) {
         if (auto it = music.find(l.name); it != music.end()) l.volume = it->second;
-        l.target = std::clamp(l.volume * music_, 0.0f, 1.0f);
+        l.target = std::clamp(l.volume * music_ * kMusicGain, 0.0f, 1.0f);
     }
 }
 
@@ -211,7 +214,7 @@ void SdlAudio::set_volumes(float music, float sound) {
     for (int ch = 0; ch < kChannels; ++ch)
         if (playing(ch)) apply_volume(ch);
     std::lock_guard<std::mutex> lock(layers_lock_);
-    for (Layer& l : layers_) l.target = std::clamp(l.volume * music_, 0.0f, 1.0f);
+    for (Layer& l : layers_) l.target = std::clamp(l.volume * music_ * kMusicGain, 0.0f, 1.0f);
 }
 
 void SdlAudio::music_hook(void* self, Uint8* stream, int len) {

@@ -73,10 +73,11 @@ TEST(Music, ClearedCuesTheVictoryOnceAndFailedLetsTheThemeSink) {
     run(m, MusicInput{MusicMood::Explore, true}, 3.0f);
     int cues = 0;
     MusicInput cleared{MusicMood::Explore, true, true};
-    Music::Frame f = m.update(cleared, 1.0f / 60.0f);
-    EXPECT_EQ(f.cue, Music::kVictory);
+    // The cue waits for the stinger, then comes once.
+    Music::Frame f = run(m, cleared, Music::kVictoryDelay - 0.1f, &cues);
+    EXPECT_EQ(cues, 0);
     f = run(m, cleared, 3.0f, &cues);
-    EXPECT_EQ(cues, 0);  // once, on the panel's first frame
+    EXPECT_EQ(cues, 1);
     EXPECT_TRUE(f.layers.empty());
     EXPECT_EQ(m.fight(), 0.0f);
 
