@@ -61,10 +61,16 @@ std::unique_ptr<SdlAudio> SdlAudio::open(const std::filesystem::path& sounds) {
     Mix_ReserveChannels(kFirstEffect);
     Mix_GroupChannels(kFirstEffect, kChannels - 1, 1);
     Mix_HookMusic(&SdlAudio::music_hook, a.get());
+    a->preload_ = std::thread([bank = a->bank_.get()] {
+        for (const char* n : {"music_menu", "amb_birds", "amb_wind", "music_explore", "music_fight",
+                              "amb_water", "music_victory", "level_clear", "level_failed"})
+            bank->get(n, false);
+    });
     return a;
 }
 
 SdlAudio::~SdlAudio() {
+    if (preload_.joinable()) preload_.join();
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     {

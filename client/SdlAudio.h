@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/SoundBank.h"
@@ -79,6 +80,9 @@ private:
 
     // Let go of before the mixer closes.
     std::unique_ptr<SoundBank> bank_;
+    // Decodes the music and the beds ahead of their first use: a theme takes a good part of a
+    // second, which the first frame of a level must not wait for.
+    std::thread preload_;
     std::vector<Channel> channels_ = std::vector<Channel>(kChannels);
     VoiceId next_ = 0;
     float music_ = 1.0f, sound_ = 1.0f;

@@ -12,6 +12,7 @@ namespace sk::client {
 namespace fs = std::filesystem;
 
 SoundBank::~SoundBank() {
+    std::lock_guard<std::mutex> lock(lock_);
     for (auto& [name, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
 }
@@ -44,12 +45,24 @@ fs::path SoundBank::file_of(std::string_view name) const {
 bool SoundBank::has_file(std::string_view name) const { return !file_of(name).empty(); }
 
 Mix_Chunk* SoundBank::get(std::string_view name, bool synth) {
-    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (auto it = chunks_.find(name); it != chunks_.end() && (it->second || !synth)) return it->second;
+    }
     Mix_Chunk* chunk = nullptr;
     if (const fs::path p = file_of(name); !p.empty()) chunk = Mix_LoadWAV(p.string().c_str());
+    std::lock_guard<std::mutex> lock(lock_);
     if (!chunk && synth) chunk = synthesise(name);
-    chunks_.emplace(std::string(name), chunk);
-    return chunk;
+    const auto [it, added] = chunks_.try_emplace(std::string(name), chunk);
+    if (!added && chunk != it->second) {
+        // Loaded on both threads at once, or a synthesised stand-in now asked for: keep one.
+        if (!it->second) {
+            it->second = chunk;
+        } else if (chunk) {
+            Mix_FreeChunk(chunk);
+        }
+    }
+    return it->second;
 }
 
 Mix_Chunk* SoundBank::synthesise(std::string_view name) {

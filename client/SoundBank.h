@@ -2,12 +2,14 @@
 // The window's sounds as SDL_mixer chunks, by name: assets/sounds/NAME.ogg (or NAME.wav), loaded
 // on first use and kept. A name without a file (a clip a scene names that nobody has made yet)
 // can be synthesised from its name by Synth instead, so every clip of a scene sounds. Needs an
-// open mixer: chunks are converted to the device's format as they load.
+// open mixer: chunks are converted to the device's format as they load. Safe to call from two
+// threads (the window preloads the long sounds on one of its own).
 #include <SDL_mixer.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,7 @@ private:
     Mix_Chunk* synthesise(std::string_view name);
 
     std::filesystem::path dir_;
+    mutable std::mutex lock_;  // over the maps; a file loads outside it
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
     // Samples of synthesised chunks, which SDL_mixer only points at.
     std::vector<std::unique_ptr<std::vector<Uint8>>> raw_;
