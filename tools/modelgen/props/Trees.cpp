@@ -340,9 +340,11 @@ Model palm() {
             c_id.push_back(mb.vertex(c, rachis));
             l_id.push_back(mb.vertex(l, fc));
             r_id.push_back(mb.vertex(r, fc));
-            cb.push_back(mb.vertex(c, shade(rachis, 0.7f)));
-            lb.push_back(mb.vertex(l, frond_back));
-            rb.push_back(mb.vertex(r, frond_back));
+            // The underside a hair below the top face (see MeshBuilder::card).
+            const glm::vec3 under(0.0f, -0.0015f, 0.0f);
+            cb.push_back(mb.vertex(c + under, shade(rachis, 0.7f)));
+            lb.push_back(mb.vertex(l + under, frond_back));
+            rb.push_back(mb.vertex(r + under, frond_back));
         }
         for (int i = 0; i < steps; ++i) {
             const auto a = static_cast<std::size_t>(i), b = a + 1;
