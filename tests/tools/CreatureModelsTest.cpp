@@ -34,7 +34,7 @@ struct Box {
 // row is the capsule it should get), as a box; the margin is how far the standing model (idle,
 // first frame, wings folded) may reach past it on each axis, in metres. The colliders are the
 // game's physics bodies and stay small on purpose, so the margins say by how much the art is
-// larger: the winged horses' length past the upright capsule (0.75), the clan's whole horse
+// larger: the winged horses' length past the upright capsule (0.8), the clan's whole horse
 // past its small sphere, the giraffe's neck (1.9 up), the dragon's neck and tail past its
 // sphere, the eagle's folded wing tips, tails and horns elsewhere.
 struct Kind {
@@ -45,17 +45,19 @@ struct Kind {
     int max_triangles;
 };
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
 Box capsule_z(float r, float h, float cy) { return {{-r, cy - r, -h / 2}, {r, cy + r, h / 2}}; }
 Box capsule_y(float r, float h, float cy) { return {{-r, cy - h / 2, -r}, {r, cy + h / 2, r}}; }
 Box sphere(float r, float cy) { return {{-r, cy - r, -r}, {r, cy + r, r}}; }
 
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> k = {
-        {"player", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_1", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_2", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_3", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_4", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
+        {"player", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_1", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_2", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_3", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_4", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
         {"son", true, capsule_z(0.35f, 1.3f, 0.5f), {0.15f, 0.4f, 0.15f}, 10000},
         {"clan", true, sphere(0.6f, 0.3f), {0.1f, 1.1f, 0.65f}, 10000},
         {"queen", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.4f, 0.95f}, 10000},

@@ -146,9 +146,9 @@ Model make_eagle(float detail) {
         turn(p, head, euler_deg(-10.0f * a));
         turn(p, tail1, euler_deg(-10.0f * a));
     };
-    // Folded wings follow the upright body's slope down to the tail.
+    // Folded wings lie over the back and follow the upright body's slope down to the tail.
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -38.0f);
+        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -16.0f, 45.0f);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;

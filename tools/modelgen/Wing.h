@@ -31,8 +31,9 @@ void add_wing(Model& model, const WingSpec& spec);
 // Poses both wings (joints[0] left, joints[1] right): `fold` 1 lays them back along the flanks,
 // 0 spreads them raised by `raise` degrees with the elbow and wrist lagging by `lag2` / `lag3`
 // and swept back by `sweep`.
-// `tilt` pitches the folded wings to follow a body that is not level (an upright bird).
+// `tilt` pitches the folded wings to follow a body that is not level (an upright bird);
+// `droop` is how far the folded chord turns down from lying flat over the back (degrees).
 void pose_wings(Pose& pose, const int joints[2][3], float fold, float raise, float lag2,
-                float lag3, float sweep = 0.0f, float tilt = 0.0f);
+                float lag3, float sweep = 0.0f, float tilt = 0.0f, float droop = 108.0f);
 
 }  // namespace modelgen
