@@ -55,6 +55,8 @@ Model coin() {
     mb.transform(0, place({0.0f, 0.31f, 0.0f}, {90.0f, 0.0f, 0.0f}));
     Model m;
     m.name = "coin";
+    // The client turns it about Y, as the coins in the world always have.
+    m.extras.emplace_back("spin", 1.0);
     mb.emit(m, 35.0f);
     return m;
 }
