@@ -20,10 +20,10 @@ namespace {
 
 using namespace modelgen;
 
-const std::vector<std::string> kFlyerClips = {"idle", "walk", "run",    "takeoff",    "fly",
+const std::vector<std::string> kFlyerClips = {"idle",  "walk", "run",    "takeoff",    "fly",
                                               "glide", "land", "attack", "fireattack", "eat",
                                               "drink", "hurt", "die"};
-const std::vector<std::string> kGroundClips = {"idle", "walk", "run",   "attack",
+const std::vector<std::string> kGroundClips = {"idle", "walk",  "run",  "attack",
                                                "eat",  "drink", "hurt", "die"};
 
 struct Box {
@@ -58,7 +58,7 @@ const std::vector<Kind>& kinds() {
         {"player_2", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
         {"player_3", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
         {"player_4", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
-        {"son", true, capsule_z(0.35f, 1.3f, 0.5f), {0.15f, 0.4f, 0.15f}, 10000},
+        {"son", true, capsule_z(0.35f, 1.3f, 0.5f), {0.15f, 0.45f, 0.15f}, 10000},
         {"clan", true, sphere(0.6f, 0.3f), {0.1f, 1.1f, 0.65f}, 10000},
         {"queen", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.4f, 0.95f}, 10000},
         {"hyena", false, capsule_z(0.4f, 1.8f, 0.6f), {0.1f, 0.2f, 0.25f}, 8000},
@@ -81,13 +81,13 @@ template <class T>
 std::vector<T> read(const tinygltf::Model& g, int accessor) {
     const auto& a = g.accessors[static_cast<std::size_t>(accessor)];
     const auto& v = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    const std::size_t comps = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(
-        static_cast<std::uint32_t>(a.type)));
+    const std::size_t comps = static_cast<std::size_t>(
+        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type)));
     const std::size_t size = sizeof(T) * comps;
     const std::size_t stride = v.byteStride ? v.byteStride : size;
     std::vector<T> out(a.count * comps);
-    const unsigned char* base = g.buffers[static_cast<std::size_t>(v.buffer)].data.data() +
-                                v.byteOffset + a.byteOffset;
+    const unsigned char* base =
+        g.buffers[static_cast<std::size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
     for (std::size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * comps], base + i * stride, size);
     return out;
 }
@@ -121,9 +121,11 @@ Model from_gltf(const tinygltf::Model& g) {
         if (n.translation.size() == 3)
             jt.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
         if (n.rotation.size() == 4)
-            jt.rotation = glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                    static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
-        for (int c : n.children) m.joints[static_cast<std::size_t>(joint_of_node.at(c))].parent = static_cast<int>(j);
+            jt.rotation =
+                glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                          static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
+        for (int c : n.children)
+            m.joints[static_cast<std::size_t>(joint_of_node.at(c))].parent = static_cast<int>(j);
     }
     for (const auto& a : g.animations) {
         Clip c;
@@ -239,7 +241,8 @@ TEST_P(ShippedCreature, StandsInsideItsColliderAndDiesLyingDown) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_LE(b.hi[axis], k.collider.hi[axis] + k.margin[axis]) << k.name << " axis " << axis;
         if (axis != 1) {
-            EXPECT_GE(b.lo[axis], k.collider.lo[axis] - k.margin[axis]) << k.name << " axis " << axis;
+            EXPECT_GE(b.lo[axis], k.collider.lo[axis] - k.margin[axis])
+                << k.name << " axis " << axis;
         }
     }
     // The last frame of die lies on the side (the root's up axis turned level), on the ground

@@ -58,14 +58,15 @@ Model make_armoured_man(float detail) {
                 kDark);
         sc.sphere(pb, arm[s][1], rig.at(arm[s][1]), 0.065f, steel, 0.02f);
         sc.cone(pb, arm[s][1], rig.at(arm[s][1]), rig.at(arm[s][2]), 0.06f, 0.05f, steel, 0.03f);
-        sc.ellipsoid(pb, arm[s][2], rig.at(arm[s][2]) + vec3(0, -0.04f, 0.01f), {0.045f, 0.06f, 0.05f},
-                     dark, 0.02f, kDark);
+        sc.ellipsoid(pb, arm[s][2], rig.at(arm[s][2]) + vec3(0, -0.04f, 0.01f),
+                     {0.045f, 0.06f, 0.05f}, dark, 0.02f, kDark);
         // Legs: cuisses, knee cops, greaves, sabatons.
         const vec3 hip = rig.at(leg[s][0]), knee = rig.at(leg[s][1]), ankle = rig.at(leg[s][2]);
         sc.cone(pb, leg[s][0], hip, knee, 0.09f, 0.07f, dark, 0.04f, kDark);
         sc.sphere(pb, leg[s][1], knee + vec3(0, 0, 0.03f), 0.07f, steel, 0.02f);
         sc.cone(pb, leg[s][1], knee, ankle, 0.07f, 0.055f, steel, 0.03f);
-        sc.box(pb, leg[s][2], {ankle.x, 0.05f, 0.06f}, {0.06f, 0.05f, 0.13f}, 0.04f, dark, 0.03f, kDark);
+        sc.box(pb, leg[s][2], {ankle.x, 0.05f, 0.06f}, {0.06f, 0.05f, 0.13f}, 0.04f, dark, 0.03f,
+               kDark);
     }
     // Head: a gorget, a round helmet with a visor slit and a red plume.
     sc.cone(pb, neck, {0, 1.56f, 0}, {0, 1.64f, 0}, 0.1f, 0.08f, dark, 0.03f, kDark);
@@ -73,8 +74,8 @@ Model make_armoured_man(float detail) {
     sc.capsule(pb, head, {-0.1f, 1.7f, 0.11f}, {0.1f, 1.7f, 0.11f}, 0.03f, steel, 0.03f, kVisor);
     for (int i = 0; i < 5; ++i) {
         const float f = static_cast<float>(i) / 4.0f;
-        sc.ellipsoid(pb, head, {0, 1.92f - 0.05f * f * f, 0.06f - 0.22f * f}, {0.025f, 0.06f, 0.06f},
-                     red, 0.03f, kPlume);
+        sc.ellipsoid(pb, head, {0, 1.92f - 0.05f * f * f, 0.06f - 0.22f * f},
+                     {0.025f, 0.06f, 0.06f}, red, 0.03f, kPlume);
     }
     // The sword in the right hand, pointing forward and up; the shield on the left forearm.
     const vec3 hand_r = rig.at(arm[1][2]);
@@ -89,29 +90,31 @@ Model make_armoured_man(float detail) {
     sc.box(sword, arm[1][2], grip + blade_dir * 0.47f, {0.035f, 0.013f, 0.38f}, 0.01f,
            srgb(0.88f, 0.9f, 0.94f), 0.004f, kBlade, blade_rot);
     const vec3 fore_l = glm::mix(rig.at(arm[0][1]), rig.at(arm[0][2]), 0.5f);
-    sc.ellipsoid(shield, arm[0][1], fore_l + vec3(0.09f, 0, 0.03f), {0.035f, 0.3f, 0.24f}, red, 0.01f,
-                 kShield);
+    sc.ellipsoid(shield, arm[0][1], fore_l + vec3(0.09f, 0, 0.03f), {0.035f, 0.3f, 0.24f}, red,
+                 0.01f, kShield);
     sc.sphere(shield, arm[0][1], fore_l + vec3(0.125f, 0, 0.03f), 0.05f, gold, 0.01f, kDark);
 
-    finish_body(model, sc,
-                [&](const PaintSpot& s) {
-                    vec3 c = s.base;
-                    const vec3 p = s.position;
-                    // The visor slit and breathing holes read as dark on the helmet's face.
-                    if (s.tag == kVisor && s.normal.z > 0.3f && std::abs(p.y - 1.75f) < 0.018f) c = srgb(0.05f, 0.05f, 0.06f);
-                    // A red tabard down the front of the breastplate with a gold band.
-                    if (s.tag == kSteel && s.normal.z > 0.35f && std::abs(p.x) < 0.09f && p.y > 1.05f &&
-                        p.y < 1.5f)
-                        c = std::abs(p.y - 1.3f) < 0.02f ? gold : red;
-                    // The shield: a gold rim and a gold cross on red.
-                    if (s.tag == kShield) {
-                        const vec3 d = p - (fore_l + vec3(0.09f, 0, 0.03f));
-                        const float e = glm::length(vec3(0, d.y / 0.3f, d.z / 0.24f));
-                        if (e > 0.88f || std::abs(d.y) < 0.025f || std::abs(d.z) < 0.025f) c = gold;
-                    }
-                    return c;
-                },
-                detail);
+    finish_body(
+        model, sc,
+        [&](const PaintSpot& s) {
+            vec3 c = s.base;
+            const vec3 p = s.position;
+            // The visor slit and breathing holes read as dark on the helmet's face.
+            if (s.tag == kVisor && s.normal.z > 0.3f && std::abs(p.y - 1.75f) < 0.018f)
+                c = srgb(0.05f, 0.05f, 0.06f);
+            // A red tabard down the front of the breastplate with a gold band.
+            if (s.tag == kSteel && s.normal.z > 0.35f && std::abs(p.x) < 0.09f && p.y > 1.05f &&
+                p.y < 1.5f)
+                c = std::abs(p.y - 1.3f) < 0.02f ? gold : red;
+            // The shield: a gold rim and a gold cross on red.
+            if (s.tag == kShield) {
+                const vec3 d = p - (fore_l + vec3(0.09f, 0, 0.03f));
+                const float e = glm::length(vec3(0, d.y / 0.3f, d.z / 0.24f));
+                if (e > 0.88f || std::abs(d.y) < 0.025f || std::abs(d.z) < 0.025f) c = gold;
+            }
+            return c;
+        },
+        detail);
 
     // --- clips ---------------------------------------------------------------------------
     const float L = 0.92f;
@@ -169,7 +172,8 @@ Model make_armoured_man(float detail) {
         legs(p, ph, run_swing, run_duty, 80.0f);
         turn(p, spine, euler_deg(12.0f));
         turn(p, chest, euler_deg(0, -12.0f * std::sin(2.0f * kPi * ph), 0));
-        p.translation[static_cast<std::size_t>(root)].y += 0.04f * std::cos(4.0f * kPi * ph) - 0.03f;
+        p.translation[static_cast<std::size_t>(root)].y +=
+            0.04f * std::cos(4.0f * kPi * ph) - 0.03f;
     });
     rig.clip("attack", 0.9f, false, [&](float t, Pose& p) {
         // Raise the sword overhead, then cut down and across.

@@ -20,7 +20,7 @@ struct HorseLook {
     float scale = 1.0f;
     float head_scale = 1.0f;
     float leg_scale = 1.0f;
-    float body_scale = 1.0f;   // trunk length
+    float body_scale = 1.0f;  // trunk length
     glm::vec3 coat{0.9f}, coat2{0.5f}, mane{0.6f}, hoof{0.2f}, horn{0.9f, 0.7f, 0.2f};
     HornKind horn_kind = HornKind::Straight;
     ManeKind mane_kind = ManeKind::Flowing;
@@ -30,8 +30,8 @@ struct HorseLook {
     float wing_span = 1.35f, wing_chord = 0.6f;
     glm::vec3 wing{0.9f}, wing_tip{0.8f};
     bool crown = false;
-    bool blaze = false;        // a white stripe down the face
-    int triangles = 7600;      // target for the body pieces
+    bool blaze = false;    // a white stripe down the face
+    int triangles = 7600;  // target for the body pieces
 };
 
 Model make_horse(const HorseLook& look, float detail);

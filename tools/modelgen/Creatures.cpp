@@ -89,9 +89,9 @@ std::vector<HorseLook> horse_looks() {
         HorseLook k = player_look();
         k.name = "son";
         k.scale = 0.5f;
-        k.head_scale = 1.35f;
-        k.leg_scale = 1.18f;
-        k.body_scale = 0.85f;
+        k.head_scale = 1.45f;
+        k.leg_scale = 1.2f;
+        k.body_scale = 0.72f;
         k.coat = srgb(0.98f, 0.88f, 0.72f);
         k.mane = srgb(0.92f, 0.62f, 0.4f);
         k.horn = srgb(0.98f, 0.85f, 0.5f);

@@ -66,10 +66,13 @@ Model make_eagle(float detail) {
     sc.ellipsoid(pb, head, {0, 0.95f, 0.27f}, {0.08f, 0.08f, 0.1f}, white, 0.05f, kWhite);
     // The brow juts over the eyes: the fierce look.
     sc.ellipsoid(pb, head, {0, 0.985f, 0.31f}, {0.07f, 0.03f, 0.06f}, white, 0.03f, kWhite);
-    sc.cone(fine, head, {0, 0.95f, 0.33f}, {0, 0.925f, 0.41f}, 0.035f, 0.016f, yellow, 0.01f, kBeak);
-    sc.cone(fine, head, {0, 0.925f, 0.41f}, {0, 0.89f, 0.415f}, 0.016f, 0.005f, yellow, 0.01f, kBeak);
+    sc.cone(fine, head, {0, 0.95f, 0.33f}, {0, 0.925f, 0.41f}, 0.035f, 0.016f, yellow, 0.01f,
+            kBeak);
+    sc.cone(fine, head, {0, 0.925f, 0.41f}, {0, 0.89f, 0.415f}, 0.016f, 0.005f, yellow, 0.01f,
+            kBeak);
     for (float sd : {1.0f, -1.0f})
-        sc.sphere(pb, head, {sd * 0.055f, 0.965f, 0.32f}, 0.016f, srgb(0.75f, 0.55f, 0.1f), 0.006f, kEye);
+        sc.sphere(pb, head, {sd * 0.055f, 0.965f, 0.32f}, 0.016f, srgb(0.75f, 0.55f, 0.1f), 0.006f,
+                  kEye);
     sc.ellipsoid(pb, tail1, {0, 0.46f, -0.27f}, {0.08f, 0.04f, 0.12f}, white, 0.05f, kWhite,
                  euler_deg(-40.0f));
     sc.ellipsoid(pb, tail2, {0, 0.36f, -0.42f}, {0.13f, 0.022f, 0.15f}, white, 0.04f, kWhite,
@@ -85,18 +88,19 @@ Model make_eagle(float detail) {
             const vec3 dir(std::sin(ang), 0, std::cos(ang));
             const vec3 a(x, 0.035f, 0.06f), b = a + dir * 0.07f + vec3(0, -0.015f, 0);
             sc.cone(fine, leg[s][2], a, b, 0.016f, 0.01f, yellow, 0.008f, kFoot);
-            sc.cone(fine, leg[s][2], b, b + dir * 0.025f + vec3(0, -0.015f, 0), 0.009f, 0.003f, dark,
-                    0.004f, kClaw);
+            sc.cone(fine, leg[s][2], b, b + dir * 0.025f + vec3(0, -0.015f, 0), 0.009f, 0.003f,
+                    dark, 0.004f, kClaw);
         }
     }
-    finish_body(model, sc,
-                [&](const PaintSpot& s) {
-                    vec3 c = s.base;
-                    if (s.tag == kBody)
-                        c *= 0.85f + 0.3f * stripes(s.position, {0, 1, 0.3f}, 0.04f, 0.5f, 77);
-                    return c;
-                },
-                detail);
+    finish_body(
+        model, sc,
+        [&](const PaintSpot& s) {
+            vec3 c = s.base;
+            if (s.tag == kBody)
+                c *= 0.85f + 0.3f * stripes(s.position, {0, 1, 0.3f}, 0.04f, 0.5f, 77);
+            return c;
+        },
+        detail);
     for (int s = 0; s < 2; ++s) {
         WingSpec w = wing;
         w.side = s == 0 ? 1.0f : -1.0f;
@@ -112,9 +116,10 @@ Model make_eagle(float detail) {
     auto stride = [](float a, float duty, float t) {
         return 2.0f * 0.5f * std::sin(glm::radians(a)) / (duty * t);
     };
-    model.extras = {{"walk_speed", std::round(stride(walk_swing, walk_duty, walk_t) * 1000) / 1000.0},
-                    {"run_speed", std::round(stride(run_swing, run_duty, run_t) * 1000) / 1000.0},
-                    {"flies", 1.0}};
+    model.extras = {
+        {"walk_speed", std::round(stride(walk_swing, walk_duty, walk_t) * 1000) / 1000.0},
+        {"run_speed", std::round(stride(run_swing, run_duty, run_t) * 1000) / 1000.0},
+        {"flies", 1.0}};
     auto legs = [&](Pose& p, float phase, float amp, float duty) {
         for (int s = 0; s < 2; ++s) {
             const float f = frac(phase + 0.5f * static_cast<float>(s));
@@ -153,7 +158,7 @@ Model make_eagle(float detail) {
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;
         wings(p, 0.0f, mid + amp * std::sin(w), 0.45f * amp * std::sin(w - 0.7f),
-                   0.4f * amp * std::sin(w - 1.3f));
+              0.4f * amp * std::sin(w - 1.3f));
     };
     rig.clip("idle", 3.0f, true, [&](float t, Pose& p) {
         const float b = std::sin(2.0f * kPi * t / 3.0f);
@@ -173,7 +178,8 @@ Model make_eagle(float detail) {
         const float ph = t / run_t;
         legs(p, ph, run_swing, run_duty);
         turn(p, body, euler_deg(18.0f, 0, 6.0f * std::sin(2.0f * kPi * ph)));
-        p.translation[static_cast<std::size_t>(root)].y += 0.03f * std::abs(std::sin(2.0f * kPi * ph));
+        p.translation[static_cast<std::size_t>(root)].y +=
+            0.03f * std::abs(std::sin(2.0f * kPi * ph));
         // Half-open wings for balance.
         wings(p, 0.55f, 10.0f + 8.0f * std::sin(2.0f * kPi * ph), 0, 0);
     });
@@ -216,8 +222,8 @@ Model make_eagle(float detail) {
         }
         turn(p, body, euler_deg(-15.0f * air));
         const float fold = ramp(t, 0.55f, 0.9f);
-        wings(p, fold, (40.0f + 15.0f * std::sin(4.0f * kPi * t)) * (1.0f - fold), -15.0f,
-                   12.0f, -12.0f);
+        wings(p, fold, (40.0f + 15.0f * std::sin(4.0f * kPi * t)) * (1.0f - fold), -15.0f, 12.0f,
+              -12.0f);
     });
     rig.clip("attack", 0.7f, false, [&](float t, Pose& p) {
         // A leap with the talons forward and the wings thrown wide.
@@ -231,7 +237,7 @@ Model make_eagle(float detail) {
         }
         turn(p, neck, euler_deg(20.0f * hit));
         wings(p, 1.0f - ramp(t, 0.0f, 0.2f) * (1.0f - ramp(t, 0.5f, 0.7f)),
-                   50.0f * wind - 10.0f * hit, 0, 0);
+              50.0f * wind - 10.0f * hit, 0, 0);
     });
     rig.clip("fireattack", 0.8f, false, [&](float t, Pose& p) {
         // A screech: the head drawn back, then thrust forward with the beak open.

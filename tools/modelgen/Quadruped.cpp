@@ -85,12 +85,13 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     const float reach_h = m.sprawl ? m.hip.y * 0.9f : m.hip.y;
     const float reach_f = m.sprawl ? m.shoulder.y * 0.9f : m.shoulder.y;
     auto front_amp = [&](float a) {
-        return glm::degrees(std::asin(std::min(0.95f, reach_h * std::sin(glm::radians(a)) / reach_f)));
+        return glm::degrees(
+            std::asin(std::min(0.95f, reach_h * std::sin(glm::radians(a)) / reach_f)));
     };
-    const float walk_speed = 2.0f * reach_h * std::sin(glm::radians(g.walk_swing)) /
-                             (g.walk_duty * g.walk_period);
-    const float run_speed = 2.0f * reach_h * std::sin(glm::radians(g.run_swing)) /
-                            (g.run_duty * g.run_period);
+    const float walk_speed =
+        2.0f * reach_h * std::sin(glm::radians(g.walk_swing)) / (g.walk_duty * g.walk_period);
+    const float run_speed =
+        2.0f * reach_h * std::sin(glm::radians(g.run_swing)) / (g.run_duty * g.run_period);
     model.extras.push_back({"walk_speed", std::round(walk_speed * 1000.0f) / 1000.0});
     model.extras.push_back({"run_speed", std::round(run_speed * 1000.0f) / 1000.0});
     model.extras.push_back({"flies", flies ? 1.0 : 0.0});
@@ -152,9 +153,9 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     };
     auto tail = [&](Pose& p, float t, float speed, float amp, float lift) {
         for (int i = 0; i < 3; ++i)
-            turn(p, q.tail[i], euler_deg(-lift / 3.0f,
-                                         amp * std::sin(speed * t - 0.7f * static_cast<float>(i)),
-                                         0.0f));
+            turn(p, q.tail[i],
+                 euler_deg(-lift / 3.0f, amp * std::sin(speed * t - 0.7f * static_cast<float>(i)),
+                           0.0f));
     };
     auto body_move = [&](Pose& p, glm::vec3 offset, float pitch, float roll = 0.0f) {
         p.translation[static_cast<std::size_t>(q.root)] += offset;
@@ -246,7 +247,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             const float fold = 1.0f - ramp(t, 0.05f, 0.35f);
             // Unfold to a high raise, one big downstroke, then into the fly cycle's start.
             float raise = 60.0f * ramp(t, 0.05f, 0.35f);
-            if (t > 0.35f) raise = 60.0f - 95.0f * ramp(t, 0.35f, 0.6f) + 50.0f * ramp(t, 0.6f, 1.0f);
+            if (t > 0.35f)
+                raise = 60.0f - 95.0f * ramp(t, 0.35f, 0.6f) + 50.0f * ramp(t, 0.6f, 1.0f);
             wings(p, fold, raise, -10.0f * air, -8.0f * air);
             body_move(p, {0, -0.12f * L * crouch + 0.25f * L * air, 0},
                       -18.0f * ramp(t, 0.25f, 0.5f) * (1.0f - ramp(t, 0.6f, 1.0f)) - 4.0f * air);
@@ -263,8 +265,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             wings(p, fold, brake * (1.0f - fold), -12.0f, 10.0f, -10.0f);
             body_move(p, {0, 0.22f * L * air - 0.1f * L * impact, 0}, -14.0f * air);
             // Legs reach forward for the ground, then take the weight.
-            for (int l = 0; l < 4; ++l)
-                set_leg(p, l, -18.0f * air, impact * 0.8f + 0.2f * air);
+            for (int l = 0; l < 4; ++l) set_leg(p, l, -18.0f * air, impact * 0.8f + 0.2f * air);
             neck(p, -6.0f * air + 8.0f * impact);
             tail(p, t, 6.0f, 4.0f, 20.0f * air);
         });
@@ -294,8 +295,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             case Attack::Snap:  // a sideways lunge of the head with the jaws wide
                 body_move(p, {0, 0, 0.25f * L * hit}, -3.0f * wind);
                 neck(p, -10.0f * wind + 6.0f * hit, 12.0f * hit);
-                jaw(p, 40.0f * wind * 1.2f + 40.0f * ramp(t, 0.15f, 0.28f) *
-                                               (1.0f - ramp(t, 0.36f, 0.42f)));
+                jaw(p, 40.0f * wind * 1.2f +
+                           40.0f * ramp(t, 0.15f, 0.28f) * (1.0f - ramp(t, 0.36f, 0.42f)));
                 break;
         }
         tail(p, t, 12.0f, g.tail_sway, 10.0f);
@@ -305,7 +306,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         rig.clip("fireattack", 1.0f, false, [&](float t, Pose& p) {
             const float draw = ramp(t, 0.0f, 0.3f) * (1.0f - ramp(t, 0.3f, 0.42f));
             const float breathe = ramp(t, 0.3f, 0.42f) * (1.0f - ramp(t, 0.8f, 1.0f));
-            body_move(p, {0, 0.02f * L * draw, -0.06f * L * breathe}, -8.0f * draw + 4.0f * breathe);
+            body_move(p, {0, 0.02f * L * draw, -0.06f * L * breathe},
+                      -8.0f * draw + 4.0f * breathe);
             neck(p, -28.0f * draw + 12.0f * breathe, 0.0f, -15.0f * breathe);
             jaw(p, 10.0f * draw + 38.0f * breathe);
             tail(p, t, 8.0f, g.tail_sway, 15.0f);
@@ -318,8 +320,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
                                         : 6.0f * std::sin(2.0f * kPi * t * 2.0f);
             if (reach.pitch > 0.0f)  // a long neck: the front legs splay to get down
                 for (int l = 0; l < 2; ++l)
-                    turn(p, q.leg[l][0],
-                         mirrored(l == 0 ? 1.0f : -1.0f, 0.0f, 0.0f, 14.0f * down));
+                    turn(p, q.leg[l][0], mirrored(l == 0 ? 1.0f : -1.0f, 0.0f, 0.0f, 14.0f * down));
             body_move(p, {0, -0.04f * L * down * (reach.pitch > 0.0f ? 1.0f : 0.0f), 0},
                       reach.pitch * down);
             neck(p, reach.neck * down, 0.0f, (reach.neck * 0.15f + chew) * down);
@@ -344,10 +345,12 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         const glm::quat r = euler_deg(0.0f, 0.0f, 90.0f * roll);
         const glm::vec3 pivot(-hw, 0.0f, 0.0f);
         p.translation[static_cast<std::size_t>(q.root)] =
-            pivot - r * pivot + glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll) + lift * roll, 0.0f);
+            pivot - r * pivot +
+            glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll) + lift * roll, 0.0f);
         p.rotation[static_cast<std::size_t>(q.root)] = r;
         for (int l = 0; l < 4; ++l)
-            set_leg(p, l, (l < 2 ? -10.0f : 12.0f) * roll, 0.9f * buckle * (1.0f - roll) + 0.35f * roll);
+            set_leg(p, l, (l < 2 ? -10.0f : 12.0f) * roll,
+                    0.9f * buckle * (1.0f - roll) + 0.35f * roll);
         neck(p, 25.0f * buckle * (1.0f - roll) - 15.0f * roll, 0.0f, -10.0f * roll);
         jaw(p, 12.0f * roll);
         tail(p, 0.0f, 0.0f, 0.0f, -5.0f * roll);

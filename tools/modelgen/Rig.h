@@ -15,8 +15,8 @@
 namespace modelgen {
 
 struct Pose {
-    std::vector<glm::quat> rotation;      // local, per joint
-    std::vector<glm::vec3> translation;   // local, per joint (rest offsets to start with)
+    std::vector<glm::quat> rotation;     // local, per joint
+    std::vector<glm::vec3> translation;  // local, per joint (rest offsets to start with)
 };
 
 // A rotation from angles in degrees about X, then Y, then Z (applied in that order).

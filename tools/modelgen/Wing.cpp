@@ -92,8 +92,8 @@ public:
         const int sides = 6;
         std::vector<std::vector<std::uint32_t>> rings;
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            const glm::vec3 t = glm::normalize(i + 1 < pts.size() ? pts[i + 1] - pts[i]
-                                                                   : pts[i] - pts[i - 1]);
+            const glm::vec3 t =
+                glm::normalize(i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1]);
             glm::vec3 n1 = glm::normalize(glm::cross(t, glm::vec3(0, 1, 0.01f)));
             const glm::vec3 n2 = glm::cross(n1, t);
             std::vector<std::uint32_t> ring;
@@ -229,10 +229,10 @@ void pose_wings(Pose& p, const int joints[2][3], float fold, float raise, float 
         const glm::quat folded = euler_deg(tilt) * mirrored(side, -droop, 88.0f, 4.0f);
         turn(p, joints[s][0], glm::slerp(spread, folded, fold));
         // Folded, the forearm and hand turn so the flight feathers lie back along the body.
-        turn(p, joints[s][1], glm::slerp(mirrored(side, 0.0f, 12.0f, 0.0f),
-                                         mirrored(side, 0.0f, 0.0f, lag2), open));
-        turn(p, joints[s][2], glm::slerp(mirrored(side, 0.0f, 20.0f, 0.0f),
-                                         mirrored(side, 0.0f, 0.0f, lag3), open));
+        turn(p, joints[s][1],
+             glm::slerp(mirrored(side, 0.0f, 12.0f, 0.0f), mirrored(side, 0.0f, 0.0f, lag2), open));
+        turn(p, joints[s][2],
+             glm::slerp(mirrored(side, 0.0f, 20.0f, 0.0f), mirrored(side, 0.0f, 0.0f, lag3), open));
     }
 }
 

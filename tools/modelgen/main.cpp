@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         if (!preview.empty()) {
             std::filesystem::create_directories(preview, ec);
             try {
-                modelgen::write_preview(m, (std::filesystem::path(preview) / (m.name + ".png")).string());
+                modelgen::write_preview(
+                    m, (std::filesystem::path(preview) / (m.name + ".png")).string());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "modelgen: %s\n", e.what());
                 return 1;
