@@ -63,8 +63,8 @@ Model make_hyena(float detail) {
     QuadLandmarks m;
     m.body_y = 0.66f;
     m.hind_z = -0.38f, m.chest_z = 0.35f;
-    m.hip = {0.13f, 0.6f, -0.42f};
-    m.shoulder = {0.14f, 0.72f, 0.38f};
+    m.hip = {0.13f, 0.55f, -0.42f};
+    m.shoulder = {0.14f, 0.76f, 0.38f};
     m.knee = 0.48f, m.hock = 0.42f, m.hock_back = 0.08f, m.fetlock = 0.1f;
     m.neck_base = {0, 0.8f, 0.5f};
     m.neck_mid = {0, 0.88f, 0.64f};
@@ -79,9 +79,9 @@ Model make_hyena(float detail) {
     const vec3 coat = srgb(0.74f, 0.62f, 0.44f), dark = srgb(0.2f, 0.15f, 0.1f);
     Sculpt sc;
     const int body = sc.piece(6200), fine = sc.piece(700);
-    sc.ellipsoid(body, q.hind, {0, 0.62f, -0.36f}, {0.19f, 0.21f, 0.25f}, coat, 0.1f);
+    sc.ellipsoid(body, q.hind, {0, 0.58f, -0.36f}, {0.18f, 0.2f, 0.25f}, coat, 0.1f);
     sc.ellipsoid(body, q.body, {0, 0.67f, 0}, {0.21f, 0.25f, 0.36f}, coat, 0.12f);
-    sc.ellipsoid(body, q.chest, {0, 0.76f, 0.34f}, {0.21f, 0.28f, 0.24f}, coat, 0.1f);
+    sc.ellipsoid(body, q.chest, {0, 0.8f, 0.34f}, {0.22f, 0.29f, 0.24f}, coat, 0.1f);
     sc.ellipsoid(body, q.neck, {0, 0.86f, 0.56f}, {0.14f, 0.17f, 0.19f}, coat, 0.08f, kCoat,
                  euler_deg(-35.0f));
     sc.ellipsoid(body, q.head, {0, 0.95f, 0.79f}, {0.13f, 0.12f, 0.14f}, coat, 0.06f);
@@ -92,7 +92,7 @@ Model make_hyena(float detail) {
     for (float sd : {1.0f, -1.0f}) {
         sc.sphere(body, q.head, {sd * 0.085f, 0.98f, 0.88f}, 0.022f, srgb(0.1f, 0.08f, 0.05f),
                   0.01f, kEye);
-        sc.ellipsoid(fine, q.head, {sd * 0.085f, 1.08f, 0.75f}, {0.05f, 0.065f, 0.02f}, coat, 0.02f,
+        sc.ellipsoid(fine, q.head, {sd * 0.085f, 1.08f, 0.75f}, {0.06f, 0.075f, 0.025f}, coat, 0.02f,
                      kDark, euler_deg(0, 0, sd * -20.0f));
     }
     // A ragged dark mane along the neck and shoulders.
