@@ -430,7 +430,7 @@ Model make_dragon(float detail) {
     m.tail_tip = {0, 0.45f, -2.55f};
     m.half_width = 0.42f;
     m.wings = true;
-    m.wing.root = {0.28f, 1.68f, 0.35f};
+    m.wing.root = {0.36f, 1.66f, 0.35f};
     m.wing.span = 2.3f;
     m.wing.chord = 1.15f;
     m.wing.feathered = false;
@@ -476,7 +476,7 @@ Model make_dragon(float detail) {
         sc.cone(fine, joint, at - vec3(0, 0.05f, 0), at + vec3(0, 0.15f, -0.08f), 0.05f, 0.008f,
                 dark, 0.02f, kDark);
     }
-    legs(sc, body, rig, q, 0.17f, 0.11f, 0.085f, red, dark, 0.12f, true);
+    legs(sc, body, rig, q, 0.2f, 0.13f, 0.1f, red, dark, 0.12f, true);
     tail(sc, body, rig, q, m.tail_tip, 0.24f, 0.05f, red);
     sc.ellipsoid(body, q.tail[2], m.tail_tip + vec3(0, 0, -0.1f), {0.16f, 0.03f, 0.16f}, dark,
                  0.03f, kDark, euler_deg(0, 45.0f, 0));
@@ -485,7 +485,7 @@ Model make_dragon(float detail) {
         [&](const PaintSpot& s) {
             vec3 c = s.base;
             const vec3 p = s.position;
-            if (s.tag == kCoat || s.tag == kTail || s.tag == kMuzzle) {
+            if (s.tag == kCoat || s.tag == kTail || s.tag == kMuzzle || s.tag == kLeg) {
                 // Belly plates: cross bands on the underside, chest to tail.
                 const float under = std::clamp((-s.normal.y - 0.05f) * 4.0f, 0.0f, 1.0f);
                 if (under > 0.0f) {
@@ -509,6 +509,7 @@ Model make_dragon(float detail) {
     QuadGait g;
     g.walk_period = 1.4f, g.walk_swing = 20.0f, g.run_period = 0.7f, g.run_swing = 28.0f;
     g.attack = Attack::Bite, g.fire = true, g.tail_sway = 12.0f;
+    g.wing_droop = 122.0f;  // the folded membrane stands off the broad flanks
     add_quad_clips(model, rig, q, g);
     return model;
 }

@@ -144,7 +144,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         }
     };
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        if (flies) pose_wings(p, q.wing, fold, raise, lag2, lag3, sweep);
+        if (flies) pose_wings(p, q.wing, fold, raise, lag2, lag3, sweep, 0.0f, g.wing_droop);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;

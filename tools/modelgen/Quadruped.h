@@ -56,6 +56,7 @@ struct QuadGait {
     float tail_sway = 10.0f;
     Attack attack = Attack::Lunge;
     bool fire = false;  // has fireattack
+    float wing_droop = 108.0f;  // folded wings: degrees the chord turns down from lying flat
 };
 
 QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m);
