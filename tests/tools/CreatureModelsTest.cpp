@@ -258,6 +258,33 @@ TEST_P(ShippedCreature, StandsInsideItsColliderAndDiesLyingDown) {
     EXPECT_LT(d.lo.y, 0.1f) << k.name;
 }
 
+TEST_P(ShippedCreature, LoopingClipsEndWhereTheyBegin) {
+    const Kind& k = GetParam();
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model g;
+    std::string err, warn;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&g, &err, &warn, model_path(k.name))) << err;
+    const Model m = from_gltf(g);
+    int loops = 0;
+    for (const Clip& c : m.clips) {
+        if (!c.loop) continue;
+        ++loops;
+        for (const Track& t : c.tracks) {
+            const std::string& joint = m.joints[static_cast<std::size_t>(t.joint)].name;
+            if (!t.rotations.empty()) {
+                EXPECT_GT(std::abs(glm::dot(t.rotations.front(), t.rotations.back())), 0.9999f)
+                    << c.name << " joint " << joint;
+            }
+            if (!t.translations.empty()) {
+                EXPECT_LT(glm::distance(t.translations.front(), t.translations.back()), 1e-4f)
+                    << c.name << " joint " << joint;
+            }
+        }
+    }
+    // idle, walk, run, eat, drink, and fly and glide for flyers.
+    EXPECT_EQ(loops, k.flies ? 7 : 5) << k.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedCreature, ::testing::ValuesIn(kinds()),
                          [](const auto& info) { return std::string(info.param.name); });
 

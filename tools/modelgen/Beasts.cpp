@@ -92,8 +92,8 @@ Model make_hyena(float detail) {
     for (float sd : {1.0f, -1.0f}) {
         sc.sphere(body, q.head, {sd * 0.085f, 0.98f, 0.88f}, 0.022f, srgb(0.1f, 0.08f, 0.05f),
                   0.01f, kEye);
-        sc.ellipsoid(fine, q.head, {sd * 0.085f, 1.08f, 0.75f}, {0.06f, 0.075f, 0.025f}, coat, 0.02f,
-                     kDark, euler_deg(0, 0, sd * -20.0f));
+        sc.ellipsoid(fine, q.head, {sd * 0.085f, 1.08f, 0.75f}, {0.06f, 0.075f, 0.025f}, coat,
+                     0.02f, kDark, euler_deg(0, 0, sd * -20.0f));
     }
     // A ragged dark mane along the neck and shoulders.
     for (int i = 0; i < 6; ++i) {

@@ -89,7 +89,6 @@ Model make_horse(const HorseLook& k, float detail) {
     // Legs: forearm and gaskin muscled at the top, thin cannons, dark hooves.
     for (int l = 0; l < 4; ++l) {
         const bool front = l < 2;
-        const float side = (l % 2 == 0) ? 1.0f : -1.0f;
         const int* j = q.leg[l];
         const glm::vec3 top = rig.at(j[0]), mid = rig.at(j[1]), low = rig.at(j[2]);
         const float r = s * (front ? 1.0f : 1.1f) * (0.8f + 0.2f * ls) / std::sqrt(ls);
@@ -110,7 +109,6 @@ Model make_horse(const HorseLook& k, float detail) {
         sc.cone(body, j[2], glm::vec3(hoof.x, 0.075f * s, hoof.z),
                 glm::vec3(hoof.x, 0.012f * s, hoof.z + 0.01f * s), 0.055f * r, 0.068f * r, k.hoof,
                 0.015f, kHoof);
-        (void)side;
     }
     // Mane along the crest of the neck, from the poll to the withers.
     const int mane_n = 12;
@@ -222,7 +220,6 @@ Model make_horse(const HorseLook& k, float detail) {
         }());
     }
 
-    const float ground = 0.0f;
     finish_body(
         model, sc,
         [&](const PaintSpot& sp) {
@@ -257,7 +254,6 @@ Model make_horse(const HorseLook& k, float detail) {
                 c *= 0.85f + 0.15f * std::sin(sp.position.y * 160.0f / s);
             // A soft shade under the belly.
             if (sp.normal.y < -0.5f && sp.tag == kCoat) c *= 0.88f;
-            (void)ground;
             return c;
         },
         detail);

@@ -55,7 +55,7 @@ struct QuadGait {
     float spine_flex = 4.0f;  // degrees the back bends in the run
     float tail_sway = 10.0f;
     Attack attack = Attack::Lunge;
-    bool fire = false;  // has fireattack
+    bool fire = false;          // has fireattack
     float wing_droop = 108.0f;  // folded wings: degrees the chord turns down from lying flat
 };
 
