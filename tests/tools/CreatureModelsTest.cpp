@@ -3,6 +3,7 @@
 // giving the same bytes twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -283,6 +284,23 @@ TEST_P(ShippedCreature, LoopingClipsEndWhereTheyBegin) {
     }
     // idle, walk, run, eat, drink, and fly and glide for flyers.
     EXPECT_EQ(loops, k.flies ? 7 : 5) << k.name;
+}
+
+// The extras' speeds are what the file's own walk and run cycles cover: a creature moved at
+// them keeps its planted feet still. The walk's is also the stride its legs were keyed for.
+TEST_P(ShippedCreature, WalkAndRunCoverTheGroundTheirExtrasSay) {
+    const Kind& k = GetParam();
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model g;
+    std::string err, warn;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&g, &err, &warn, model_path(k.name))) << err;
+    const Model m = from_gltf(g);
+    for (const char* name : {"walk", "run"}) {
+        const Clip* c = find_clip(m, name);
+        ASSERT_NE(c, nullptr);
+        const double want = g.nodes[0].extras.Get(std::string(name) + "_speed").GetNumberAsDouble();
+        EXPECT_NEAR(ground_speed(m, *c), want, 0.002) << k.name << " " << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedCreature, ::testing::ValuesIn(kinds()),

@@ -117,15 +117,8 @@ Model make_armoured_man(float detail) {
         detail);
 
     // --- clips ---------------------------------------------------------------------------
-    const float L = 0.92f;
     const float walk_swing = 22.0f, walk_duty = 0.6f, walk_t = 1.1f;
     const float run_swing = 34.0f, run_duty = 0.38f, run_t = 0.7f;
-    auto speed = [&](float a, float duty, float t) {
-        return std::round(2.0f * L * std::sin(glm::radians(a)) / (duty * t) * 1000.0f) / 1000.0;
-    };
-    model.extras = {{"walk_speed", speed(walk_swing, walk_duty, walk_t)},
-                    {"run_speed", speed(run_swing, run_duty, run_t)},
-                    {"flies", 0.0}};
     auto legs = [&](Pose& p, float phase, float amp, float duty, float knee) {
         for (int s = 0; s < 2; ++s) {
             const float f = frac(phase + 0.5f * static_cast<float>(s));
@@ -227,6 +220,7 @@ Model make_armoured_man(float detail) {
     die(1.4f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.4f, false, [&](float t, Pose& p) { die(t, p, lift); });
+    set_extras(model, false);
     return model;
 }
 

@@ -8,6 +8,9 @@ namespace modelgen {
 
 // Polygonises the sculpt into the model (detail scales the triangle targets).
 void finish_body(Model& model, const Sculpt& sculpt, const PaintFn& paint, float detail);
+// The extras the client reads: walk_speed and run_speed measured from the model's own walk and
+// run clips (see ground_speed), and flies.
+void set_extras(Model& model, bool flies);
 
 enum class HornKind { None, Straight, Spiral, Twin };
 enum class ManeKind { Flowing, Crest, Long };

@@ -110,16 +110,8 @@ Model make_eagle(float detail) {
     }
 
     // --- clips ---------------------------------------------------------------------------
-    const float L = 0.5f;  // hip height
     const float walk_swing = 20.0f, walk_duty = 0.6f, walk_t = 0.7f;
     const float run_swing = 30.0f, run_duty = 0.4f, run_t = 0.45f;
-    auto stride = [&](float a, float duty, float t) {
-        return 2.0f * L * std::sin(glm::radians(a)) / (duty * t);
-    };
-    model.extras = {
-        {"walk_speed", std::round(stride(walk_swing, walk_duty, walk_t) * 1000) / 1000.0},
-        {"run_speed", std::round(stride(run_swing, run_duty, run_t) * 1000) / 1000.0},
-        {"flies", 1.0}};
     auto legs = [&](Pose& p, float phase, float amp, float duty) {
         for (int s = 0; s < 2; ++s) {
             const float f = frac(phase + 0.5f * static_cast<float>(s));
@@ -282,6 +274,7 @@ Model make_eagle(float detail) {
     die(1.2f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.2f, false, [&](float t, Pose& p) { die(t, p, lift); });
+    set_extras(model, true);
     return model;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/modelgen/Quadruped.h"
 
+#include "tools/modelgen/CreatureKit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,20 +83,14 @@ QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m) {
 void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g) {
     const QuadLandmarks& m = q.marks;
     const bool flies = q.wing[0][0] >= 0;
-    // Ground covered per stance: the foot sweeps 2 * reach * sin(swing) while it is down.
+    // The stance sweeps the foot back through 2 * swing; a front leg of another length sweeps a
+    // matching stride.
     const float reach_h = m.sprawl ? m.hip.y * 0.9f : m.hip.y;
     const float reach_f = m.sprawl ? m.shoulder.y * 0.9f : m.shoulder.y;
     auto front_amp = [&](float a) {
         return glm::degrees(
             std::asin(std::min(0.95f, reach_h * std::sin(glm::radians(a)) / reach_f)));
     };
-    const float walk_speed =
-        2.0f * reach_h * std::sin(glm::radians(g.walk_swing)) / (g.walk_duty * g.walk_period);
-    const float run_speed =
-        2.0f * reach_h * std::sin(glm::radians(g.run_swing)) / (g.run_duty * g.run_period);
-    model.extras.push_back({"walk_speed", std::round(walk_speed * 1000.0f) / 1000.0});
-    model.extras.push_back({"run_speed", std::round(run_speed * 1000.0f) / 1000.0});
-    model.extras.push_back({"flies", flies ? 1.0 : 0.0});
 
     // --- pose pieces -------------------------------------------------------------------
     auto set_leg = [&](Pose& p, int l, float swing, float flex) {
@@ -361,6 +357,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     die(1.4f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.4f, false, [&](float t, Pose& p) { die(t, p, lift); });
+    set_extras(model, flies);
 }
 
 }  // namespace modelgen
