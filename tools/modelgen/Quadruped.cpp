@@ -112,12 +112,22 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             turn(p, q.leg[l][2], euler_deg(k * 0.9f));
         }
     };
+    // A straight leg swung through an angle lifts its foot; the body sinks by what the feet
+    // on the ground are lifted on average (a swinging foot counts less the higher it is lifted,
+    // so the average runs on smoothly as feet land and leave), so they stay down.
     auto gait = [&](Pose& p, float phase, float amp, float duty, const float offsets[4]) {
+        float lift = 0.0f, weight = 0.0f;
         for (int l = 0; l < 4; ++l) {
             const float a = l < 2 ? front_amp(amp) : amp;
             const LegPhase lp = leg_phase(phase + offsets[l], a, duty);
             set_leg(p, l, lp.swing, lp.flex);
+            const float w = 1.0f - std::clamp(lp.flex, 0.0f, 1.0f);
+            const float reach = l < 2 ? reach_f : reach_h;
+            lift += w * reach * (1.0f - std::cos(glm::radians(lp.swing)));
+            weight += w;
         }
+        if (weight > 0.0f && !m.sprawl)
+            p.translation[static_cast<std::size_t>(q.root)].y -= lift / weight;
     };
     // Legs folded under the body in the air.
     auto tuck = [&](Pose& p, float amount) {
@@ -200,8 +210,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     rig.clip("walk", wt, true, [&](float t, Pose& p) {
         const float ph = t / wt;
         gait(p, ph, g.walk_swing, g.walk_duty, walk_off);
-        body_move(p, {0, 0.012f * L * std::cos(4.0f * kPi * ph), 0}, 0.0f,
-                  1.5f * std::sin(2.0f * kPi * ph));
+        body_move(p, {0, 0, 0}, 0.0f, 1.5f * std::sin(2.0f * kPi * ph));
         neck(p, 4.0f * std::sin(4.0f * kPi * ph));
         tail(p, t, 2.0f * kPi / wt, g.tail_sway, 0.0f);
         wings(p, 1.0f, 0.0f, 0.0f, 0.0f);
