@@ -14,8 +14,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 enum Tag { kSteel = 0, kDark, kCloth, kLeather, kSkin, kPlume, kBlade, kShield, kVisor };
 
-float frac(float x) { return x - std::floor(x); }
-
 }  // namespace
 
 Model make_armoured_man(float detail) {
@@ -119,23 +117,20 @@ Model make_armoured_man(float detail) {
     // --- clips ---------------------------------------------------------------------------
     const float walk_swing = 22.0f, walk_duty = 0.6f, walk_t = 1.1f;
     const float run_swing = 34.0f, run_duty = 0.38f, run_t = 0.7f;
+    // The body sinks by what the swung legs lift the feet on the ground (as four legs do).
     auto legs = [&](Pose& p, float phase, float amp, float duty, float knee) {
+        float lift = 0.0f, weight = 0.0f;
         for (int s = 0; s < 2; ++s) {
-            const float f = frac(phase + 0.5f * static_cast<float>(s));
-            float swing, flex = 0.0f;
-            if (f < duty) {
-                swing = -amp + 2.0f * amp * f / duty;
-            } else {
-                const float u = (f - duty) / (1.0f - duty);
-                swing = amp - 2.0f * amp * smooth01(u);
-                flex = std::sin(kPi * u);
-            }
+            const auto [swing, flex] = leg_phase(phase + 0.5f * static_cast<float>(s), amp, duty);
+            lift += (1.0f - flex) * swing_lift(0.92f, swing);
+            weight += 1.0f - flex;
             turn(p, leg[s][0], euler_deg(swing - 0.4f * knee * flex));
             turn(p, leg[s][1], euler_deg(knee * flex));
             turn(p, leg[s][2], euler_deg(-0.3f * knee * flex));
             // The arm on the same side swings against the leg; the sword arm less.
             turn(p, arm[s][0], euler_deg(-swing * (s == 1 ? 0.4f : 0.8f)));
         }
+        p.translation[static_cast<std::size_t>(root)].y -= lift / std::max(weight, 1e-3f);
     };
     auto guard = [&](Pose& p, float a) {
         // Sword arm bent, the blade held before him; the shield raised a little.
@@ -157,7 +152,6 @@ Model make_armoured_man(float detail) {
         legs(p, ph, walk_swing, walk_duty, 45.0f);
         turn(p, pelvis, euler_deg(0, 6.0f * std::sin(2.0f * kPi * ph), 0));
         turn(p, chest, euler_deg(0, -8.0f * std::sin(2.0f * kPi * ph), 0));
-        p.translation[static_cast<std::size_t>(root)].y += 0.02f * std::cos(4.0f * kPi * ph);
     });
     rig.clip("run", run_t, true, [&](float t, Pose& p) {
         const float ph = t / run_t;

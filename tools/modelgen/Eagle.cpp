@@ -15,8 +15,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 enum Tag { kBody = 0, kWhite, kBeak, kFoot, kEye, kClaw };
 
-float frac(float x) { return x - std::floor(x); }
-
 }  // namespace
 
 Model make_eagle(float detail) {
@@ -113,20 +111,16 @@ Model make_eagle(float detail) {
     const float walk_swing = 20.0f, walk_duty = 0.6f, walk_t = 0.7f;
     const float run_swing = 30.0f, run_duty = 0.4f, run_t = 0.45f;
     auto legs = [&](Pose& p, float phase, float amp, float duty) {
+        float lift = 0.0f, weight = 0.0f;
         for (int s = 0; s < 2; ++s) {
-            const float f = frac(phase + 0.5f * static_cast<float>(s));
-            float swing, flex = 0.0f;
-            if (f < duty) {
-                swing = -amp + 2.0f * amp * f / duty;
-            } else {
-                const float u = (f - duty) / (1.0f - duty);
-                swing = amp - 2.0f * amp * smooth01(u);
-                flex = std::sin(kPi * u);
-            }
+            const auto [swing, flex] = leg_phase(phase + 0.5f * static_cast<float>(s), amp, duty);
+            lift += (1.0f - flex) * swing_lift(0.5f, swing);
+            weight += 1.0f - flex;
             turn(p, leg[s][0], euler_deg(swing - 20.0f * flex));
             turn(p, leg[s][1], euler_deg(40.0f * flex));
             turn(p, leg[s][2], euler_deg(-30.0f * flex));
         }
+        p.translation[static_cast<std::size_t>(root)].y -= lift / std::max(weight, 1e-3f);
     };
     auto tuck = [&](Pose& p, float a) {
         for (int s = 0; s < 2; ++s) {

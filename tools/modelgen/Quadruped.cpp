@@ -11,21 +11,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float frac(float x) { return x - std::floor(x); }
-
-// Where a foot is in its cycle: the upper leg's swing angle (positive: foot behind) and how
-// much the joints below flex (0 in stance).
-struct LegPhase {
-    float swing, flex;
-};
-
-LegPhase leg_phase(float phase, float amp, float duty) {
-    const float f = frac(phase);
-    if (f < duty) return {-amp + 2.0f * amp * f / duty, 0.0f};
-    const float s = (f - duty) / (1.0f - duty);
-    return {amp - 2.0f * amp * smooth01(s), std::sin(kPi * s)};
-}
-
 }  // namespace
 
 QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m) {
@@ -123,7 +108,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             set_leg(p, l, lp.swing, lp.flex);
             const float w = 1.0f - std::clamp(lp.flex, 0.0f, 1.0f);
             const float reach = l < 2 ? reach_f : reach_h;
-            lift += w * reach * (1.0f - std::cos(glm::radians(lp.swing)));
+            lift += w * swing_lift(reach, lp.swing);
             weight += w;
         }
         if (weight > 0.0f && !m.sprawl)

@@ -124,6 +124,17 @@ void turn(Pose& pose, int joint, const glm::quat& q) {
     r = q * r;
 }
 
+LegPhase leg_phase(float phase, float amp, float duty) {
+    const float f = phase - std::floor(phase);
+    if (f < duty) return {-amp + 2.0f * amp * f / duty, 0.0f};
+    const float s = (f - duty) / (1.0f - duty);
+    return {amp - 2.0f * amp * smooth01(s), std::sin(3.14159265f * s)};
+}
+
+float swing_lift(float reach, float swing) {
+    return reach * (1.0f - std::cos(glm::radians(swing)));
+}
+
 float smooth01(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
