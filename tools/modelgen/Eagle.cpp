@@ -38,7 +38,7 @@ Model make_eagle(float detail) {
     }
     WingSpec wing;
     wing.root = {0.12f, 0.78f, 0.08f};
-    wing.span = 1.05f;
+    wing.span = 0.98f;
     wing.chord = 0.46f;
     wing.color = srgb(0.38f, 0.24f, 0.13f);
     wing.tip_color = srgb(0.14f, 0.09f, 0.06f);
@@ -139,7 +139,7 @@ Model make_eagle(float detail) {
     };
     // Folded wings lie over the back and follow the upright body's slope down to the tail.
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -16.0f, 45.0f);
+        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -12.0f, 70.0f);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;

@@ -60,7 +60,7 @@ Model make_horse(const HorseLook& k, float detail) {
     const int fine = sc.piece(static_cast<int>(900 * std::sqrt(s)));
     const glm::vec3 coat = k.coat, leg_c = k.coat;
     // Trunk: rump, barrel and chest blended into one back line.
-    sc.ellipsoid(body, q.hind, T(0, 1.12f, -0.45f), glm::vec3(0.27f, 0.3f, 0.33f) * s, coat, 0.1f);
+    sc.ellipsoid(body, q.hind, T(0, 1.1f, -0.45f), glm::vec3(0.27f, 0.28f, 0.33f) * s, coat, 0.1f);
     sc.ellipsoid(body, q.body, T(0, 1.07f, -0.02f), glm::vec3(0.28f, 0.31f, 0.5f * bs) * s, coat,
                  0.15f);
     sc.ellipsoid(body, q.chest, T(0, 1.1f, 0.4f), glm::vec3(0.26f, 0.32f, 0.28f) * s, coat, 0.12f);
