@@ -46,7 +46,7 @@ Model make_armoured_man(float detail) {
     // Torso: breastplate, a belted waist, a flared skirt of plates.
     sc.ellipsoid(pb, chest, {0, 1.36f, 0.02f}, {0.22f, 0.22f, 0.15f}, steel, 0.06f);
     sc.ellipsoid(pb, spine, {0, 1.15f, 0}, {0.18f, 0.16f, 0.13f}, steel, 0.08f);
-    sc.cone(pb, pelvis, {0, 1.02f, 0}, {0, 0.8f, 0}, 0.18f, 0.23f, red, 0.04f, kCloth);
+    sc.cone(pb, pelvis, {0, 1.02f, 0}, {0, 0.85f, 0}, 0.17f, 0.2f, red, 0.04f, kCloth);
     sc.capsule(pb, pelvis, {-0.16f, 1.02f, 0}, {0.16f, 1.02f, 0}, 0.05f, leather, 0.02f, kLeather);
     // Shoulders: rounded pauldrons.
     for (int s = 0; s < 2; ++s) {
