@@ -250,6 +250,10 @@ Model make_horse(const HorseLook& k, float detail) {
                 sp.position.z > head_at.z + 0.05f * s && sp.normal.y + sp.normal.z > 0.3f &&
                 sp.tag != kMane && sp.tag != kHorn)
                 c = srgb(0.96f, 0.95f, 0.92f);
+            // Hair: fine streaks of light and shade along the locks.
+            if (sp.tag == kMane)
+                c *= 0.88f + 0.18f * stripes(sp.position, glm::normalize(glm::vec3(1, 0, 0.6f)),
+                                             0.08f * s, 0.45f, 13);
             if (sp.tag == kHorn && k.horn_kind == HornKind::Spiral)
                 c *= 0.85f + 0.15f * std::sin(sp.position.y * 160.0f / s);
             // A soft shade under the belly.
