@@ -200,12 +200,15 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     Music::Frame mf = music_.update(mi, dt);
     if (!mf.cue.empty()) out.cue(mf.cue);
 
-    // Ambient beds: wind always, stronger aloft; water by its distance; birds by day.
+    // Ambient beds, wherever the player is out in the world: wind always, stronger aloft; water
+    // by its distance; birds by day.
     float wind = 0.0f, water = 0.0f, birds = 0.0f;
-    if (level) {
+    const GameObject* p = world.find_with_tag("Player");
+    const bool outdoors = level || (p && p->active_in_hierarchy() && !menu);
+    if (outdoors) {
         wind = flying_ ? 0.4f : 0.15f;
         birds = flying_ ? 0.12f : 0.3f;
-        if (const GameObject* p = world.find_with_tag("Player")) {
+        if (p) {
             bool inside = false;
             const float nearest = water_distance(world, p->transform().position(), inside);
             water = 0.45f * std::clamp(1.0f - (nearest - 2.0f) / 30.0f, 0.0f, 1.0f);
@@ -214,7 +217,7 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
         birds = 0.15f;
         wind = 0.08f;
     }
-    if (mi.mood != MusicMood::Keep) {
+    if (outdoors || menu) {
         approach(ambient_, kWind, wind, dt);
         approach(ambient_, kWater, water, dt);
         approach(ambient_, kBirds, birds, dt);

@@ -161,6 +161,19 @@ TEST(GameSounds, TakeOffWingBeatsAndLanding) {
     EXPECT_EQ(a.rec.count("landing"), 1);
 }
 
+TEST(GameSounds, AmbientBedsFollowTheWaterNearbyAndTheFlight) {
+    Arena a;
+    a.frames(300);  // the beds ease in
+    const float far = a.rec.ambient.at("amb_water"), ground_wind = a.rec.ambient.at("amb_wind");
+    EXPECT_GT(a.rec.ambient.at("amb_birds"), 0.2f);
+    a.place(a.player, {13.0f, 0.0f, 0.0f});  // on the pond's shore
+    a.frames(300);
+    EXPECT_GT(a.rec.ambient.at("amb_water"), far + 0.1f);
+    a.move->flying = true;
+    a.frames(300);
+    EXPECT_GT(a.rec.ambient.at("amb_wind"), ground_wind + 0.1f);
+}
+
 TEST(GameSounds, TheHyenaCallsOnAChaseCriesWhenHurtAndAtItsDeath) {
     Arena a;
     GameObject* hyena = a.tw.obj("hyena");
