@@ -370,13 +370,12 @@ bool GameSounds::enemies(World& world, float dt, SoundOut& out, bool hit_this_fr
         e.hurt_quiet -= dt;
         e.next_call -= dt;
         if (!fresh_ && !e.species.empty()) {
-            // The death cry comes with the corpse the game leaves (see spawns).
-            if (fill < e.fill && e.fill > 0.0f) {
-                if (alive && e.hurt_quiet <= 0.0f) {
-                    out.effect(e.species + "_hurt", 0.9f, at);
-                    e.hurt_quiet = 0.35f;
-                }
+            // The death cry comes with the corpse the game leaves (see spawns). A burst of
+            // damage (several rays of one attack) is one hit.
+            if (fill < e.fill && e.fill > 0.0f && e.hurt_quiet <= 0.0f) {
+                if (alive) out.effect(e.species + "_hurt", 0.9f, at);
                 if (!hit_this_frame) out.effect("hit", 0.7f, at);
+                e.hurt_quiet = 0.35f;
             }
             // A call on starting a chase, and now and then while it lasts.
             if (chasing && (!e.chasing || e.next_call <= 0.0f) && call_quiet_ <= 0.0f) {

@@ -193,6 +193,16 @@ TEST(GameSounds, TheHyenaCallsOnAChaseCriesWhenHurtAndAtItsDeath) {
     a.frames(1);
     EXPECT_EQ(a.rec.count("hyena_hurt"), 1);
     EXPECT_EQ(a.rec.count("hit"), 1);
+    // More damage at once is the same hit; a third of a second later it is a new one.
+    bar->set_fill(bar->fill() - 0.1f);
+    a.frames(1);
+    EXPECT_EQ(a.rec.count("hyena_hurt"), 1);
+    EXPECT_EQ(a.rec.count("hit"), 1);
+    a.frames(30);
+    bar->set_fill(bar->fill() - 0.1f);
+    a.frames(1);
+    EXPECT_EQ(a.rec.count("hyena_hurt"), 2);
+    EXPECT_EQ(a.rec.count("hit"), 2);
 
     // Its corpse (the game's own template) brings the death cry.
     a.tw->spawn(a.tw->scene()->templates.at("hyena_corpse"));
