@@ -76,6 +76,11 @@ uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
     vec4 albedo = v_color * texture(u_texture, v_uv);
+    // Model colours are linear. A lighting chunk that works in linear light says so with
+    // SK_LINEAR_LIGHTING; until then the scene's colours are display values, and so these become.
+#ifndef SK_LINEAR_LIGHTING
+    albedo.rgb = pow(max(albedo.rgb, vec3(0.0)), vec3(1.0 / 2.2));
+#endif
     vec3 n = normalize(v_normal);
     // Thin parts (wings, ears, leaves) are seen from both sides.
     if (!gl_FrontFacing) n = -n;

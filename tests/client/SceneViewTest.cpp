@@ -13,7 +13,8 @@ namespace {
 
 struct SceneViewTest : testing::Test {
     test::TestWorld tw;
-    SceneView view;
+    // No model files: these cases are about the built-in models that stand in for them.
+    SceneView view{std::filesystem::path("/nonexistent/models")};
     SceneFrame frame;
 
     void collect(const std::string& json) {
