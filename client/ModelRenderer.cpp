@@ -82,8 +82,9 @@ void main() {
     albedo.rgb = pow(max(albedo.rgb, vec3(0.0)), vec3(1.0 / 2.2));
 #endif
     vec3 n = normalize(v_normal);
-    // Thin parts (wings, ears, leaves) are seen from both sides.
-    if (!gl_FrontFacing) n = -n;
+    // Thin parts (wings, ears, leaves) are seen from both sides. The engine's frame is
+    // left-handed, so the screen's winding says nothing about the side: the eye decides.
+    if (dot(n, u_eye - v_world) < 0.0) n = -n;
     o_color = sk_output(sk_fog(sk_shade(albedo.rgb, n, v_world, v_light), v_world), albedo.a);
 }
 )";

@@ -358,7 +358,9 @@ void SceneView::add_gltf(GameObject& obj, const GltfModel& model, const glm::mat
     Track& t = track(obj, now, dt);
     ModelDraw d;
     d.model = &model;
-    d.world = base;
+    // glTF is right-handed and the engine left-handed, both +Y up with the model facing +Z: the
+    // mirror in X keeps an animal's left side on its left.
+    d.world = base * glm::scale(glm::mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
     d.tint = tint;
     if (model.animated()) {
         if (r && !r->clip.empty()) {
