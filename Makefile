@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | sanitize-test | bench | format | clean
+#   make demo | test | build | models | sanitize-test | bench | format | clean
 #   make test PRESET=ci        same, with warnings as errors
 
 PRESET ?= release
@@ -10,13 +10,13 @@ BUILD_DIR := build/$(PRESET)
 # Debian 12's Google Benchmark (1.7) takes plain seconds here; the "0.05s" form came later.
 BENCH_MIN_TIME ?= 0.05
 SANITIZE_LOG := build/sanitize/Testing/Temporary/LastTest.log
-SOURCE_DIRS := $(wildcard app client game platform tests bench)
+SOURCE_DIRS := $(wildcard app client game platform tests bench tools)
 
 # pipefail so that a failing ctest is not hidden behind a pipe.
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test sanitize-test bench format clean
+.PHONY: all deps configure build demo test models sanitize-test bench format clean
 
 all: build
 
@@ -29,8 +29,16 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET) -j$(JOBS)
 
-demo: build
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+demo: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target skykin
 	$(BUILD_DIR)/skykin demo
+
+# Regenerates assets/models/*.glb from tools/modelgen (the files are committed; a normal build
+# does not need this).
+models: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target modelgen
+	$(BUILD_DIR)/tools/modelgen/modelgen --out assets/models
 
 test: build
 	ctest --preset $(PRESET) --output-on-failure --no-tests=error -j$(JOBS)

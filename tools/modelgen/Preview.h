@@ -1,0 +1,14 @@
+#pragma once
+// A look at a model without the game: a small software rasteriser draws the model in a few
+// poses (rows: rest, idle, walk, run, fly, attack, the end of die, whichever it has) from three
+// sides (front three-quarter, left side, top), into one PNG. `modelgen --preview DIR`.
+#include <string>
+
+#include "tools/modelgen/Model.h"
+
+namespace modelgen {
+
+// Throws std::runtime_error when the file cannot be written.
+void write_preview(const Model& model, const std::string& png_path);
+
+}  // namespace modelgen
