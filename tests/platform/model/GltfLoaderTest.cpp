@@ -232,6 +232,16 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
              t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
          },
          true, "/images/0", "not a PNG or JPEG"},
+        {"translation past a float",
+         [](TestGltf& t) {
+             t.doc["nodes"][1]["translation"] = {0, 1e300, 0};
+         },
+         true, "/nodes/1/translation", "not a finite number"},
+        {"colour factor past a float",
+         [](TestGltf& t) {
+             t.doc["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"][1] = -1e200;
+         },
+         false, "/materials/0/pbrMetallicRoughness/baseColorFactor", "not a finite number"},
         {"bad interpolation",
          [](TestGltf& t) { t.doc["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; },
          true, "/animations/0/samplers/0/interpolation", "unknown interpolation"},
