@@ -335,9 +335,10 @@ MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t,
         (root->compare_tag("enemy1") || model.name == "eagle" || model.name == "dragon" ||
          (!says_fly && std::abs(t.vertical) > 1.5f)))
         in.airborne = true;
-    // A drop in health is a hit: the hurt clip plays once.
+    // A drop in health is a hit: the hurt clip plays once. Half a point at least in one frame:
+    // the player's thirst drains a tenth of a point a second, which is no blow.
     if (const auto h = number_field(&obj, "health")) {
-        if (t.health >= 0.0f && *h < t.health - 1e-3f && *h > 0.0f) {
+        if (t.health >= 0.0f && *h < t.health - 0.5f && *h > 0.0f) {
             const int hurt = model.find_clip("hurt");
             t.hurt_until =
                 now + (hurt >= 0

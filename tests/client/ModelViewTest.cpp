@@ -148,6 +148,12 @@ TEST_F(ModelViewTest, AHealthDropPlaysTheHurtClipOnce) {
     ASSERT_EQ(view->clip_of(*tw.obj("c")), "idle");
     auto* clan = tw.obj("c")->get_component<floating_clan>();
     ASSERT_NE(clan, nullptr);
+    // A slow drain (thirst: a tenth of a point a second) is no blow.
+    for (int i = 0; i < 30; ++i) {
+        clan->health -= 0.1f / 60.0f;
+        collect();
+        ASSERT_EQ(view->clip_of(*tw.obj("c")), "idle") << i;
+    }
     const float before = clan->health;
     clan->health = before - 10.0f;
     collect();
