@@ -33,6 +33,7 @@ uniform float u_time;
 uniform sampler2D u_palette;
 out vec3 v_normal;
 out vec4 v_color;
+out vec4 v_tint;
 out vec3 v_world;
 out vec4 v_light;
 out vec2 v_uv;
@@ -59,7 +60,8 @@ void main() {
     }
     v_world = world.xyz;
     v_normal = mat3(i_world) * (mat3(skin) * a_normal);
-    v_color = a_color * i_tint;
+    v_color = a_color;
+    v_tint = i_tint;
     v_uv = a_uv;
     v_light = u_light * world;
     gl_Position = u_view_proj * world;
@@ -69,17 +71,23 @@ void main() {
 const char* const kFragmentBody = R"(
 in vec3 v_normal;
 in vec4 v_color;
+in vec4 v_tint;
 in vec3 v_world;
 in vec4 v_light;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
+    // Vertex colours and (decoded by the sRGB texture format) texels are linear; tints come
+    // from the scenes, in display values like every other colour there. A lighting chunk that
+    // works in linear light says so with SK_LINEAR_LIGHTING; until then the model's colours
+    // become display values too.
     vec4 albedo = v_color * texture(u_texture, v_uv);
-    // Model colours are linear. A lighting chunk that works in linear light says so with
-    // SK_LINEAR_LIGHTING; until then the scene's colours are display values, and so these become.
-#ifndef SK_LINEAR_LIGHTING
+#ifdef SK_LINEAR_LIGHTING
+    albedo *= vec4(pow(v_tint.rgb, vec3(2.2)), v_tint.a);
+#else
     albedo.rgb = pow(max(albedo.rgb, vec3(0.0)), vec3(1.0 / 2.2));
+    albedo *= v_tint;
 #endif
     vec3 n = normalize(v_normal);
     // Thin parts (wings, ears, leaves) are seen from both sides. The engine's frame is
@@ -201,7 +209,8 @@ ModelRenderer::GpuModel& ModelRenderer::gpu(const GltfModel& m) {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+        // glTF base colour textures are sRGB: sampled through this format they read linear.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
