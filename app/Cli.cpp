@@ -96,7 +96,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                    "With --autopilot: it plays with the keys (pushed key events) instead of touching the controls");
     play->add_flag("--verbose", play_opts.verbose,
                    "With --autopilot: say what it sets out to do, with game time and position");
-    play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game) or a scene file");
+    play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game), a scene of the game by name (gallery) or a scene file");
     play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
     play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");
     play->add_option("--shot", play_opts.shots, "Scripted run: FRAME:FILE saves that frame as a PNG (repeatable)");

@@ -177,6 +177,10 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
             index = static_cast<int>(i);
         } else {
             scene_file = *options.scene;
+            // A bare name is one of the game's own scenes: "gallery" is scenes/gallery.json.
+            if (scene_file->parent_path().empty() && !scene_file->has_extension() &&
+                !fs::exists(*scene_file))
+                scene_file = assets_root() / "scenes" / (*options.scene + ".json");
         }
     } else {
         // The menu scene when there is one, else straight into the game.

@@ -90,8 +90,8 @@ void main() {
     albedo *= v_tint;
 #endif
     vec3 n = normalize(v_normal);
-    // Thin parts (wings, ears, leaves) are seen from both sides. The engine's frame is
-    // left-handed, so the screen's winding says nothing about the side: the eye decides.
+    // Thin parts (wings, ears, leaves) are seen from both sides. Facing is judged from the eye,
+    // not gl_FrontFacing: the engine's left-handed frame reaches the screen mirrored.
     if (dot(n, u_eye - v_world) < 0.0) n = -n;
     o_color = sk_output(sk_fog(sk_shade(albedo.rgb, n, v_world, v_light), v_world), albedo.a);
 }
