@@ -297,6 +297,16 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, pass.shadow_tex);
     }
+    // The models are closed surfaces: their back faces are hidden, and a software rasteriser
+    // spends much of a frame on them. The engine's view flips the screen's winding once and
+    // SceneView's mirror into the left-handed frame flips it back, so fronts stay
+    // counter-clockwise. Blended ones are culled too (a fading corpse shows no inside through
+    // itself); the shadow pass keeps both sides.
+    if (!pass.shadow_pass) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+    }
     for (const auto& [m, group] : opaque) draw_group(*m, group, pass.shadow_pass);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
@@ -306,6 +316,7 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     return draw_calls_;
