@@ -13,23 +13,66 @@ uniform vec3 u_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_eye;
 uniform vec3 u_fog;
+uniform vec3 u_zenith;
+uniform float u_fog_far;
 uniform float u_time;
-float sk_lit(vec3 n, vec4 light_pos) {
+uniform float u_shadow_texel;
+uniform int u_shadow_taps;
+vec3 sk_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+float sk_shadow(vec3 n, vec4 light_pos) {
     vec3 p = light_pos.xyz / light_pos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, u_sun), 0.0));
-    return texture(u_shadow, vec3(p.xy, p.z - bias));
+    float ndl = clamp(dot(n, u_sun), 0.0, 1.0);
+    float bias = 0.0008 + 0.0025 * (1.0 - ndl);
+    float z = p.z - bias;
+    float s;
+    if (u_shadow_taps <= 1) {
+        // One linear-filtered compare: the sampler blends four texels.
+        s = texture(u_shadow, vec3(p.xy, z));
+    } else {
+        // Four filtered compares on a square turned per pixel (sixteen texels in all), so the
+        // penumbra dithers instead of banding.
+        float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 1.5708;
+        vec2 o = vec2(cos(a), sin(a)) * (1.3 * u_shadow_texel);
+        vec2 q = vec2(-o.y, o.x);
+        s = 0.25 * (texture(u_shadow, vec3(p.xy + o, z)) + texture(u_shadow, vec3(p.xy - o, z)) +
+                    texture(u_shadow, vec3(p.xy + q, z)) + texture(u_shadow, vec3(p.xy - q, z)));
+    }
+    // Fade out towards the edge of the map rather than stopping at a line.
+    vec2 e = abs(p.xy - 0.5) * 2.0;
+    float edge = smoothstep(0.8, 1.0, max(e.x, e.y));
+    return mix(s, 1.0, edge);
+}
+vec3 sk_sky(vec3 dir) {
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(u_fog, u_zenith, pow(up, 0.45));
+    // Below the horizon the haze stays the horizon's colour, a little darker.
+    c *= 1.0 - 0.25 * clamp(-dir.y * 3.0, 0.0, 1.0);
+    float mu = max(dot(dir, u_sun), 0.0);
+    c += u_sun_color * (0.06 * pow(mu, 6.0) + 0.25 * pow(mu, 48.0));
+    return c;
 }
 vec3 sk_shade(vec3 albedo, vec3 n, vec3 world, vec4 light_pos) {
-    float sun = max(dot(n, u_sun), 0.0) * sk_lit(n, light_pos);
-    vec3 sky = vec3(0.62, 0.72, 0.86), ground = vec3(0.34, 0.3, 0.25);
-    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5) * 0.6;
-    return albedo * (ambient + u_sun_color * sun * 0.8);
+    vec3 a = sk_linear(albedo);
+    float ndl = max(dot(n, u_sun), 0.0);
+    float sun = ndl > 0.0 ? ndl * sk_shadow(n, light_pos) : 0.0;
+    // Hemisphere light: the sky's blue from above, a warm bounce from the ground below.
+    vec3 sky = u_zenith * 0.55 + u_fog * 0.35;
+    vec3 ground = vec3(0.16, 0.14, 0.10);
+    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
+    return a * (ambient + u_sun_color * sun);
 }
 vec3 sk_fog(vec3 c, vec3 world) {
-    float d = length(u_eye - world);
-    float fog = 1.0 - exp(-max(d - 40.0, 0.0) * 0.004);
-    return mix(c, u_fog, clamp(fog, 0.0, 1.0));
+    vec3 d = world - u_eye;
+    float dist = length(d);
+    float k = max(dist - 25.0, 0.0) / max(u_fog_far, 1.0) * 1.6;
+    float fog = 1.0 - exp(-k * k);
+    // Near things skip the sky's colour altogether.
+    if (fog < 0.004) return c;
+    vec3 dir = d / max(dist, 1e-3);
+    // The fog takes the colour of the sky behind what it hides, so far hills melt into it.
+    vec3 sky = sk_sky(normalize(vec3(dir.x, max(dir.y, 0.0) * 0.5, dir.z)));
+    return mix(c, sky, clamp(fog, 0.0, 1.0));
 }
 vec4 sk_output(vec3 c, float alpha) { return vec4(c, alpha); }
 )";
@@ -42,12 +85,23 @@ void set_lighting_uniforms(GLuint program, const PassLighting& p) {
     auto loc = [&](const char* n) { return glGetUniformLocation(program, n); };
     if (GLint l = loc("u_light"); l >= 0)
         glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(p.light_view_proj));
+    if (GLint l = loc("u_view_proj"); l >= 0)
+        glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(p.view_proj));
     if (GLint l = loc("u_sun"); l >= 0) glUniform3fv(l, 1, glm::value_ptr(p.sun_dir));
     if (GLint l = loc("u_sun_color"); l >= 0) glUniform3fv(l, 1, glm::value_ptr(p.sun_color));
     if (GLint l = loc("u_eye"); l >= 0) glUniform3fv(l, 1, glm::value_ptr(p.eye));
     if (GLint l = loc("u_fog"); l >= 0) glUniform3fv(l, 1, glm::value_ptr(p.fog_color));
+    if (GLint l = loc("u_zenith"); l >= 0) glUniform3fv(l, 1, glm::value_ptr(p.sky_zenith));
+    if (GLint l = loc("u_fog_far"); l >= 0) glUniform1f(l, p.fog_distance);
     if (GLint l = loc("u_time"); l >= 0) glUniform1f(l, p.time);
+    if (GLint l = loc("u_shadow_texel"); l >= 0)
+        glUniform1f(l, 1.0f / static_cast<float>(p.shadow_size > 0 ? p.shadow_size : 1));
+    if (GLint l = loc("u_shadow_taps"); l >= 0) glUniform1i(l, p.shadow_taps);
     if (GLint l = loc("u_shadow"); l >= 0) glUniform1i(l, 0);
+    if (!p.shadow_pass && p.shadow_tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, p.shadow_tex);
+    }
 }
 
 }  // namespace sk::client
