@@ -63,7 +63,7 @@ void main() {
     } else {
         a = smoothstep(1.0, 0.2, r) * 0.9;  // dust, crumbs
         if (kind > 4.5) a = step(r, 0.8);
-        else c *= sk_linear(vec3(1.0)) * (u_zenith * 0.6 + u_fog * 0.4 + u_sun_color * 0.4);
+        c = sk_linear(c) * (u_zenith * 0.3 + u_fog * 0.3 + u_sun_color * 0.3);
     }
     o_color = vec4(sk_fog(c, v_world), a * v_color.a);
 }
@@ -212,7 +212,7 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
                 const float a = static_cast<float>(i) / 24.0f * 6.2831853f;
                 const Vec3 d{std::cos(a), 0.0f, std::sin(a)};
                 emit({Vec3(pos.x, h + 0.1f, pos.z) + d * 0.4f, d * (2.0f + rnd()) + Vec3(0, 0.5f, 0),
-                      0.0f, 0.8f + 0.4f * rnd(), 0.3f, 1.1f, Vec4(0.78f, 0.7f, 0.55f, 0.45f), Dust,
+                      0.0f, 0.7f + 0.4f * rnd(), 0.25f, 0.8f, Vec4(0.72f, 0.62f, 0.46f, 0.3f), Dust,
                       0.3f});
             }
         }
@@ -224,7 +224,7 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
                 const Vec3 back = speed > 0.0f ? -Vec3(v.x, 0.0f, v.z) / speed : Vec3(0.0f);
                 emit({Vec3(pos.x, h + 0.15f, pos.z) + Vec3(rnd() - 0.5f, 0, rnd() - 0.5f) * 0.6f,
                       back * 0.8f + Vec3(rnd() - 0.5f, 0.5f + 0.4f * rnd(), rnd() - 0.5f), 0.0f,
-                      0.7f + 0.4f * rnd(), 0.25f, 0.9f, Vec4(0.75f, 0.67f, 0.52f, 0.35f), Dust,
+                      0.6f + 0.3f * rnd(), 0.2f, 0.7f, Vec4(0.7f, 0.6f, 0.45f, 0.22f), Dust,
                       0.2f});
             }
         } else {

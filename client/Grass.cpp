@@ -61,8 +61,8 @@ void main() {
     p.xz += vec2(0.8, 0.45) * sway * up * up * h;
     v_world = p;
     vec3 tip = mix(vec3(0.46, 0.66, 0.22), vec3(0.62, 0.68, 0.30), big.g);
-    vec3 base = vec3(0.16, 0.32, 0.09);
-    v_color = mix(base, tip, up) * (0.85 + 0.3 * fract(rnd * 13.0));
+    vec3 base = vec3(0.24, 0.42, 0.14);
+    v_color = mix(base, tip, up) * (0.9 + 0.2 * fract(rnd * 13.0));
     if (kind > 1.5) {
         float k = fract(rnd * 5.0);
         v_color = k < 0.3 ? vec3(0.98, 0.95, 0.88) : (k < 0.6 ? vec3(1.0, 0.85, 0.25)

@@ -346,7 +346,7 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             const float focal = screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
             px = t.size * focal / d;
         }
-        px = std::clamp(px, std::max(20.0f, screen.y * 0.03f), screen.y * 0.1f);
+        px = std::clamp(px, std::max(20.0f, screen.y * 0.036f), screen.y * 0.1f);
         const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, t.text.c_str());
         label_boxes_.push_back({at - Vec2(ts.x * 0.5f, ts.y * 0.5f), at + Vec2(ts.x * 0.5f, ts.y * 0.5f)});
         label_texts_.push_back(&t);

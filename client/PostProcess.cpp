@@ -31,16 +31,19 @@ vec3 tone(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 vec3 at(vec2 uv) { return tone(texture(u_src, uv).rgb); }
+// Whole-pixel reads skip the filter, which a software rasteriser pays dearly for.
+vec3 px(ivec2 p) { return texelFetch(u_src, p, 0).rgb; }
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // Luma of an untoned sample, near enough the toned one's for finding edges.
-float lum(vec2 uv) { float l = luma(texture(u_src, uv).rgb) * u_exposure; return l / (1.0 + l); }
+float lum(ivec2 p) { float l = luma(px(p)) * u_exposure; return l / (1.0 + l); }
 void main() {
-    vec3 c = at(v_uv);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec3 c = tone(px(p));
     if (u_fxaa != 0) {
         // Edge smoothing after the fashion of FXAA: blur along the edge that the luma of the
         // four diagonal neighbours shows, only where the contrast is high.
-        float lnw = lum(v_uv + vec2(-1.0, 1.0) * u_texel), lne = lum(v_uv + vec2(1.0, 1.0) * u_texel);
-        float lsw = lum(v_uv + vec2(-1.0, -1.0) * u_texel), lse = lum(v_uv + vec2(1.0, -1.0) * u_texel);
+        float lnw = lum(p + ivec2(-1, 1)), lne = lum(p + ivec2(1, 1));
+        float lsw = lum(p + ivec2(-1, -1)), lse = lum(p + ivec2(1, -1));
         float lm = luma(c);
         float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
         float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
@@ -55,7 +58,9 @@ void main() {
             c = (lb < lo || lb > hi) ? a : b;
         }
     }
-    o_color = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    // Gamma 2 out, as sk_linear takes it in: a square root costs a software rasteriser far
+    // less than a power.
+    o_color = vec4(sqrt(c), 1.0);
 }
 )";
 

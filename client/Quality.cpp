@@ -12,6 +12,7 @@ QualitySettings quality_settings(Quality q) {
             s.grass_density = 0.0f;
             s.grass_radius = 0.0f;
             s.msaa = 0;
+            s.hdr_target = false;
             s.fxaa = false;
             s.cloud_octaves = 1;
             s.draw_distance = 320.0f;
@@ -22,7 +23,8 @@ QualitySettings quality_settings(Quality q) {
             s.grass_density = 0.3f;
             s.grass_radius = 16.0f;
             s.msaa = 0;
-            s.fxaa = true;
+            s.hdr_target = false;
+            s.fxaa = false;
             s.cloud_octaves = 2;
             s.draw_distance = 450.0f;
             break;

@@ -372,7 +372,10 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     const glm::mat4 view = camera.view();
     const glm::mat4 view_proj = camera.projection(aspect) * view;
     lit.view_proj = view_proj;
-    const bool offscreen = post_.begin(width, height, quality_.msaa);
+    const bool offscreen =
+        quality_.hdr_target && post_.begin(width, height, quality_.msaa);
+    lit.tone_map = !offscreen;
+    lit.exposure = kExposure;
     if (!offscreen) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, width, height);

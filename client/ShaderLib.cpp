@@ -18,7 +18,11 @@ uniform float u_fog_far;
 uniform float u_time;
 uniform float u_shadow_texel;
 uniform int u_shadow_taps;
-vec3 sk_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+uniform int u_tone_map;
+uniform float u_exposure;
+// Gamma 2 rather than 2.2 both ways: squares and square roots cost a software rasteriser far
+// less than powers, and the difference does not show.
+vec3 sk_linear(vec3 c) { return c * c; }
 float sk_shadow(vec3 n, vec4 light_pos) {
     vec3 p = light_pos.xyz / light_pos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
@@ -26,7 +30,9 @@ float sk_shadow(vec3 n, vec4 light_pos) {
     float bias = 0.0008 + 0.0025 * (1.0 - ndl);
     float z = p.z - bias;
     float s;
-    if (u_shadow_taps <= 1) {
+    // Far from the eye one compare will do: the penumbra is a pixel or less there.
+    // (1 / gl_FragCoord.w is the fragment's depth in front of the eye.)
+    if (u_shadow_taps <= 1 || gl_FragCoord.w < 1.0 / 35.0) {
         // One linear-filtered compare: the sampler blends four texels.
         s = texture(u_shadow, vec3(p.xy, z));
     } else {
@@ -74,7 +80,14 @@ vec3 sk_fog(vec3 c, vec3 world) {
     vec3 sky = sk_sky(normalize(vec3(dir.x, max(dir.y, 0.0) * 0.5, dir.z)));
     return mix(c, sky, clamp(fog, 0.0, 1.0));
 }
-vec4 sk_output(vec3 c, float alpha) { return vec4(c, alpha); }
+vec4 sk_output(vec3 c, float alpha) {
+    if (u_tone_map != 0) {
+        // Drawn straight into the window: the tone curve and gamma here, per fragment.
+        vec3 x = c * u_exposure;
+        c = sqrt(clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0));
+    }
+    return vec4(c, alpha);
+}
 )";
 
 std::string make_fragment_source(const char* body) {
@@ -97,6 +110,8 @@ void set_lighting_uniforms(GLuint program, const PassLighting& p) {
     if (GLint l = loc("u_shadow_texel"); l >= 0)
         glUniform1f(l, 1.0f / static_cast<float>(p.shadow_size > 0 ? p.shadow_size : 1));
     if (GLint l = loc("u_shadow_taps"); l >= 0) glUniform1i(l, p.shadow_taps);
+    if (GLint l = loc("u_tone_map"); l >= 0) glUniform1i(l, p.tone_map ? 1 : 0);
+    if (GLint l = loc("u_exposure"); l >= 0) glUniform1f(l, p.exposure);
     if (GLint l = loc("u_shadow"); l >= 0) glUniform1i(l, 0);
     if (!p.shadow_pass && p.shadow_tex) {
         glActiveTexture(GL_TEXTURE0);

@@ -4,8 +4,10 @@
 // pass and a GLSL chunk with the lighting functions. A shader source is `kShaderVersion`, then
 // `kLightingGlsl`, then its own body (see make_fragment_source).
 //
-// Colours are shaded in linear light into a high-dynamic-range target; the scene renderer tone
-// maps and gamma-corrects the result at the end, so sk_output returns linear colour.
+// Colours are shaded in linear light. At high quality they go into a high-dynamic-range target
+// that the scene renderer tone maps and gamma-corrects at the end (sk_output returns linear
+// colour); below that each fragment is tone mapped in sk_output (PassLighting::tone_map), which
+// spares a software rasteriser a full-screen pass.
 #include <string>
 
 #include "client/Gl.h"
@@ -28,16 +30,21 @@ struct PassLighting {
     int shadow_size = 2048;          // its texels along a side
     int shadow_taps = 8;             // compares per pixel: 1, 4 or 8
     bool shadow_pass = false;        // depth only, from the sun
+    // Drawn straight into the window (no off-screen target): sk_output tone maps and gamma
+    // corrects each fragment itself, with this exposure.
+    bool tone_map = false;
+    float exposure = 1.0f;
 };
 
 extern const char* const kShaderVersion;  // "#version 330 core\n"
 // Declares u_shadow, u_light, u_sun, u_sun_color, u_eye, u_fog, u_zenith, u_fog_far, u_time,
-// u_shadow_texel, u_shadow_taps and defines
+// u_shadow_texel, u_shadow_taps, u_tone_map, u_exposure and defines
 //   vec3 sk_shade(vec3 albedo, vec3 n, vec3 world, vec4 light_pos)  sun + sky + soft shadow;
 //        albedo as authored (sRGB), n a unit normal
 //   vec3 sk_sky(vec3 dir)                            the sky's colour along a unit direction
 //   vec3 sk_fog(vec3 c, vec3 world)                  distance fog in the sky's colour
-//   vec4 sk_output(vec3 c, float alpha)              the pass's final colour
+//   vec4 sk_output(vec3 c, float alpha)              the pass's final colour: linear for the
+//        off-screen target, tone mapped when the pass draws straight into the window
 //   float sk_shadow(vec3 n, vec4 light_pos)          1 lit .. 0 in shadow
 //   vec3 sk_linear(vec3 srgb)                        authored colour to linear light
 extern const char* const kLightingGlsl;

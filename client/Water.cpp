@@ -40,7 +40,7 @@ vec3 wave_normal(vec2 p, float t) {
     d += 0.05 * cos(dot(p, vec2(0.55, -0.41)) + t * 2.1) * vec2(0.55, -0.41);
     vec4 a = texture(u_noise, p * 0.045 + vec2(t * 0.011, t * 0.006));
     vec4 b = texture(u_noise, p * 0.11 + vec2(-t * 0.014, t * 0.019));
-    d += (a.ba - 0.5) * 0.6 + (b.ba - 0.5) * 0.4;
+    d += (a.ba - 0.5) * 0.9 + (b.ba - 0.5) * 0.6;
     return normalize(vec3(-d.x, 1.0, -d.y));
 }
 void main() {
@@ -58,9 +58,9 @@ void main() {
     float shade = sk_shadow(vec3(0.0, 1.0, 0.0), v_light);
     float edge = 1.0 - smoothstep(0.0, 0.7, depth);
     vec3 tint = sk_linear(v_color.rgb);
-    vec3 shallow = vec3(0.10, 0.42, 0.40) * (0.6 + 0.4 * tint.b);
-    vec3 deep = vec3(0.015, 0.09, 0.17);
-    vec3 body = mix(shallow, deep, 1.0 - exp(-depth * 0.45));
+    vec3 shallow = vec3(0.05, 0.30, 0.30) * (0.6 + 0.4 * tint.b);
+    vec3 deep = vec3(0.008, 0.05, 0.12);
+    vec3 body = mix(shallow, deep, 1.0 - exp(-depth * 0.6));
     vec3 light = u_zenith * 0.6 + u_fog * 0.3 + u_sun_color * (0.35 * shade);
     body *= light;
     float cosv = max(dot(n, v), 0.0);
@@ -85,7 +85,7 @@ void main() {
     c = mix(c, foam_c, foam);
 
     // Clear in the shallows, so the sand shows through at the edge.
-    float alpha = clamp(0.35 + depth * 0.5 + fresnel * 0.5, 0.0, 0.93);
+    float alpha = clamp(0.45 + depth * 0.5 + fresnel * 0.5, 0.0, 0.95);
     alpha = max(alpha, foam);
     o_color = sk_output(sk_fog(c, v_world), alpha);
 }
