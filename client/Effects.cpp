@@ -163,9 +163,10 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
         if (kind == "fire") {
             // A puff of breath: flame licks off it as it drifts, the puff itself a glow.
             for (int i = 0; i < static_cast<int>(std::ceil(steps * 2.0f)); ++i)
-                emit({pos + rnd_ball() * size * 0.4f, vel * 0.25f + rnd_ball() * 0.8f + Vec3(0, 0.6f, 0),
-                      0.0f, 0.35f + 0.2f * rnd(), size * 0.9f, size * 2.2f,
-                      Vec4(3.2f, 1.6f, 0.45f, 0.9f), Fire, -0.8f});
+                emit({pos + rnd_ball() * size * 0.4f,
+                      vel * 0.25f + rnd_ball() * 0.8f + Vec3(0, 0.6f, 0), 0.0f,
+                      0.35f + 0.2f * rnd(), size * 0.9f, size * 2.2f, Vec4(3.2f, 1.6f, 0.45f, 0.9f),
+                      Fire, -0.8f});
             add_.push_back({pos, size * 1.6f, Vec4(2.0f, 0.8f, 0.2f, 0.6f), 1.0f, 0.0f});
         } else if (kind == "fireball") {
             add_.push_back({pos, size * 2.2f, Vec4(3.0f, 1.3f, 0.35f, 0.8f), 1.0f, 0.0f});
@@ -211,9 +212,9 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
             for (int i = 0; i < 24; ++i) {
                 const float a = static_cast<float>(i) / 24.0f * 6.2831853f;
                 const Vec3 d{std::cos(a), 0.0f, std::sin(a)};
-                emit({Vec3(pos.x, h + 0.1f, pos.z) + d * 0.4f, d * (2.0f + rnd()) + Vec3(0, 0.5f, 0),
-                      0.0f, 0.7f + 0.4f * rnd(), 0.25f, 0.8f, Vec4(0.72f, 0.62f, 0.46f, 0.3f), Dust,
-                      0.3f});
+                emit({Vec3(pos.x, h + 0.1f, pos.z) + d * 0.4f,
+                      d * (2.0f + rnd()) + Vec3(0, 0.5f, 0), 0.0f, 0.7f + 0.4f * rnd(), 0.25f, 0.8f,
+                      Vec4(0.72f, 0.62f, 0.46f, 0.3f), Dust, 0.3f});
             }
         }
         if (grounded) player_fall_ = 0.0f;
@@ -224,8 +225,7 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
                 const Vec3 back = speed > 0.0f ? -Vec3(v.x, 0.0f, v.z) / speed : Vec3(0.0f);
                 emit({Vec3(pos.x, h + 0.15f, pos.z) + Vec3(rnd() - 0.5f, 0, rnd() - 0.5f) * 0.6f,
                       back * 0.8f + Vec3(rnd() - 0.5f, 0.5f + 0.4f * rnd(), rnd() - 0.5f), 0.0f,
-                      0.6f + 0.3f * rnd(), 0.2f, 0.7f, Vec4(0.7f, 0.6f, 0.45f, 0.22f), Dust,
-                      0.2f});
+                      0.6f + 0.3f * rnd(), 0.2f, 0.7f, Vec4(0.7f, 0.6f, 0.45f, 0.22f), Dust, 0.2f});
             }
         } else {
             dust_due_ = 0.0f;
@@ -235,8 +235,8 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
     }
     // A bound on what a long eating spell or a dragon's breath can pile up.
     if (particles_.size() > 6000)
-        particles_.erase(particles_.begin(),
-                         particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - 6000));
+        particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(
+                                                                      particles_.size() - 6000));
 
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);

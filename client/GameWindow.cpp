@@ -653,7 +653,8 @@ struct GameWindow::Impl {
         // The swap waits for the display: a measured frame finishes its drawing first.
         if (measuring_quality) glFinish();
         last_draw_ms =
-            1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            1000.0 *
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SDL_GL_SwapWindow(window);
         return ok;
     }
@@ -794,8 +795,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             world.prefs().set_string(kQualityPref, quality_name(*q));
             world.prefs().commit();
         }
-        if (!q && world.has_prefs())
-            q = parse_quality(world.prefs().get_string(kQualityPref));
+        if (!q && world.has_prefs()) q = parse_quality(world.prefs().get_string(kQualityPref));
         if (!q && !scripted) {
             q = Quality::Medium;
             w.measuring_quality = true;
@@ -873,8 +873,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
             << " frames per second after the first " << kWarmUpFrames << " ("
             << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * game_time / frames
-            << " ms in the game's own frame; " << w.renderer->draw_calls() << " draw calls; quality "
-            << quality_name(w.renderer->quality().level) << ")\n";
+            << " ms in the game's own frame; " << w.renderer->draw_calls()
+            << " draw calls; quality " << quality_name(w.renderer->quality().level) << ")\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

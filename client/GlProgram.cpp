@@ -96,10 +96,11 @@ std::vector<std::uint8_t> make_noise_rgba(int size) {
                     amp *= 0.5f;
                 }
                 const float n = sum / total;
-                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                       static_cast<std::size_t>(x)) *
-                                          4 +
-                                      static_cast<std::size_t>(c);
+                const std::size_t i =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                     static_cast<std::size_t>(x)) *
+                        4 +
+                    static_cast<std::size_t>(c);
                 px[i] = static_cast<std::uint8_t>(std::lround(n * 255.0f));
             }
         }

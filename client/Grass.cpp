@@ -13,13 +13,12 @@ namespace {
 constexpr float kPatch = 4.0f;
 constexpr int kBladesPerPatch = 640;  // 40 a square metre at full density
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_root;
 layout(location = 1) in vec3 a_shape;
 layout(location = 2) in vec2 i_offset;
 uniform mat4 u_view_proj;
 uniform mat4 u_light;
-uniform vec3 u_eye;
 uniform float u_time;
 uniform float u_radius;
 uniform sampler2D u_noise;
@@ -27,6 +26,7 @@ out vec3 v_world;
 out vec3 v_color;
 out vec3 v_normal;
 out vec4 v_light;
+out vec4 v_fog;
 )";
 
 const char* kVertexMain = R"(
@@ -34,11 +34,9 @@ void main() {
     vec2 xz = i_offset + a_root.xy;
     float rnd = a_root.z;
     vec2 g = sk_ground(xz);
-    // The terrain's meadow colour comes from the same noise at 1/173 and 1/23 scale: one fetch
-    // at the patch scale stands in for both (its channels are octaves).
-    vec4 nz = textureLod(u_noise, xz * (1.0 / 23.0), 0.0);
-    vec4 mid = nz;
-    vec4 big = nz.argb;
+    // The same look at the noise as the terrain's meadow colour, so the blades match the ground.
+    vec4 big = textureLod(u_noise, xz * (1.0 / 173.0), 0.0);
+    vec4 mid = big.bbab;
     float dist = length(xz - u_eye.xz);
     // Tall in lush spots, short and sparse where the meadow thins; gone off the grass.
     float lush = smoothstep(0.45, 0.85, g.y) * smoothstep(0.15, 0.5, mid.a + big.g * 0.4);
@@ -73,6 +71,7 @@ void main() {
     // Lit mostly as the ground they stand on, so a meadow reads as one surface.
     v_normal = normalize(vec3(side.y, 2.5, -side.x));
     v_light = u_light * vec4(p, 1.0);
+    v_fog = vec4(sk_fog_color(p), sk_fog_amount(p));
     gl_Position = h > 0.0 ? u_view_proj * vec4(p, 1.0) : vec4(0.0, 0.0, -2.0, 1.0);
 }
 )";
@@ -82,10 +81,11 @@ in vec3 v_world;
 in vec3 v_color;
 in vec3 v_normal;
 in vec4 v_light;
+in vec4 v_fog;
 out vec4 o_color;
 void main() {
     vec3 c = sk_shade(v_color, normalize(v_normal), v_world, v_light);
-    o_color = sk_output(sk_fog(c, v_world), 1.0);
+    o_color = sk_output(mix(c, v_fog.rgb, v_fog.a), 1.0);
 }
 )";
 
@@ -133,7 +133,8 @@ Grass::~Grass() {
 }
 
 bool Grass::init(std::string& error) {
-    const std::string vs = std::string(kVertex) + kGroundGlsl + kVertexMain;
+    const std::string vs =
+        std::string(kShaderVersion) + kSkyGlsl + kVertex + kGroundGlsl + kVertexMain;
     program_ = link_program("grass", vs, make_fragment_source(kFragment), error);
     if (!program_) return false;
     u_noise_ = glGetUniformLocation(program_, "u_noise");
@@ -141,7 +142,8 @@ bool Grass::init(std::string& error) {
     const std::vector<GrassVertex> patch = make_grass_patch(kPatch, kBladesPerPatch);
     // Where each blade begins, to draw a sparser patch as a prefix of the list.
     for (std::size_t i = 0; i < patch.size(); ++i)
-        if (patch[i].shape[1] == 0.0f && patch[i].shape[0] == -1.0f) blade_starts_.push_back(static_cast<int>(i));
+        if (patch[i].shape[1] == 0.0f && patch[i].shape[0] == -1.0f)
+            blade_starts_.push_back(static_cast<int>(i));
     blade_vertices_ = static_cast<GLsizei>(patch.size());
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -195,7 +197,8 @@ void Grass::draw(const PassLighting& pass, const glm::mat4& view_proj, const Ter
                 }
             }
             if (!seen) continue;
-            rings[d < radius * 0.45f ? 0 : 1].insert(rings[d < radius * 0.45f ? 0 : 1].end(), {x, z});
+            rings[d < radius * 0.45f ? 0 : 1].insert(rings[d < radius * 0.45f ? 0 : 1].end(),
+                                                     {x, z});
         }
     glUseProgram(program_);
     set_lighting_uniforms(program_, pass);
@@ -210,8 +213,8 @@ void Grass::draw(const PassLighting& pass, const glm::mat4& view_proj, const Ter
     const float share[2] = {density, density * 0.4f};
     for (int r = 0; r < 2; ++r) {
         if (rings[r].empty()) continue;
-        const auto blades = static_cast<std::size_t>(
-            std::clamp(share[r], 0.0f, 1.0f) * static_cast<float>(blade_starts_.size()));
+        const auto blades = static_cast<std::size_t>(std::clamp(share[r], 0.0f, 1.0f) *
+                                                     static_cast<float>(blade_starts_.size()));
         if (blades == 0) continue;
         const GLsizei count = blades >= blade_starts_.size()
                                   ? blade_vertices_

@@ -343,12 +343,14 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
         if (px <= 5.0f) {
             // Metres: as tall as that height looks at this distance.
             const float d = std::max(glm::length(t.position - frame.camera.position), 0.5f);
-            const float focal = screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
+            const float focal =
+                screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
             px = t.size * focal / d;
         }
         px = std::clamp(px, std::max(20.0f, screen.y * 0.036f), screen.y * 0.1f);
         const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, t.text.c_str());
-        label_boxes_.push_back({at - Vec2(ts.x * 0.5f, ts.y * 0.5f), at + Vec2(ts.x * 0.5f, ts.y * 0.5f)});
+        label_boxes_.push_back(
+            {at - Vec2(ts.x * 0.5f, ts.y * 0.5f), at + Vec2(ts.x * 0.5f, ts.y * 0.5f)});
         label_texts_.push_back(&t);
     }
     stack_labels(label_boxes_);

@@ -198,7 +198,8 @@ TerrainWeights terrain_weights(float above_water, float up) {
     // little higher than that); none on steep banks.
     const float sand = clamp01((0.7f - above_water) / 0.35f) * (1.0f - rock);
     // Worn earth on the shoulders of slopes, between grass and rock.
-    const float earth = clamp01((0.93f - up) / (0.93f - 0.84f)) * (1.0f - rock) * (1.0f - sand) * 0.7f;
+    const float earth =
+        clamp01((0.93f - up) / (0.93f - 0.84f)) * (1.0f - rock) * (1.0f - sand) * 0.7f;
     TerrainWeights w;
     w.rock = rock;
     w.sand = sand;

@@ -130,8 +130,8 @@ bool PostProcess::begin(int width, int height, int msaa) {
                                              height);
         } else {
             scene_tex_ = color_texture(width, height);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   scene_tex_, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_tex_,
+                                   0);
             glBindRenderbuffer(GL_RENDERBUFFER, scene_depth_rb_);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         }

@@ -12,18 +12,18 @@ enum class Quality { Low, Medium, High };
 
 struct QualitySettings {
     Quality level = Quality::High;
-    int shadow_size = 2048;       // texels along a side of the sun's depth map
-    int shadow_taps = 4;          // depth compares per pixel (1: the sampler's own 2 x 2 blend)
-    float grass_density = 0.6f;   // blades per square metre, as a share of the full count
-    float grass_radius = 24.0f;   // metres from the camera that grass reaches
-    int msaa = 0;                 // samples of the off-screen target (0: none)
+    int shadow_size = 2048;      // texels along a side of the sun's depth map
+    int shadow_taps = 4;         // depth compares per pixel (1: the sampler's own 2 x 2 blend)
+    float grass_density = 0.6f;  // blades per square metre, as a share of the full count
+    float grass_radius = 24.0f;  // metres from the camera that grass reaches
+    int msaa = 0;                // samples of the off-screen target (0: none)
     // Draw into a high-dynamic-range target and tone map it in a pass of its own (else each
     // fragment is tone mapped as it is drawn, into the window).
     bool hdr_target = true;
-    bool fxaa = true;             // edge smoothing in the tone-mapping pass (needs hdr_target)
-    int cloud_octaves = 3;        // cloud detail: 1 one layer, 2 lit from the sun's side, 3 finer too
-    float draw_distance = 600.0f; // metres; the fog closes in before it
-    float render_scale = 1.0f;    // of the window's pixels the 3D view is drawn at
+    bool fxaa = true;       // edge smoothing in the tone-mapping pass (needs hdr_target)
+    int cloud_octaves = 3;  // cloud detail: 1 one layer, 2 lit from the sun's side, 3 finer too
+    float draw_distance = 600.0f;  // metres; the fog closes in before it
+    float render_scale = 1.0f;     // of the window's pixels the 3D view is drawn at
 };
 
 // The preset of a level.

@@ -51,7 +51,8 @@ void main() {
     if (dot(n, to_eye) < 0.0) n = -n;
     vec3 c = sk_shade(v_color.rgb, n, v_world, v_light);
     // A soft rim of sky light, so silhouettes stand off the ground behind them.
-    float rim = pow(1.0 - max(dot(n, normalize(to_eye)), 0.0), 3.0);
+    float rim = 1.0 - max(dot(n, normalize(to_eye)), 0.0);
+    rim = rim * rim * rim;
     c += sk_linear(v_color.rgb) * u_zenith * rim * 0.35;
     o_color = sk_output(sk_fog(c, v_world), v_color.a);
 }
@@ -85,9 +86,9 @@ float item_radius(const glm::mat4& m) {
 const Vec3 kSun = glm::normalize(Vec3(0.45f, 0.62f, -0.35f));
 // Linear light: the sun, the sky overhead and the haze at the horizon (the fog's colour).
 const Vec3 kSunColor{2.3f, 2.1f, 1.8f};
-const Vec3 kZenith{0.1f, 0.26f, 0.7f};
-const Vec3 kHorizon{0.46f, 0.6f, 0.8f};
-constexpr float kExposure = 0.9f;
+const Vec3 kZenith{0.08f, 0.22f, 0.64f};
+const Vec3 kHorizon{0.42f, 0.56f, 0.76f};
+constexpr float kExposure = 0.85f;
 
 }  // namespace
 
@@ -108,8 +109,8 @@ bool SceneRenderer::init(std::string& error, const QualitySettings& quality) {
     if (!program_) return false;
     shadow_program_ = link_program("shadow", kShadowVertex, kShadowFragment, error);
     if (!shadow_program_) return false;
-    if (!terrain_.init(error) || !water_.init(error) || !sky_.init(error) ||
-        !grass_.init(error) || !effects_.init(error) || !post_.init(error))
+    if (!terrain_.init(error) || !water_.init(error) || !sky_.init(error) || !grass_.init(error) ||
+        !effects_.init(error) || !post_.init(error))
         return false;
     u_shadow_view_proj_ = glGetUniformLocation(shadow_program_, "u_view_proj");
     glGenBuffers(1, &instance_vbo_);
@@ -372,8 +373,7 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     const glm::mat4 view = camera.view();
     const glm::mat4 view_proj = camera.projection(aspect) * view;
     lit.view_proj = view_proj;
-    const bool offscreen =
-        quality_.hdr_target && post_.begin(width, height, quality_.msaa);
+    const bool offscreen = quality_.hdr_target && post_.begin(width, height, quality_.msaa);
     lit.tone_map = !offscreen;
     lit.exposure = kExposure;
     if (!offscreen) {

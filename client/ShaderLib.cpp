@@ -6,15 +6,41 @@ namespace sk::client {
 
 const char* const kShaderVersion = "#version 330 core\n";
 
-const char* const kLightingGlsl = R"(
-uniform sampler2DShadow u_shadow;
-uniform mat4 u_light;
+namespace {
+
+const char* const kSkyText = R"(
 uniform vec3 u_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_eye;
 uniform vec3 u_fog;
 uniform vec3 u_zenith;
 uniform float u_fog_far;
+// Powers by squaring: a software rasteriser pays for pow() as for a dozen multiplies.
+vec3 sk_sky(vec3 dir) {
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 c = mix(u_fog, u_zenith, sqrt(up));
+    // Below the horizon the haze stays the horizon's colour, a little darker.
+    c *= 1.0 - 0.25 * clamp(-dir.y * 3.0, 0.0, 1.0);
+    float mu = max(dot(dir, u_sun), 0.0);
+    float m2 = mu * mu, m4 = m2 * m2, m8 = m4 * m4, m16 = m8 * m8, m32 = m16 * m16;
+    c += u_sun_color * (0.06 * m4 * m2 + 0.25 * m32 * m16);
+    return c;
+}
+// How much fog lies between the eye and `world`, 0 .. 1.
+float sk_fog_amount(vec3 world) {
+    float k = max(length(world - u_eye) - 25.0, 0.0) / max(u_fog_far, 1.0) * 1.6;
+    return 1.0 - exp(-k * k);
+}
+// The fog's colour towards `world`: the sky behind what it hides, so far hills melt into it.
+vec3 sk_fog_color(vec3 world) {
+    vec3 dir = normalize(world - u_eye + vec3(0.0, 1e-3, 0.0));
+    return sk_sky(normalize(vec3(dir.x, max(dir.y, 0.0) * 0.5, dir.z)));
+}
+)";
+
+const char* const kLightText = R"(
+uniform sampler2DShadow u_shadow;
+uniform mat4 u_light;
 uniform float u_time;
 uniform float u_shadow_texel;
 uniform int u_shadow_taps;
@@ -49,15 +75,6 @@ float sk_shadow(vec3 n, vec4 light_pos) {
     float edge = smoothstep(0.8, 1.0, max(e.x, e.y));
     return mix(s, 1.0, edge);
 }
-vec3 sk_sky(vec3 dir) {
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 c = mix(u_fog, u_zenith, pow(up, 0.45));
-    // Below the horizon the haze stays the horizon's colour, a little darker.
-    c *= 1.0 - 0.25 * clamp(-dir.y * 3.0, 0.0, 1.0);
-    float mu = max(dot(dir, u_sun), 0.0);
-    c += u_sun_color * (0.06 * pow(mu, 6.0) + 0.25 * pow(mu, 48.0));
-    return c;
-}
 vec3 sk_shade(vec3 albedo, vec3 n, vec3 world, vec4 light_pos) {
     vec3 a = sk_linear(albedo);
     float ndl = max(dot(n, u_sun), 0.0);
@@ -69,16 +86,10 @@ vec3 sk_shade(vec3 albedo, vec3 n, vec3 world, vec4 light_pos) {
     return a * (ambient + u_sun_color * sun);
 }
 vec3 sk_fog(vec3 c, vec3 world) {
-    vec3 d = world - u_eye;
-    float dist = length(d);
-    float k = max(dist - 25.0, 0.0) / max(u_fog_far, 1.0) * 1.6;
-    float fog = 1.0 - exp(-k * k);
+    float fog = sk_fog_amount(world);
     // Near things skip the sky's colour altogether.
     if (fog < 0.004) return c;
-    vec3 dir = d / max(dist, 1e-3);
-    // The fog takes the colour of the sky behind what it hides, so far hills melt into it.
-    vec3 sky = sk_sky(normalize(vec3(dir.x, max(dir.y, 0.0) * 0.5, dir.z)));
-    return mix(c, sky, clamp(fog, 0.0, 1.0));
+    return mix(c, sk_fog_color(world), fog);
 }
 vec4 sk_output(vec3 c, float alpha) {
     if (u_tone_map != 0) {
@@ -89,6 +100,18 @@ vec4 sk_output(vec3 c, float alpha) {
     return vec4(c, alpha);
 }
 )";
+
+// One text for both: kLightingGlsl holds the sky part too, so a shader made the documented way
+// (version, kLightingGlsl, body) has everything.
+const std::string& lighting_text() {
+    static const std::string text = std::string(kSkyText) + kLightText;
+    return text;
+}
+
+}  // namespace
+
+const char* const kSkyGlsl = kSkyText;
+const char* const kLightingGlsl = lighting_text().c_str();
 
 std::string make_fragment_source(const char* body) {
     return std::string(kShaderVersion) + kLightingGlsl + body;

@@ -9,18 +9,20 @@ namespace sk::client {
 namespace {
 
 const char* kVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec4 v_far;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // The far plane's point under each corner; interpolated and divided per pixel it is the
+    // point under that pixel.
+    v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
     // On the far plane, so the depth test leaves only what nothing else covered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec4 v_far;
 uniform sampler2D u_noise;
 uniform int u_octaves;
 out vec4 o_color;
@@ -32,8 +34,7 @@ float clouds(vec2 uv) {
     return f;
 }
 void main() {
-    vec4 far = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_eye);
+    vec3 dir = normalize(v_far.xyz / v_far.w - u_eye);
     vec3 c = sk_sky(dir);
     float mu = dot(dir, u_sun);
     // The sun's disc, far brighter than anything lit, so the tone curve keeps it white.
@@ -50,7 +51,8 @@ void main() {
         float lit = clamp(0.5 + (d - towards) * 4.0, 0.0, 1.0);
         vec3 bright = u_sun_color * 0.42 + u_zenith * 0.25;
         vec3 dark = u_fog * 0.55 + u_zenith * 0.1;
-        vec3 cloud = mix(dark, bright, lit) + u_sun_color * 0.25 * pow(max(mu, 0.0), 12.0);
+        float m = max(mu, 0.0), m3 = m * m * m, m12 = m3 * m3 * m3 * m3;
+        vec3 cloud = mix(dark, bright, lit) + u_sun_color * 0.25 * m12;
         c = mix(c, cloud, cover);
     }
     c += u_sun_color * 12.0 * disc * (1.0 - cover);

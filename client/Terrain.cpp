@@ -37,7 +37,7 @@ void set_field_uniforms(GLuint program, const TerrainField& f) {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_weights;
@@ -47,8 +47,11 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_weights;
 out vec4 v_light;
+out vec4 v_fog;
 void main() {
     v_world = a_pos;
+    // The fog per vertex: the ground's vertices lie metres apart and the fog changes slowly.
+    v_fog = vec4(sk_fog_color(a_pos), sk_fog_amount(a_pos));
     v_normal = a_normal;
     v_weights = a_weights;
     v_light = u_light * vec4(a_pos, 1.0);
@@ -61,37 +64,42 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_weights;
 in vec4 v_light;
+in vec4 v_fog;
 uniform sampler2D u_noise;
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     vec2 p = v_world.xz;
-    // Three scales that do not divide each other, so no repeat lines up.
+    // Two looks at the noise: its four channels are scales an octave apart, so one look at a
+    // large scale gives patches from 40 m down to 5 m, and one at a small scale the grain,
+    // which fades out with distance (and is not fetched at all far off).
     vec4 big = texture(u_noise, p * (1.0 / 173.0));
-    vec4 mid = texture(u_noise, p * (1.0 / 23.0));
-    vec4 fine = texture(u_noise, p * (1.0 / 3.1));
+    float dist = 1.0 / gl_FragCoord.w;
+    float near = 1.0 - smoothstep(40.0, 70.0, dist);
+    vec4 fine = vec4(0.5);
+    if (near > 0.0) fine = mix(vec4(0.5), texture(u_noise, p * (1.0 / 3.1)), near);
     float sand = v_weights.x, earth = v_weights.y, rock = v_weights.z;
     // Ragged edges between materials, and patches of bare earth in the meadows.
-    float wobble = (mid.g - 0.5) * 0.9 + (fine.b - 0.5) * 0.35;
+    float wobble = (big.a - 0.5) * 0.9 + (fine.b - 0.5) * 0.35;
     sand = smoothstep(0.35, 0.65, sand + wobble * 0.6);
     rock = smoothstep(0.3, 0.7, rock + wobble * 0.7);
-    float patches = smoothstep(0.7, 0.8, big.r * 0.7 + mid.a * 0.45);
+    float patches = smoothstep(0.7, 0.8, big.r * 0.7 + big.a * 0.45);
     earth = clamp(earth + patches * 0.6 + wobble * earth, 0.0, 1.0) * (1.0 - rock) * (1.0 - sand);
     float grass = max(0.0, 1.0 - sand - rock - earth);
 
-    vec3 meadow = mix(vec3(0.30, 0.52, 0.18), vec3(0.46, 0.58, 0.22), big.g);
-    meadow = mix(meadow, vec3(0.22, 0.42, 0.15), smoothstep(0.45, 0.8, mid.r) * 0.6);
-    meadow *= 0.82 + 0.3 * fine.a;
-    vec3 dirt = vec3(0.52, 0.43, 0.30) * (0.78 + 0.4 * fine.r) * (0.9 + 0.2 * mid.b);
-    float strata = sin(v_world.y * 2.2 + mid.r * 6.0) * 0.06;
-    vec3 stone = vec3(0.53, 0.51, 0.48) * (0.7 + 0.45 * mid.b + strata) * (0.85 + 0.3 * fine.g);
+    vec3 meadow = mix(vec3(0.27, 0.50, 0.16), vec3(0.45, 0.56, 0.20), big.g);
+    meadow = mix(meadow, vec3(0.20, 0.40, 0.14), smoothstep(0.45, 0.8, big.b) * 0.6);
+    meadow *= 0.84 + 0.28 * fine.a;
+    vec3 dirt = vec3(0.52, 0.43, 0.30) * (0.78 + 0.4 * fine.r) * (0.9 + 0.2 * big.b);
+    float strata = sin(v_world.y * 2.2 + big.a * 6.0) * 0.06;
+    vec3 stone = vec3(0.53, 0.51, 0.48) * (0.7 + 0.45 * big.a + strata) * (0.85 + 0.3 * fine.g);
     vec3 beach = vec3(0.88, 0.80, 0.60) * (0.92 + 0.14 * fine.g);
     vec3 albedo = meadow * grass + dirt * earth + stone * rock + beach * sand;
     // A little relief from the fine noise, so the light catches the ground's grain.
     vec3 bump = vec3(fine.r - 0.5, 0.0, fine.g - 0.5) * (0.25 + 0.5 * rock);
     n = normalize(n + bump);
     vec3 c = sk_shade(albedo, n, v_world, v_light);
-    o_color = sk_output(sk_fog(c, v_world), 1.0);
+    o_color = sk_output(mix(c, v_fog.rgb, v_fog.a), 1.0);
 }
 )";
 
@@ -103,7 +111,8 @@ Terrain::~Terrain() {
 }
 
 bool Terrain::init(std::string& error) {
-    program_ = link_program("terrain", kVertex, make_fragment_source(kFragment), error);
+    program_ = link_program("terrain", std::string(kShaderVersion) + kSkyGlsl + kVertex,
+                            make_fragment_source(kFragment), error);
     if (!program_) return false;
     u_noise_ = glGetUniformLocation(program_, "u_noise");
     return true;
@@ -198,7 +207,8 @@ float Terrain::height_at(float x, float z) const {
     if (!(gx >= 0.0f && gz >= 0.0f && gx <= static_cast<float>(cols_ - 1) &&
           gz <= static_cast<float>(rows_ - 1)))
         return -1000.0f;
-    const int c = std::min(static_cast<int>(gx), cols_ - 2), r = std::min(static_cast<int>(gz), rows_ - 2);
+    const int c = std::min(static_cast<int>(gx), cols_ - 2),
+              r = std::min(static_cast<int>(gz), rows_ - 2);
     const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
     auto h = [&](int cc, int rr) { return heights_[static_cast<std::size_t>(rr * cols_ + cc)]; };
     const float a = h(c, r) + (h(c + 1, r) - h(c, r)) * fx;

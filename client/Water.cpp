@@ -64,7 +64,8 @@ void main() {
     vec3 light = u_zenith * 0.6 + u_fog * 0.3 + u_sun_color * (0.35 * shade);
     body *= light;
     float cosv = max(dot(n, v), 0.0);
-    float fresnel = 0.02 + 0.98 * pow(1.0 - cosv, 5.0);
+    float f1 = 1.0 - cosv, f2 = f1 * f1;
+    float fresnel = 0.02 + 0.98 * f2 * f2 * f1;
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
     vec3 sky = sk_sky(r);
@@ -72,7 +73,9 @@ void main() {
     // The sun's glint: a sharp lobe and a broad sheen around it.
     vec3 h = normalize(u_sun + v);
     float nh = max(dot(n, h), 0.0);
-    c += u_sun_color * shade * (pow(nh, 600.0) * 6.0 + pow(nh, 80.0) * 0.25);
+    float n2 = nh * nh, n4 = n2 * n2, n8 = n4 * n4, n16 = n8 * n8, n32 = n16 * n16;
+    float n64 = n32 * n32, n80 = n64 * n16, n512 = n64 * n64 * n64 * n64 * n64 * n64 * n64 * n64;
+    c += u_sun_color * shade * (n512 * n80 * n8 * 6.0 + n80 * 0.25);
 
     // Foam where the water runs thin over the shore, broken by drifting noise.
     float foam = 0.0;
@@ -101,12 +104,12 @@ Water::~Water() {
 }
 
 bool Water::init(std::string& error) {
-    program_ = link_program("water", kVertex,
-                            make_fragment_source((std::string(kGroundGlsl) + kFragment).c_str()),
-                            error);
+    program_ =
+        link_program("water", kVertex,
+                     make_fragment_source((std::string(kGroundGlsl) + kFragment).c_str()), error);
     if (!program_) return false;
     u_noise_ = glGetUniformLocation(program_, "u_noise");
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);

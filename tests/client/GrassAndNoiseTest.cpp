@@ -45,15 +45,19 @@ TEST(ClientNoise, EveryChannelWrapsAtTheEdges) {
     const std::vector<std::uint8_t> px = make_noise_rgba(n);
     ASSERT_EQ(px.size(), static_cast<std::size_t>(n * n * 4));
     EXPECT_EQ(px, make_noise_rgba(n));
-    auto at = [&](int x, int y, int c) { return static_cast<int>(px[static_cast<std::size_t>((y * n + x) * 4 + c)]); };
+    auto at = [&](int x, int y, int c) {
+        return static_cast<int>(px[static_cast<std::size_t>((y * n + x) * 4 + c)]);
+    };
     for (int c = 0; c < 4; ++c) {
         // Across the wrap the step is no bigger than the largest step inside.
         int inside = 0, across = 0, lo = 255, hi = 0;
         for (int y = 0; y < n; ++y) {
-            for (int x = 0; x + 1 < n; ++x) inside = std::max(inside, std::abs(at(x + 1, y, c) - at(x, y, c)));
+            for (int x = 0; x + 1 < n; ++x)
+                inside = std::max(inside, std::abs(at(x + 1, y, c) - at(x, y, c)));
             across = std::max(across, std::abs(at(0, y, c) - at(n - 1, y, c)));
             across = std::max(across, std::abs(at(y, 0, c) - at(y, n - 1, c)));
-            for (int x = 0; x < n; ++x) lo = std::min(lo, at(x, y, c)), hi = std::max(hi, at(x, y, c));
+            for (int x = 0; x < n; ++x)
+                lo = std::min(lo, at(x, y, c)), hi = std::max(hi, at(x, y, c));
         }
         EXPECT_LE(across, inside + 2) << "channel " << c;
         EXPECT_GT(hi - lo, 100) << "channel " << c << " has contrast";

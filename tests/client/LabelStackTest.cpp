@@ -39,7 +39,8 @@ TEST(ClientLabelStack, StackedLabelsNeverCoverEachOther) {
             EXPECT_EQ(b[i].min.x, c.boxes[i].min.x);
             EXPECT_LE(b[i].min.y, c.boxes[i].min.y);
             EXPECT_FLOAT_EQ(b[i].size().y, c.boxes[i].size().y);
-            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(b[i], b[j])) << i << " and " << j;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(b[i], b[j])) << i << " and " << j;
             bool clear = true;
             for (std::size_t j = 0; j < c.boxes.size(); ++j)
                 if (j != i && overlap(c.boxes[i], c.boxes[j])) clear = false;

@@ -9,7 +9,8 @@ namespace sk::client {
 namespace {
 
 TEST(ClientQuality, EachLevelUpCostsMoreAndTheNamesRoundTrip) {
-    const QualitySettings lo = quality_settings(Quality::Low), mid = quality_settings(Quality::Medium),
+    const QualitySettings lo = quality_settings(Quality::Low),
+                          mid = quality_settings(Quality::Medium),
                           hi = quality_settings(Quality::High);
     const QualitySettings* order[] = {&lo, &mid, &hi};
     for (int i = 0; i + 1 < 3; ++i) {
@@ -44,15 +45,14 @@ TEST(ClientQuality, AMeasuredFrameTimePicksTheHighestLevelThatFits) {
         double ms;
         Quality measured_at, expect;
     } cases[] = {
-        {4.0, Quality::Medium, Quality::High},    // plenty of room
-        {9.0, Quality::Medium, Quality::High},    // high at 1.45 x still within 80 % of 16.7 ms
-        {10.0, Quality::Medium, Quality::Medium}, // high would be 14.5 ms: over the margin
-        {13.0, Quality::Medium, Quality::Medium},
-        {14.0, Quality::Medium, Quality::Low},
-        {40.0, Quality::Medium, Quality::Low},    // a slow machine gets the least
-        {13.0, Quality::High, Quality::High},     // measured at high: already that cheap
-        {8.5, Quality::Low, Quality::Low},        // low's 8.5 ms would be 14.2 ms at medium
-        {7.5, Quality::Low, Quality::Medium},     // 12.5 ms at medium, 18 ms at high
+        {4.0, Quality::Medium, Quality::High},     // plenty of room
+        {9.0, Quality::Medium, Quality::High},     // high at 1.45 x still within 80 % of 16.7 ms
+        {10.0, Quality::Medium, Quality::Medium},  // high would be 14.5 ms: over the margin
+        {13.0, Quality::Medium, Quality::Medium}, {14.0, Quality::Medium, Quality::Low},
+        {40.0, Quality::Medium, Quality::Low},  // a slow machine gets the least
+        {13.0, Quality::High, Quality::High},   // measured at high: already that cheap
+        {8.5, Quality::Low, Quality::Low},      // low's 8.5 ms would be 14.2 ms at medium
+        {7.5, Quality::Low, Quality::Medium},   // 12.5 ms at medium, 18 ms at high
         {5.0, Quality::Low, Quality::High},
     };
     for (const auto& c : cases)
