@@ -17,8 +17,12 @@ uniform mat4 u_light;
 out vec3 v_world;
 out vec4 v_light;
 out vec4 v_color;
+out vec2 v_local;
+out vec2 v_size;
 void main() {
     vec4 w = i_model * vec4(a_corner.x, 0.5, a_corner.y, 1.0);
+    v_local = a_corner;
+    v_size = vec2(length(i_model[0].xyz), length(i_model[2].xyz));
     v_world = w.xyz;
     v_light = u_light * w;
     v_color = i_color;
@@ -30,7 +34,10 @@ const char* kFragment = R"(
 in vec3 v_world;
 in vec4 v_light;
 in vec4 v_color;
+in vec2 v_local;
+in vec2 v_size;
 uniform sampler2D u_noise;
+uniform int u_edge_pass;
 out vec4 o_color;
 // Slopes of a few long swells (analytic) plus two drifting layers of ripples from the noise.
 vec3 wave_normal(vec2 p, float t) {
@@ -44,6 +51,12 @@ vec3 wave_normal(vec2 p, float t) {
     return normalize(vec3(-d.x, 1.0, -d.y));
 }
 void main() {
+    // A volume's rim fades out over its last metre and a half, so water that ends above sand
+    // (the shallows the scene's volumes leave uncovered) does not stop at a straight line. The
+    // inside is drawn first and marks the stencil; the rims come second where nothing is yet.
+    vec2 rim = (0.5 - abs(v_local)) * v_size;
+    float fade = clamp(min(rim.x, rim.y) / 1.5, 0.0, 1.0);
+    if ((u_edge_pass == 0) != (fade >= 1.0)) discard;
     float t = u_time;
     vec2 p = v_world.xz;
     vec3 n = wave_normal(p, t);
@@ -89,7 +102,7 @@ void main() {
 
     // Clear in the shallows, so the sand shows through at the edge.
     float alpha = clamp(0.45 + depth * 0.5 + fresnel * 0.5, 0.0, 0.95);
-    alpha = max(alpha, foam);
+    alpha = max(alpha, foam) * fade;
     o_color = sk_output(sk_fog(c, v_world), alpha);
 }
 )";
@@ -109,6 +122,7 @@ bool Water::init(std::string& error) {
                      make_fragment_source((std::string(kGroundGlsl) + kFragment).c_str()), error);
     if (!program_) return false;
     u_noise_ = glGetUniformLocation(program_, "u_noise");
+    u_edge_pass_ = glGetUniformLocation(program_, "u_edge_pass");
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
@@ -156,6 +170,10 @@ void Water::draw(const PassLighting& pass, const std::vector<Surface>& surfaces,
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(vao_);
+    glUniform1i(u_edge_pass_, 0);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(surfaces.size()));
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glUniform1i(u_edge_pass_, 1);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(surfaces.size()));
     glBindVertexArray(0);
     glDisable(GL_STENCIL_TEST);

@@ -30,7 +30,7 @@ public:
 
 private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, instances_ = 0;
-    GLint u_noise_ = -1;
+    GLint u_noise_ = -1, u_edge_pass_ = -1;
 };
 
 }  // namespace sk::client
