@@ -170,7 +170,7 @@ void Effects::collect(World& world, const std::function<float(float, float)>& gr
             add_.push_back({pos, size * 1.6f, Vec4(2.0f, 0.8f, 0.2f, 0.6f), 1.0f, 0.0f});
         } else if (kind == "fireball") {
             add_.push_back({pos, size * 2.2f, Vec4(3.0f, 1.3f, 0.35f, 0.8f), 1.0f, 0.0f});
-            add_.push_back({pos, size * 0.8f, Vec4(6.0f, 4.5f, 2.0f, 1.0f), 1.0f, 0.0f});
+            add_.push_back({pos, size * 0.8f, Vec4(4.5f, 2.6f, 0.9f, 1.0f), 1.0f, 0.0f});
             for (int i = 0; i < static_cast<int>(std::ceil(steps * 3.0f)); ++i)
                 emit({pos + rnd_ball() * size * 0.3f, rnd_ball() * 0.5f, 0.0f, 0.3f + 0.25f * rnd(),
                       size * 0.9f, size * 0.25f, Vec4(3.0f, 1.2f, 0.3f, 0.85f), Fire, -0.5f});

@@ -39,7 +39,7 @@ void main() {
     vec4 mid = big.bbab;
     float dist = length(xz - u_eye.xz);
     // Tall in lush spots, short and sparse where the meadow thins; gone off the grass.
-    float lush = smoothstep(0.7, 0.95, g.y) * smoothstep(0.15, 0.5, mid.a + big.g * 0.4);
+    float lush = smoothstep(0.55, 0.9, g.y) * smoothstep(0.15, 0.5, mid.a + big.g * 0.4);
     float fade = 1.0 - smoothstep(u_radius * 0.7, u_radius, dist);
     float kind = a_shape.z;
     float h = (0.25 + 0.45 * rnd) * (0.55 + 0.6 * mid.r) * lush * fade;

@@ -69,7 +69,7 @@ void main() {
     float depth = ground.x < -999.0 ? 20.0 : max(v_world.y - ground.x, 0.0);
 
     float shade = sk_shadow(vec3(0.0, 1.0, 0.0), v_light);
-    float edge = 1.0 - smoothstep(0.0, 0.7, depth);
+    float edge = 1.0 - smoothstep(0.0, 0.35, depth);
     vec3 tint = sk_linear(v_color.rgb);
     vec3 shallow = vec3(0.05, 0.30, 0.30) * (0.6 + 0.4 * tint.b);
     vec3 deep = vec3(0.008, 0.05, 0.12);
@@ -94,8 +94,9 @@ void main() {
     float foam = 0.0;
     if (edge > 0.0) {
         float f = texture(u_noise, p * 0.35 + vec2(t * 0.02, -t * 0.015)).b;
-        float lace = smoothstep(0.35, 0.75, f + edge * 0.6 - 0.25 + 0.2 * sin(depth * 9.0 - t * 2.0));
-        foam = clamp(edge * lace * 1.3, 0.0, 1.0);
+        // Broken lace rather than a white sheet, even where a whole pond is shallow.
+        float lace = smoothstep(0.55, 0.8, f + edge * 0.3 + 0.15 * sin(depth * 18.0 - t * 2.0));
+        foam = clamp(edge * lace * 1.2, 0.0, 1.0);
     }
     vec3 foam_c = vec3(0.92) * (u_zenith * 0.5 + u_fog * 0.4 + u_sun_color * 0.55 * shade);
     c = mix(c, foam_c, foam);
