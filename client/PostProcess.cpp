@@ -95,11 +95,14 @@ void PostProcess::release() {
 }
 
 namespace {
-GLuint color_texture(int w, int h) {
+GLuint color_texture(int w, int h, bool ldr) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    if (ldr)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -109,12 +112,14 @@ GLuint color_texture(int w, int h) {
 }
 }  // namespace
 
-bool PostProcess::begin(int width, int height, int msaa) {
-    if (width != width_ || height != height_ || msaa != msaa_) {
+bool PostProcess::begin(int width, int height, int msaa, bool ldr) {
+    if (ldr) msaa = 0;
+    if (width != width_ || height != height_ || msaa != msaa_ || ldr != ldr_) {
         release();
         width_ = width;
         height_ = height;
         msaa_ = msaa;
+        ldr_ = ldr;
         glGenFramebuffers(1, &scene_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
         glGenRenderbuffers(1, &scene_depth_rb_);
@@ -129,7 +134,7 @@ bool PostProcess::begin(int width, int height, int msaa) {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH24_STENCIL8, width,
                                              height);
         } else {
-            scene_tex_ = color_texture(width, height);
+            scene_tex_ = color_texture(width, height, ldr);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_tex_,
                                    0);
             glBindRenderbuffer(GL_RENDERBUFFER, scene_depth_rb_);
@@ -139,7 +144,7 @@ bool PostProcess::begin(int width, int height, int msaa) {
                                   scene_depth_rb_);
         ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (ok_ && msaa > 0) {
-            resolve_tex_ = color_texture(width, height);
+            resolve_tex_ = color_texture(width, height, false);
             glGenFramebuffers(1, &resolve_fbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -154,6 +159,14 @@ bool PostProcess::begin(int width, int height, int msaa) {
     glClearStencil(0);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
+}
+
+void PostProcess::blit(GLuint target, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
 }
 
 void PostProcess::finish(GLuint target, int width, int height, bool fxaa, float exposure) {

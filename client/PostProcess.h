@@ -18,11 +18,14 @@ public:
 
     bool init(std::string& error);
     // Binds the scene target of `width` x `height` with `msaa` samples (0: none), made anew
-    // when the size or samples change, and clears its depth and stencil. False when this
-    // OpenGL cannot make it (the caller then draws straight into its own framebuffer).
-    bool begin(int width, int height, int msaa);
+    // when the size, samples or kind change, and clears its depth and stencil. `ldr`: an 8-bit
+    // target for colours already tone mapped (a view drawn smaller than the window). False
+    // when this OpenGL cannot make it (the caller then draws straight into its own framebuffer).
+    bool begin(int width, int height, int msaa, bool ldr = false);
     // Tone maps the scene target into `target` (a framebuffer name) over its full size.
     void finish(GLuint target, int width, int height, bool fxaa, float exposure);
+    // Stretches an ldr target over `target`'s `width` x `height`, filtered.
+    void blit(GLuint target, int width, int height);
 
 private:
     void release();
@@ -31,6 +34,7 @@ private:
     GLuint program_ = 0, empty_vao_ = 0;
     GLint u_src_ = -1, u_texel_ = -1, u_fxaa_ = -1, u_exposure_ = -1;
     int width_ = 0, height_ = 0, msaa_ = -1;
+    bool ldr_ = false;
     bool ok_ = false;
 };
 

@@ -16,6 +16,7 @@ QualitySettings quality_settings(Quality q) {
             s.fxaa = false;
             s.cloud_octaves = 1;
             s.draw_distance = 320.0f;
+            s.render_scale = 0.75f;
             break;
         case Quality::Medium:
             s.shadow_size = 2048;

@@ -373,10 +373,18 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     const glm::mat4 view = camera.view();
     const glm::mat4 view_proj = camera.projection(aspect) * view;
     lit.view_proj = view_proj;
+    // High quality draws into the high-dynamic-range target; a view drawn smaller than the
+    // window goes into an 8-bit one, stretched over the window at the end; else straight in.
+    const int scaled_w =
+        std::max(1, static_cast<int>(static_cast<float>(width) * quality_.render_scale));
+    const int scaled_h =
+        std::max(1, static_cast<int>(static_cast<float>(height) * quality_.render_scale));
     const bool offscreen = quality_.hdr_target && post_.begin(width, height, quality_.msaa);
+    const bool scaled = !offscreen && !quality_.hdr_target && scaled_w < width &&
+                        post_.begin(scaled_w, scaled_h, 0, true);
     lit.tone_map = !offscreen;
     lit.exposure = kExposure;
-    if (!offscreen) {
+    if (!offscreen && !scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, width, height);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -419,6 +427,8 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
 
     if (offscreen)
         post_.finish(static_cast<GLuint>(target), width, height, quality_.fxaa, kExposure);
+    else if (scaled)
+        post_.blit(static_cast<GLuint>(target), width, height);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
 

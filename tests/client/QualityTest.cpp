@@ -24,6 +24,8 @@ TEST(ClientQuality, EachLevelUpCostsMoreAndTheNamesRoundTrip) {
         EXPECT_LE(a.msaa, b.msaa);
         EXPECT_LE(a.cloud_octaves, b.cloud_octaves);
         EXPECT_LT(a.draw_distance, b.draw_distance);
+        EXPECT_LE(a.render_scale, b.render_scale);
+        EXPECT_LE(static_cast<int>(a.hdr_target), static_cast<int>(b.hdr_target));
         EXPECT_LE(static_cast<int>(a.fxaa), static_cast<int>(b.fxaa));
     }
     // The ends differ where it shows: no grass and one shadow compare at the bottom.
@@ -31,6 +33,8 @@ TEST(ClientQuality, EachLevelUpCostsMoreAndTheNamesRoundTrip) {
     EXPECT_EQ(lo.shadow_taps, 1);
     EXPECT_GT(hi.grass_density, 0.0f);
     EXPECT_GT(hi.shadow_taps, 1);
+    EXPECT_EQ(hi.render_scale, 1.0f);
+    EXPECT_TRUE(hi.hdr_target);
 
     for (Quality q : {Quality::Low, Quality::Medium, Quality::High}) {
         EXPECT_EQ(quality_settings(q).level, q);
