@@ -107,6 +107,9 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_option("--key", play_opts.keys,
                      "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL name (W, Left Shift, "
                      "Space ...) before that frame (repeatable)");
+    play->add_option("--quality", play_opts.quality,
+                     "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
+                     "run the one the machine's frame time allows)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -443,6 +443,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         owners.insert(&o);
         for (const GameObject* g = &o; g; g = g->parent()) drawn.insert(g);
         if (!r->enabled() || !r->visible) continue;
+        if (r->mesh.rfind("fx:", 0) == 0) continue;  // the effects draw these
         Vec4 colour = r->tint;
         if (const Material* m = r->material()) colour *= m->color;
         const bool water = is_water_tag(o.tag());
@@ -473,7 +474,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
                 continue;
             }
         }
-        DrawItem item{primitive(r->mesh).value_or(Shape::Box), 0.5f, base, colour};
+        DrawItem item{primitive(r->mesh).value_or(Shape::Box), 0.5f, base, colour, water};
         if (item.shape == Shape::Capsule && r->size.y > 0.0f)
             item.capsule_cap = quantise_cap(std::max(r->size.x, r->size.z) / r->size.y);
         (colour.w < 0.99f ? out.translucent : out.opaque).push_back(item);
@@ -524,7 +525,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
                 push({Shape::Box, 0.5f,
                       object_matrix(o) * glm::translate(glm::mat4(1.0f), b->centre()) *
                           glm::scale(glm::mat4(1.0f), b->size()),
-                      colour});
+                      colour, water});
                 break;
             }
             case ColliderShape::Sphere: {
