@@ -29,6 +29,7 @@ bool check_one(const Registry& registry, const std::filesystem::path& file, std:
         if (doc.is_object() && doc.contains("objects")) {
             SceneLoader loader(registry);
             const auto scene = loader.load_file(file);
+            loader.check_services(*scene);
             out << file.string() << ": ok (scene, " << count_objects(scene->objects) << " objects)\n";
             return true;
         }

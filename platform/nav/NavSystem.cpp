@@ -30,6 +30,17 @@ bool needs_surface(const SceneDesc& scene) {
 
 }  // namespace
 
+void NavSystem::check_scene(const SceneDesc& scene) {
+    NavSettings settings;
+    if (scene.settings.contains("nav"))
+        settings = NavSettings::from_json(scene.settings["nav"], scene.file + ":/settings/nav");
+    if (!needs_surface(scene) || !scene.has_shapes) return;
+    const std::string over = NavSurface::budget_error(scene.shapes_min, scene.shapes_max, settings);
+    if (!over.empty())
+        throw SceneError(scene.file + ":" + (scene.settings.contains("nav") ? "/settings/nav" : "/") +
+                         ": navigation surface: " + over);
+}
+
 NavSystem::NavSystem(World& world) : world_(world) {}
 
 NavSystem::~NavSystem() { drop_agents(); }

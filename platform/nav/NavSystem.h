@@ -37,6 +37,10 @@ public:
     void advance(float dt) override;
     void scene_loaded(const SceneDesc& scene) override;
     void scene_unloading() override;
+    // What a load will ask of navigation, checked from the scene's description alone (its
+    // settings, and the build budget over the box its shapes fill): the loader runs it for every
+    // scene, `skykin check` included. Throws SceneError with one line.
+    static void check_scene(const SceneDesc& scene);
 
     // The scene's surface; nullptr when it has none.
     const NavSurface* surface() const { return surface_.get(); }

@@ -1,0 +1,101 @@
+// Files built to hurt the engine: sizes Recast or Bullet cannot grid, navigation settings that ask
+// for gigabytes, templates that fan out, nesting that would overflow the stack, numbers beyond
+// every type. Each is refused with one line (file, pointer, reason) and exit status 2, the same
+// by `skykin check` as by `skykin run`, and nothing crashes or runs for minutes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/prefs/Prefs.h"
+#include "app/AppTestSupport.h"
+
+namespace sk {
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A ground box of the given size, with an agent so that the scene needs a navigation surface.
+std::string ground(const std::string& size, const std::string& settings = "{}") {
+    return R"({"settings": )" + settings + R"(, "objects": [
+        {"id": "ground", "components": [{"type": "BoxCollider", "size": )" + size + R"(}]},
+        {"id": "dog", "position": [0, 1, 0], "components": [{"type": "NavAgent"}]}]})";
+}
+
+// Nine templates, each instancing the one before ten times: 10^8 objects if expanded.
+std::string fan_out() {
+    std::string t = R"({"id": "f0"})";
+    for (int i = 1; i < 9; ++i) {
+        t += R"(, {"id": "f)" + std::to_string(i) + R"(", "children": [)";
+        for (int k = 0; k < 10; ++k) t += std::string(k ? ", " : "") + R"({"template": "f)" + std::to_string(i - 1) + "\"}";
+        t += "]}";
+    }
+    return R"({"templates": [)" + t + R"(], "objects": [{"template": "f8"}]})";
+}
+
+struct Case {
+    const char* name;
+    std::string scene;
+    std::string where;   // the line starts with the file name, then this
+    std::string reason;  // and says this
+};
+
+TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
+    const Case cases[] = {
+        {"ground of 1e9 m", ground("[1e9, 1, 80]"), ":/objects/0/components/0: ",
+         "BoxCollider reaches x = -500000000.0 m, beyond the 100000 m"},
+        {"scales that multiply past the limit",
+         R"({"objects": [{"scale": 1000, "children": [{"scale": 1000, "components": [{"type": "SphereCollider"}]}]}]})",
+         ":/objects/0/children/0/components/0: ", "beyond the 100000 m"},
+        {"a far position", R"({"objects": [{"position": [0, 0, 2e5]}]})", ":/objects/0/position: ",
+         "200000.0 is beyond the 100000 m"},
+        {"a scale of 1e30", R"({"objects": [{"scale": 1e30}]})", ":/objects/0/scale: ", "beyond the 100000 m"},
+        {"a float beyond the float range", R"({"objects": [{"components": [{"type": "NavAgent", "speed": 1e39}]}]})",
+         ":/objects/0/components/0/speed: ", "expected a finite number"},
+        {"a ground too large for its cells", ground("[5000, 1, 5000]"), ":/: navigation surface: ",
+         "cells of cell_size 0.3 m, more than 67108864; raise cell_size"},
+        {"tiles of 13 GB each", ground("[200, 1, 200]", R"({"nav": {"cell_size": 0.05, "tile_size": 2048}})"),
+         ":/settings/nav: navigation surface: ", "40960 cells of cell_size 0.05 m a side, more than 1024"},
+        {"a tall geometry", ground("[10, 3000, 10]"), ":/: navigation surface: ", "m tall, more than"},
+        {"a bad navigation setting", ground("[10, 1, 10]", R"({"nav": {"cell_size": 1e400}})"),
+         ":/settings/nav/cell_size: ", "out of range"},
+        {"a bad ads setting", R"({"settings": {"ads": {"nonsense": 1}}, "objects": []})", ":/settings/ads/nonsense: ",
+         "unknown ads setting"},
+        {"template fan-out", fan_out(), ":/templates/", "more than 200000 objects once templates are expanded"},
+        {"1e400 anywhere", R"({"objects": [], "_note": 1e400})", ":/_note: ", "1e400"},
+        {"children nested 10,000 deep", R"({"objects": [)" + repeat(R"({"children": [)", 10000) +
+                                            repeat("]}", 10000) + "]}",
+         ":/objects/0", "nested deeper than 256"},
+        {"a field value nested 130,000 deep",
+         R"({"objects": [{"components": [{"type": "NavAgent", "speed": )" + repeat("[", 130000) +
+             repeat("]", 130000) + "}]}]}",
+         ":/objects/0/components/0/speed", "nested deeper than 256"},
+        {"settings nested 130,000 deep",
+         R"({"settings": {"x": )" + repeat(R"({"a": )", 130000) + "1" + repeat("}", 130000) + R"(}, "objects": []})",
+         ":/settings/x", "nested deeper than 256"},
+    };
+    test::TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = "case" + std::to_string(n++);
+        const auto scene = dir.write(stem + ".json", c.scene);
+        const auto scenario = dir.write(stem + "_run.json", R"({"scene": ")" + stem + R"(.json", "steps": [{"frames": 2}], "get": []})");
+        for (const auto& args : {std::vector<std::string>{"check", scene.string()},
+                                 std::vector<std::string>{"run", scenario.string()}}) {
+            SCOPED_TRACE(args[0]);
+            const test::Exec r = test::run_skykin(args, dir / "data");
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_EQ(r.err.rfind(scene.string() + c.where, 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sk
