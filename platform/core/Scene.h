@@ -14,6 +14,7 @@
 
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Math.h"
+#include "platform/core/Printable.h"
 
 namespace sk {
 
@@ -21,10 +22,10 @@ class Registry;
 struct TypeInfo;
 class World;
 
-// One line: "file:/json/pointer: reason".
+// One line: "file:/json/pointer: reason"; whatever of the file it echoes is shown printable.
 class SceneError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 struct ComponentDesc {

@@ -1,6 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/prefs/PrefsTestSeam.h"
+#include "platform/core/Printable.h"
 
 #include <bit>
 #include <cerrno>
@@ -56,19 +57,7 @@ fs::path with_suffix(const fs::path& file, const char* suffix) {
 }
 
 // Keys come from the file, so they are shown escaped: the error must stay on one line.
-std::string quoted(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view key) { return "\"" + printable(key, true) + "\""; }
 
 std::string one_line(std::string_view text) {
     std::string out(text);
@@ -336,6 +325,8 @@ bool PrefValue::operator==(const PrefValue& o) const {
     }
     return false;
 }
+
+PrefsError::PrefsError(const std::string& what) : std::runtime_error(printable(what)) {}
 
 Prefs::Prefs() = default;
 

@@ -33,7 +33,7 @@ struct PrefValue {
 // `what()` is one line naming the file and the reason.
 class PrefsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PrefsError(const std::string& what);
 };
 
 class Prefs {

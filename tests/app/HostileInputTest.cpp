@@ -4,6 +4,8 @@
 // by `skykin check` as by `skykin run`, and nothing crashes or runs for minutes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/prefs/Prefs.h"
@@ -95,6 +97,26 @@ TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
             EXPECT_EQ(r.out, "");
         }
     }
+}
+
+// `skykin run` was asked to read a scene outside the game's assets: it writes nothing beside it.
+TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder) {
+    test::TempDir dir;
+    const auto scene = dir.write("level.json", ground("[40, 1, 40]"));
+    const auto scenario = dir.write("run.json", R"({"scene": "level.json", "steps": [{"frames": 2}], "get": []})");
+    const std::string old = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    ::setenv("XDG_CACHE_HOME", (dir / "xdg").c_str(), 1);
+    const test::Exec r = test::run_skykin({"run", scenario.string()}, dir / "data");
+    if (old.empty())
+        ::unsetenv("XDG_CACHE_HOME");
+    else
+        ::setenv("XDG_CACHE_HOME", old.c_str(), 1);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "level.navcache"));
+    int cached = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "xdg" / "skykin"))
+        cached += e.path().extension() == ".navcache";
+    EXPECT_EQ(cached, 1);
 }
 
 }  // namespace
