@@ -59,6 +59,11 @@ fs::path with_suffix(const fs::path& file, const char* suffix) {
 // Keys come from the file, so they are shown escaped: the error must stay on one line.
 std::string quoted(std::string_view key) { return "\"" + printable(key, true) + "\""; }
 
+// Text the store holds that is not UTF-8 (written by another program, or by a version that let
+// it in) comes back with its bad bytes written out as \xNN: every reader, JSON output included,
+// can show it, and nothing else of the store is lost.
+std::string readable(std::string text) { return valid_utf8(text) ? text : printable(text); }
+
 std::string one_line(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -158,7 +163,7 @@ PrefValue decode_row(sqlite3_stmt* s, const fs::path& file, std::string_view key
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
     return PrefValue::of_string(
-        std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 4))));
+        readable(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 4)))));
 }
 
 // Checks an existing file read-only and returns its values; throws before anything is written.
@@ -225,7 +230,7 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
     Stmt s = prepare(c.get(), "SELECT key, type, ival, fval, sval FROM prefs", file);
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
+        std::string key = readable(std::string(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0))));
         PrefValue v = decode_row(s.get(), file, key);
         values.emplace(std::move(key), std::move(v));
     }
@@ -492,8 +497,8 @@ bool Prefs::commit() {
         std::string error = sqlite3_errmsg(db.conn);
         if (!sqlite3_get_autocommit(db.conn)) db.step(db.rollback);
         if (!reported_failure_) {
-            std::string line = file_.string() + ": cannot save progress (" + error +
-                               "); keeping the changes and retrying every frame";
+            std::string line = printable(file_.string() + ": cannot save progress (" + error +
+                                         "); keeping the changes and retrying every frame");
             if (error_sink_) {
                 error_sink_(line);
             } else {

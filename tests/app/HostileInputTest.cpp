@@ -119,5 +119,57 @@ TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder
     EXPECT_EQ(cached, 1);
 }
 
+// Control bytes in ids, type names and paths come back as \xNN: the error stays one line and a
+// terminal is never sent an escape sequence from a file.
+TEST(HostileInput, EchoedBytesArePrintable) {
+    test::TempDir dir;
+    const std::string files[] = {
+        R"({"objects": [{"id": "a\nb"}]})",
+        R"({"objects": [{"components": [{"type": "Image\u001b[2J\nfake: ok"}]}]})",
+        R"({"scene": 0, "steps": [], "get": ["\n\t"]})",
+        R"({"settings": {"nav": {"\u001b[31m": 1}}, "objects": []})",
+    };
+    int n = 0;
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text);
+        const auto file = dir.write("ctrl" + std::to_string(n++) + ".json", text);
+        const test::Exec r = test::run_skykin({"check", file.string()}, dir / "data");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        for (std::size_t i = 0; i + 1 < r.err.size(); ++i)
+            EXPECT_GE(static_cast<unsigned char>(r.err[i]), 0x20) << "byte " << i << " of " << r.err;
+        EXPECT_NE(r.err.find("\\x"), std::string::npos) << r.err;
+    }
+}
+
+// Text that is not UTF-8 never gets into the store through the command line; a store that holds
+// some anyway (another program wrote it) is still read by every command, the bad bytes escaped.
+TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
+    test::TempDir dir;
+    const std::string bad = "\xff\xfe";
+    const test::Exec set = test::run_skykin({"prefs", "set", "--data-dir", (dir / "d").string(), "playerName", bad}, dir / "d");
+    EXPECT_EQ(set.status, 2);
+    EXPECT_NE(set.err.find("not valid UTF-8"), std::string::npos) << set.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "d" / "progress.db")) << "nothing written";
+    {
+        auto prefs = Prefs::open(dir / "d");
+        prefs->set_string("playerName", bad);
+        prefs->set_string(bad, "key");
+        ASSERT_TRUE(prefs->commit());
+    }
+    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
+    for (const auto& args : {std::vector<std::string>{"prefs", "list"}, std::vector<std::string>{"prefs", "get", "playerName"},
+                             std::vector<std::string>{"prefs", "export"}, std::vector<std::string>{"run", scenario.string()}}) {
+        SCOPED_TRACE(args[1]);
+        std::vector<std::string> full = args;
+        full.insert(full.begin() + (args[0] == "run" ? 1 : 2), {"--data-dir", (dir / "d").string()});
+        const test::Exec r = test::run_skykin(full, dir / "d");
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (args[0] == "prefs") {
+            EXPECT_NE(r.out.find("\\\\xff\\\\xfe"), std::string::npos) << r.out;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sk
