@@ -229,6 +229,11 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
     }
     Run run(s, *app, err);
     result.status = run.steps();
+    // A run that plays into a data folder says when the store did not take its last changes.
+    if (result.status == 0 && options.data_dir && !app->prefs().commit()) {
+        err << printable(app->prefs().file().string()) << ": progress not saved (the last commit failed)\n";
+        result.status = 1;
+    }
     if (result.status == 0) result.output = run.result();
     return result;
 }

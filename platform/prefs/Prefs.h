@@ -73,6 +73,9 @@ public:
     // the first time through `on_error`, and is retried by the next call.
     bool commit();
     bool dirty() const { return !dirty_.empty(); }
+    // True from a failed commit until one succeeds: what the player is shown ("progress is not
+    // being saved") while the store keeps retrying.
+    bool save_failing() const { return reported_failure_; }
     std::uint64_t commit_count() const { return commits_; }
     // Where the one-line error of a failed commit goes (default: stderr).
     void set_error_sink(void (*sink)(const std::string&)) { error_sink_ = sink; }

@@ -4,6 +4,8 @@
 // by `skykin check` as by `skykin run`, and nothing crashes or runs for minutes.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -169,6 +171,29 @@ TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
             EXPECT_NE(r.out.find("\\\\xff\\\\xfe"), std::string::npos) << r.out;
         }
     }
+}
+
+// Another SQLite client holds the store's write lock for the whole run: no commit gets through,
+// so neither the demo nor a scenario run may end as if the progress were saved.
+TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
+    test::TempDir dir;
+    const auto data = dir / "d";
+    { ASSERT_TRUE(Prefs::open(data)->commit()); }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const test::Exec demo = test::run_skykin({"demo", "--data-dir", data.string()}, data);
+    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "prefs": {"coins": 5}, "get": []})");
+    const test::Exec run = test::run_skykin({"run", scenario.string(), "--data-dir", data.string()}, data);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(holder);
+    EXPECT_EQ(demo.status, 1) << demo.err;
+    const std::string summary = demo.out.substr(demo.out.rfind("demo: "));
+    EXPECT_NE(summary.find("; progress not saved\n"), std::string::npos) << summary;
+    EXPECT_NE(demo.err.find("progress not saved"), std::string::npos) << demo.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("progress not saved"), std::string::npos) << run.err;
+    EXPECT_EQ(Prefs::open(data)->get_int("levelload", -1), -1) << "the store holds nothing of either run";
 }
 
 }  // namespace
