@@ -1,5 +1,6 @@
 // `skykin prefs list|get|set|export`: the saved progress in a data folder. Reading commands never
-// create a store; a store that is not ours is reported and left untouched (Prefs checks it).
+// create, lock or replace a store (they read one a game is playing on, a read-only one, an empty
+// one); a store that is not ours is reported and left untouched (Prefs checks it).
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -17,10 +18,8 @@ namespace {
 
 // The store for reading: none when the folder has no store yet (an empty one, nothing created).
 bool open_existing(const fs::path& data_dir, std::unique_ptr<Prefs>& prefs, std::ostream& err) {
-    std::error_code ec;
-    if (!fs::exists(data_dir / Prefs::kFileName, ec)) return true;
     try {
-        prefs = Prefs::open(data_dir);
+        prefs = Prefs::read(data_dir);
         return true;
     } catch (const PrefsError& e) {
         err << e.what() << "\n";

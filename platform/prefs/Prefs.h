@@ -47,6 +47,11 @@ public:
     static std::unique_ptr<Prefs> open(const std::filesystem::path& data_dir);
     // A store that lives in memory only (commit() is then a no-op that succeeds).
     static std::unique_ptr<Prefs> in_memory();
+    // The values of the store in `data_dir` for reading only: no lock taken, nothing created or
+    // replaced (an empty file reads as an empty store), so it works while a game holds the store,
+    // while another program writes it, and on a read-only file or folder. nullptr when there is
+    // no store. commit() of the result always fails. Throws PrefsError like open().
+    static std::unique_ptr<Prefs> read(const std::filesystem::path& data_dir);
 
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -91,6 +96,7 @@ private:
     std::map<std::string, bool, std::less<>> dirty_;
     std::uint64_t commits_ = 0;
     bool reported_failure_ = false;
+    bool read_only_ = false;
     void (*error_sink_)(const std::string&) = nullptr;
 };
 

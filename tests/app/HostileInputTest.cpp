@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/prefs/Prefs.h"
@@ -194,6 +195,53 @@ TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("progress not saved"), std::string::npos) << run.err;
     EXPECT_EQ(Prefs::open(data)->get_int("levelload", -1), -1) << "the store holds nothing of either run";
+}
+
+// The reading commands read what is there and change nothing: an empty store stays an empty file,
+// a store a game holds (its lock, and a write transaction of another program) is still read, and
+// a store that is a link out of the data folder is refused by every command.
+TEST(HostileInput, ReadingCommandsReadBusyAndEmptyStoresAndNoCommandFollowsALinkedStore) {
+    test::TempDir dir;
+    const auto data = dir / "d";
+    std::filesystem::create_directories(data);
+    { std::ofstream(data / "progress.db"); }
+    for (const char* cmd : {"list", "export"}) {
+        const test::Exec r = test::run_skykin({"prefs", cmd, "--data-dir", data.string()}, data);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(std::filesystem::file_size(data / "progress.db"), 0u) << "an empty store is not replaced by a reader";
+
+    std::filesystem::remove(data / "progress.db");
+    auto game = Prefs::open(data);  // holds the writer lock, as a running game does
+    game->set_int("coins", 7);
+    ASSERT_TRUE(game->commit());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const test::Exec get = test::run_skykin({"prefs", "get", "coins", "--data-dir", data.string()}, data);
+    const test::Exec list = test::run_skykin({"prefs", "list", "--data-dir", data.string()}, data);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    game.reset();
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, "7\n");
+    EXPECT_EQ(list.status, 0) << list.err;
+
+    const auto linked = dir / "linked";
+    std::filesystem::create_directories(linked);
+    std::filesystem::create_symlink(data / "progress.db", linked / "progress.db");
+    const auto size = std::filesystem::file_size(data / "progress.db");
+    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
+    for (const auto& args : {std::vector<std::string>{"prefs", "list", "--data-dir", linked.string()},
+                             std::vector<std::string>{"prefs", "set", "--data-dir", linked.string(), "coins", "9"},
+                             std::vector<std::string>{"run", scenario.string(), "--data-dir", linked.string()}}) {
+        SCOPED_TRACE(args[1]);
+        const test::Exec r = test::run_skykin(args, linked);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::filesystem::file_size(data / "progress.db"), size);
+    EXPECT_EQ(Prefs::open(data)->get_int("coins"), 7);
 }
 
 }  // namespace
