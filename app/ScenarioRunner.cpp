@@ -6,6 +6,7 @@
 
 #include "app/HeadlessApp.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/device/ShutdownSignal.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/ui/Button.h"
 
@@ -225,6 +226,8 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
         world.load_scene_now(s.scene, s.scene_index);
     } catch (const SceneError& e) {
         err << e.what() << "\n";
+        // SIGINT / SIGTERM cut the load short (a navigation build): a stopped run, not bad input.
+        if (shutdown_requested()) result.status = 1;
         return result;
     }
     Run run(s, *app, err);
