@@ -268,7 +268,11 @@ public:
         try {
             return loader_.template_file(name);
         } catch (const SceneError& e) {
-            fail(ptr, std::string("template '") + name + "': " + e.what());
+            // A long chain of templates would repeat every link's place: the first and the
+            // last few say where it starts and why it stops.
+            std::string inner = e.what();
+            if (inner.size() > 1200) inner = inner.substr(0, 400) + " ... " + inner.substr(inner.size() - 600);
+            fail(ptr, std::string("template '") + name + "': " + inner);
         }
     }
 
@@ -627,6 +631,10 @@ TemplateRef SceneLoader::template_file(const std::string& name) {
     if (auto it = template_cache_.find(name); it != template_cache_.end()) return it->second;
     for (const auto& s : template_stack_)
         if (s == name) throw SceneError("template '" + name + "' contains itself");
+    // Each template in the chain reads the next one while it is being read itself.
+    if (template_stack_.size() >= static_cast<std::size_t>(limits::kMaxDepth))
+        throw SceneError("template '" + name + "': templates instance each other deeper than " +
+                         std::to_string(limits::kMaxDepth) + " levels");
     if (!templates_dir_) templates_dir_ = assets_root() / "scenes" / "templates";
     const fs::path file = *templates_dir_ / (name + ".json");
     std::error_code ec;

@@ -102,6 +102,29 @@ TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
     }
 }
 
+// A chain of template files, each instancing the next, 300 long: refused at the depth limit
+// instead of recursing through every file.
+TEST(HostileInput, AChainOfTemplateFilesIsCutAtTheDepthLimit) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "scenes" / "templates");
+    for (int i = 0; i < 300; ++i)
+        dir.write("scenes/templates/t" + std::to_string(i) + ".json",
+                  i == 299 ? std::string(R"({"id": "leaf"})")
+                           : R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"("}]})");
+    const auto scene = dir.write("chain.json", R"({"objects": [{"template": "t0"}]})");
+    const std::string old = std::getenv("SKYKIN_ASSETS") ? std::getenv("SKYKIN_ASSETS") : "";
+    ::setenv("SKYKIN_ASSETS", dir.path().c_str(), 1);
+    const test::Exec r = test::run_skykin({"check", scene.string()}, dir / "data");
+    if (old.empty())
+        ::unsetenv("SKYKIN_ASSETS");
+    else
+        ::setenv("SKYKIN_ASSETS", old.c_str(), 1);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err.rfind(scene.string() + ":/objects/0/template: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("deeper than 256"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+}
+
 // `skykin run` was asked to read a scene outside the game's assets: it writes nothing beside it.
 TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder) {
     test::TempDir dir;
