@@ -295,7 +295,7 @@ void create_fresh(const fs::path& file) {
     {
         sqlite3* raw = nullptr;
         int rc =
-            sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         Conn c(raw);
         if (rc != SQLITE_OK) fail(tmp, "cannot create (" + sqlite_reason(c.get(), rc) + ")");
         exec_or_fail(c.get(), "PRAGMA journal_mode = WAL", tmp, "cannot create");
