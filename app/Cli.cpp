@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include "platform/core/Printable.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -119,7 +121,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, env.out, env.err);
     } catch (const CLI::ParseError& e) {
-        env.err << command_name(app) << ": " << e.what() << "\n";
+        env.err << command_name(app) << ": " << printable(e.what()) << "\n";
         return 2;
     }
 
@@ -157,7 +159,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             return play_command(registry(), play_opts, env.out, env.err);
         }
     } catch (const std::exception& e) {
-        env.err << command_name(app) << ": " << e.what() << "\n";
+        env.err << command_name(app) << ": " << printable(e.what()) << "\n";
         return 1;
     }
     env.out << app.help();
