@@ -42,7 +42,7 @@ std::string command_name(const CLI::App& app) {
 
 int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     CLI::App app{"Skykin: a 3D adventure about a family of winged animals.", "skykin"};
-    app.set_version_flag("--version", std::string("skykin 0.1.0"));
+    app.set_version_flag("--version", std::string("skykin ") + SKYKIN_VERSION);
     app.require_subcommand(0, 1);
 
     std::optional<std::string> describe_type;
