@@ -39,6 +39,18 @@ namespace sk::client {
 
 namespace {
 
+// While the store cannot commit (disk full, locked by another program) the game keeps retrying;
+// the player is told, so that nobody quits believing the last level was saved.
+void draw_save_warning(ImDrawList* list, ImVec2 screen) {
+    const char* text = "Progress is not being saved (retrying)";
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const float pad = 8.0f;
+    const ImVec2 a{(screen.x - size.x) * 0.5f - pad, screen.y - size.y - 4.0f * pad};
+    const ImVec2 b{a.x + size.x + 2.0f * pad, a.y + size.y + 2.0f * pad};
+    list->AddRectFilled(a, b, IM_COL32(150, 20, 20, 230), 6.0f);
+    list->AddText({a.x + pad, a.y + pad}, IM_COL32(255, 255, 255, 255), text);
+}
+
 constexpr double kScriptedFrameTime = 1.0 / 60.0;
 // Frames left out of the frame-rate figure: the first ones build meshes and the shadow map.
 constexpr std::uint64_t kWarmUpFrames = 10;
@@ -625,6 +637,8 @@ struct GameWindow::Impl {
         in.focused = focused_object.get() ? focused : nullptr;
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
+        if (world.has_prefs() && world.prefs().save_failing())
+            draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

@@ -5,6 +5,7 @@
 // the button's binding). Without xvfb-run on the machine the test is skipped.
 #if SKYKIN_HAS_CLIENT
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -428,6 +429,48 @@ TEST(ClientWindow, EachQualityDrawsAndAScriptedRunReadsTheSavedOneWithoutWriting
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("quality low)"), std::string::npos) << r.out;
     EXPECT_EQ(saved(), "\"low\"\n");
+}
+
+// Another program holding the store's write lock: the game keeps playing and retrying, and the
+// player sees a red notice at the foot of the screen that progress is not being saved. (The first
+// run on a store writes the menu's first values, so the locked run comes first.)
+TEST(ClientWindow, AStoreThatCannotBeSavedIsShownToThePlayer) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path data = tmp / "data";
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", data.string(), "set", "coins", "5"}, CliEnv{out, err, false}), 0)
+        << err.str();
+    auto run = [&](const fs::path& shot) {
+        return under_xvfb({SKYKIN_BINARY, "play", "--data-dir", data.string(), "--window", "640x360",
+                           "--frames", "40", "--screenshot", shot.string()},
+                          base_env(), tmp.path());
+    };
+    // The share of strongly red pixels in the strip where the notice goes.
+    auto red_share = [](const Picture& p) {
+        int red = 0, n = 0;
+        for (int y = p.h - 60; y < p.h; ++y)
+            for (int x = p.w / 4; x < 3 * p.w / 4; ++x, ++n) {
+                const Pixel c = p.at(x, y);
+                if (c.r > 110 && c.g < 50 && c.b < 50) ++red;
+            }
+        return n ? static_cast<double>(red) / n : 0.0;
+    };
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Outcome locked = run(tmp / "locked.png");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(holder);
+    ASSERT_EQ(locked.status, 0) << locked.err;
+    EXPECT_NE(locked.err.find("cannot save progress"), std::string::npos) << locked.err;
+    EXPECT_GT(red_share(load_picture(tmp / "locked.png")), 0.1);
+
+    // Once the lock is gone the changes go in and the notice goes away.
+    const Outcome saving = run(tmp / "saving.png");
+    ASSERT_EQ(saving.status, 0) << saving.err;
+    EXPECT_EQ(saving.err.find("cannot save progress"), std::string::npos) << saving.err;
+    EXPECT_LT(red_share(load_picture(tmp / "saving.png")), 0.02);
 }
 
 TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
