@@ -1,6 +1,6 @@
 #pragma once
-// A headless app for the commands that run the game without a window (run, demo, later the
-// autopilot): the progress store (a data folder, or a fresh temporary one removed at exit), a
+// A headless app for the commands that run the game without a window (run, and demo, where the
+// autopilot plays): the progress store (a data folder, or a fresh temporary one removed at exit), a
 // World with the engine systems, and a frame loop with a fixed raw frame time. The loop stops on
 // a failed scene load, on the game's quit request, or on SIGINT/SIGTERM; the store is committed
 // whatever the reason.
