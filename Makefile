@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | models | sanitize-test | bench | screenshots | format | clean
+#   make demo | test | build | models | sounds | sanitize-test | bench | screenshots | format | clean
 #   make test PRESET=ci        same, with warnings as errors
 
 PRESET ?= release
@@ -16,7 +16,7 @@ SOURCE_DIRS := $(wildcard app client game platform tests bench tools)
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test models sanitize-test bench screenshots format clean
+.PHONY: all deps configure build demo test models sounds sanitize-test bench screenshots format clean
 
 all: build
 
@@ -39,6 +39,10 @@ demo: configure
 models: configure
 	cmake --build --preset $(PRESET) -j$(JOBS) --target modelgen
 	$(BUILD_DIR)/tools/modelgen/modelgen --out assets/models
+
+# Renders every game sound into assets/sounds/ with the generator (same input, same bytes).
+sounds: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target sounds
 
 test: build
 	ctest --preset $(PRESET) --output-on-failure --no-tests=error -j$(JOBS)

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "client/Controls.h"
+#include "client/GameSounds.h"
 #include "client/Gl.h"
 #include "client/Hud.h"
 #include "client/Png.h"
@@ -58,7 +59,8 @@ struct GameWindow::Impl {
     ViewCamera view_camera;
     SceneFrame frame;
     std::unique_ptr<Hud> hud;
-    SdlAudio* audio = nullptr;  // owned by the World's AudioSystem
+    SdlAudio* audio = nullptr;  // owned by the World's AudioSystem while the window runs
+    GameSounds sounds;
     SDL_GameController* pad = nullptr;
 
     // Input state between frames.
@@ -658,7 +660,9 @@ struct GameWindow::Impl {
                 music = world.prefs().get_float("music", 1.0f);
                 sound = world.prefs().get_float("sound", 1.0f);
             }
-            audio->update(music, sound, frame.camera.position);
+            audio->set_volumes(music, sound);
+            // The camera of the frame drawn last is the listener.
+            sounds.update(world, frame.camera.position, frame.camera.rotation, real_dt, *audio);
         }
     }
 };
@@ -761,6 +765,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         if (auto backend = SdlAudio::open()) {
             w.audio = backend.get();
             audio->set_backend(std::move(backend));
+        } else {
+            err << "no audio device; sound off\n";
         }
     }
     world.device().on_open_url = [](const std::string& url) { spawn_detached({"xdg-open", url}); };
@@ -816,6 +822,10 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     }
     world.on_input = nullptr;
     world.device().on_open_url = nullptr;
+    // The mixer closes while SDL is still up (the window's end quits SDL).
+    if (w.audio)
+        if (auto* audio = AudioSystem::of(world)) audio->set_backend(nullptr);
+    w.audio = nullptr;
 
     if (scripted && w.frame_no > kWarmUpFrames) {
         const double secs = std::chrono::duration<double>(Clock::now() - measure_from).count();

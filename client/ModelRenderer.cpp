@@ -77,8 +77,9 @@ out vec4 o_color;
 void main() {
     vec4 albedo = v_color * texture(u_texture, v_uv);
     vec3 n = normalize(v_normal);
-    // Thin parts (wings, ears, leaves) are seen from both sides.
-    if (!gl_FrontFacing) n = -n;
+    // Thin parts (wings, ears, leaves) are seen from both sides. Facing is judged from the eye,
+    // not gl_FrontFacing: the engine's left-handed frame reaches the screen mirrored.
+    if (dot(n, u_eye - v_world) < 0.0) n = -n;
     o_color = sk_output(sk_fog(sk_shade(albedo.rgb, n, v_world, v_light), v_world), albedo.a);
 }
 )";

@@ -1,9 +1,9 @@
 #pragma once
-// The window's sounds, made here from the clip's name rather than loaded from files: clicks,
-// hits, fire, eating, drinking, coins, a death sting and a music loop of simple tones. The
-// Mixer plays them as the engine asks (volume, loop, distance from the listener) on two
-// channels, music and sound, whose volumes come from the stored preferences. Neither touches
-// the sound device (SdlAudio feeds the mixer to SDL), so both are tested headless.
+// Sounds made from a clip's name rather than loaded from a file: clicks, hits, fire, eating,
+// drinking, coins, a death sting and a loop of simple tones. The window's sound bank falls back
+// on synth_clip for a clip a scene names that has no file under assets/sounds, so every clip
+// sounds. The Mixer mixes such voices in software by the engine's rules (volume, loop, distance
+// from the listener, music and sound channels); the window itself mixes through SDL_mixer.
 #include <cstddef>
 #include <cstdint>
 #include <map>

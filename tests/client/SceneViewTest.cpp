@@ -16,6 +16,9 @@ struct SceneViewTest : testing::Test {
     SceneView view;
     SceneFrame frame;
 
+    // These cases are about the built-in shapes a model falls back to: no model files here.
+    SceneViewTest() { view.models() = ModelLibrary(std::filesystem::path("no-such-model-folder")); }
+
     void collect(const std::string& json) {
         tw.load_json(json);
         tw.step();

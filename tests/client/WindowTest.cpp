@@ -399,6 +399,30 @@ TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
     EXPECT_NE(r.err.find("NoSuchType"), std::string::npos) << r.err;
 }
 
+// No sound card: one line says so (ALSA's own complaints stay off the terminal) and the game
+// plays on silent.
+TEST(ClientWindow, WithoutASoundDeviceItSaysSoInOneLineAndPlaysOn) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::vector<std::vector<std::string>> devices = {
+        {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:9"},  // ALSA without that card
+        {"SDL_AUDIODRIVER=no-such-driver"},
+    };
+    for (const auto& device : devices) {
+        SCOPED_TRACE(device.front());
+        TempDir tmp;
+        std::vector<std::string> env;
+        for (const std::string& e : base_env())
+            if (e.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(e);
+        env.insert(env.end(), device.begin(), device.end());
+        const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(),
+                                      "--window", "320x180", "--frames", "20"},
+                                     env, tmp.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "no audio device; sound off\n");
+        EXPECT_NE(r.out.find("play: 20 frames"), std::string::npos) << r.out;
+    }
+}
+
 TEST(ClientWindow, WithoutADisplayItSaysSoAndSuggestsTheHeadlessDemo) {
     TempDir tmp;
     std::vector<std::string> env = base_env();  // no DISPLAY, no WAYLAND_DISPLAY

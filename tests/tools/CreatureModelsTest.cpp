@@ -3,6 +3,7 @@
 // giving the same bytes twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -20,10 +21,10 @@ namespace {
 
 using namespace modelgen;
 
-const std::vector<std::string> kFlyerClips = {"idle", "walk", "run",    "takeoff",    "fly",
+const std::vector<std::string> kFlyerClips = {"idle",  "walk", "run",    "takeoff",    "fly",
                                               "glide", "land", "attack", "fireattack", "eat",
                                               "drink", "hurt", "die"};
-const std::vector<std::string> kGroundClips = {"idle", "walk", "run",   "attack",
+const std::vector<std::string> kGroundClips = {"idle", "walk",  "run",  "attack",
                                                "eat",  "drink", "hurt", "die"};
 
 struct Box {
@@ -34,7 +35,7 @@ struct Box {
 // row is the capsule it should get), as a box; the margin is how far the standing model (idle,
 // first frame, wings folded) may reach past it on each axis, in metres. The colliders are the
 // game's physics bodies and stay small on purpose, so the margins say by how much the art is
-// larger: the winged horses' length past the upright capsule (0.75), the clan's whole horse
+// larger: the winged horses' length past the upright capsule (0.8), the clan's whole horse
 // past its small sphere, the giraffe's neck (1.9 up), the dragon's neck and tail past its
 // sphere, the eagle's folded wing tips, tails and horns elsewhere.
 struct Kind {
@@ -45,20 +46,22 @@ struct Kind {
     int max_triangles;
 };
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
 Box capsule_z(float r, float h, float cy) { return {{-r, cy - r, -h / 2}, {r, cy + r, h / 2}}; }
 Box capsule_y(float r, float h, float cy) { return {{-r, cy - h / 2, -r}, {r, cy + h / 2, r}}; }
 Box sphere(float r, float cy) { return {{-r, cy - r, -r}, {r, cy + r, r}}; }
 
 const std::vector<Kind>& kinds() {
     static const std::vector<Kind> k = {
-        {"player", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_1", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_2", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_3", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"player_4", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.75f}, 10000},
-        {"son", true, capsule_z(0.35f, 1.3f, 0.5f), {0.15f, 0.4f, 0.15f}, 10000},
-        {"clan", true, sphere(0.6f, 0.3f), {0.1f, 1.1f, 0.65f}, 10000},
-        {"queen", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.4f, 0.95f}, 10000},
+        {"player", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_1", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_2", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_3", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"player_4", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.25f, 0.8f}, 10000},
+        {"son", true, capsule_z(0.35f, 1.3f, 0.5f), {0.15f, 0.45f, 0.15f}, 8000},
+        {"clan", true, sphere(0.6f, 0.3f), {0.1f, 1.1f, 0.65f}, 8000},
+        {"queen", true, capsule_y(0.5f, 2.0f, 1.0f), {0.2f, 0.4f, 0.95f}, 8000},
         {"hyena", false, capsule_z(0.4f, 1.8f, 0.6f), {0.1f, 0.2f, 0.25f}, 8000},
         {"cheetah", false, capsule_z(0.35f, 1.7f, 0.55f), {0.1f, 0.15f, 0.35f}, 8000},
         {"giraffe", false, capsule_z(0.55f, 2.4f, 1.0f), {0.1f, 1.9f, 0.4f}, 8000},
@@ -79,13 +82,13 @@ template <class T>
 std::vector<T> read(const tinygltf::Model& g, int accessor) {
     const auto& a = g.accessors[static_cast<std::size_t>(accessor)];
     const auto& v = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    const std::size_t comps = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(
-        static_cast<std::uint32_t>(a.type)));
+    const std::size_t comps = static_cast<std::size_t>(
+        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type)));
     const std::size_t size = sizeof(T) * comps;
     const std::size_t stride = v.byteStride ? v.byteStride : size;
     std::vector<T> out(a.count * comps);
-    const unsigned char* base = g.buffers[static_cast<std::size_t>(v.buffer)].data.data() +
-                                v.byteOffset + a.byteOffset;
+    const unsigned char* base =
+        g.buffers[static_cast<std::size_t>(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
     for (std::size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * comps], base + i * stride, size);
     return out;
 }
@@ -119,9 +122,11 @@ Model from_gltf(const tinygltf::Model& g) {
         if (n.translation.size() == 3)
             jt.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
         if (n.rotation.size() == 4)
-            jt.rotation = glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                    static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
-        for (int c : n.children) m.joints[static_cast<std::size_t>(joint_of_node.at(c))].parent = static_cast<int>(j);
+            jt.rotation =
+                glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                          static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
+        for (int c : n.children)
+            m.joints[static_cast<std::size_t>(joint_of_node.at(c))].parent = static_cast<int>(j);
     }
     for (const auto& a : g.animations) {
         Clip c;
@@ -237,7 +242,8 @@ TEST_P(ShippedCreature, StandsInsideItsColliderAndDiesLyingDown) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_LE(b.hi[axis], k.collider.hi[axis] + k.margin[axis]) << k.name << " axis " << axis;
         if (axis != 1) {
-            EXPECT_GE(b.lo[axis], k.collider.lo[axis] - k.margin[axis]) << k.name << " axis " << axis;
+            EXPECT_GE(b.lo[axis], k.collider.lo[axis] - k.margin[axis])
+                << k.name << " axis " << axis;
         }
     }
     // The last frame of die lies on the side (the root's up axis turned level), on the ground
@@ -251,6 +257,50 @@ TEST_P(ShippedCreature, StandsInsideItsColliderAndDiesLyingDown) {
     const Box d = bounds(skin(m, die, end));
     EXPECT_GT(d.lo.y, -0.12f) << k.name;
     EXPECT_LT(d.lo.y, 0.1f) << k.name;
+}
+
+TEST_P(ShippedCreature, LoopingClipsEndWhereTheyBegin) {
+    const Kind& k = GetParam();
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model g;
+    std::string err, warn;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&g, &err, &warn, model_path(k.name))) << err;
+    const Model m = from_gltf(g);
+    int loops = 0;
+    for (const Clip& c : m.clips) {
+        if (!c.loop) continue;
+        ++loops;
+        for (const Track& t : c.tracks) {
+            const std::string& joint = m.joints[static_cast<std::size_t>(t.joint)].name;
+            if (!t.rotations.empty()) {
+                EXPECT_GT(std::abs(glm::dot(t.rotations.front(), t.rotations.back())), 0.9999f)
+                    << c.name << " joint " << joint;
+            }
+            if (!t.translations.empty()) {
+                EXPECT_LT(glm::distance(t.translations.front(), t.translations.back()), 1e-4f)
+                    << c.name << " joint " << joint;
+            }
+        }
+    }
+    // idle, walk, run, eat, drink, and fly and glide for flyers.
+    EXPECT_EQ(loops, k.flies ? 7 : 5) << k.name;
+}
+
+// The extras' speeds are what the file's own walk and run cycles cover: a creature moved at
+// them keeps its planted feet still. The walk's is also the stride its legs were keyed for.
+TEST_P(ShippedCreature, WalkAndRunCoverTheGroundTheirExtrasSay) {
+    const Kind& k = GetParam();
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model g;
+    std::string err, warn;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&g, &err, &warn, model_path(k.name))) << err;
+    const Model m = from_gltf(g);
+    for (const char* name : {"walk", "run"}) {
+        const Clip* c = find_clip(m, name);
+        ASSERT_NE(c, nullptr);
+        const double want = g.nodes[0].extras.Get(std::string(name) + "_speed").GetNumberAsDouble();
+        EXPECT_NEAR(ground_speed(m, *c), want, 0.002) << k.name << " " << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedCreature, ::testing::ValuesIn(kinds()),

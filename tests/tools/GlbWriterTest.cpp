@@ -21,10 +21,9 @@ Model blob() {
         return sdf::smooth_union(sdf::sphere(p, {0, 0.5f, 0}, 0.4f),
                                  sdf::capsule(p, {0, 0.5f, 0}, {0, 1.2f, 0}, 0.15f), 0.1f);
     };
-    const sdf::Mesh mesh = sdf::polygonise(field, {{-0.6f, 0.0f, -0.6f}, {0.6f, 1.5f, 0.6f}, 0.05f},
-                                           [](glm::vec3 p, glm::vec3) {
-                                               return glm::vec4(p.y, 0.5f, 0.2f, 1.0f);
-                                           });
+    const sdf::Mesh mesh =
+        sdf::polygonise(field, {{-0.6f, 0.0f, -0.6f}, {0.6f, 1.5f, 0.6f}, 0.05f},
+                        [](glm::vec3 p, glm::vec3) { return glm::vec4(p.y, 0.5f, 0.2f, 1.0f); });
     sdf::append(m, mesh);
     m.joints = {{"root", -1, {0, 0, 0}}, {"top", 0, {0, 0.8f, 0}}};
     for (Vertex& v : m.vertices) {
@@ -69,9 +68,9 @@ TEST(Polygonise, ClosedMeshFacingOutwardWithTheFieldsNormals) {
     EXPECT_EQ(agree * 3, static_cast<int>(m.indices.size()));
     // Vertices lie on the surface (within a small fraction of the cell).
     for (const Vertex& v : m.vertices) {
-        const float d = sdf::smooth_union(sdf::sphere(v.position, {0, 0.5f, 0}, 0.4f),
-                                          sdf::capsule(v.position, {0, 0.5f, 0}, {0, 1.2f, 0}, 0.15f),
-                                          0.1f);
+        const float d =
+            sdf::smooth_union(sdf::sphere(v.position, {0, 0.5f, 0}, 0.4f),
+                              sdf::capsule(v.position, {0, 0.5f, 0}, {0, 1.2f, 0}, 0.15f), 0.1f);
         EXPECT_LT(std::abs(d), 0.01f);
     }
 }
@@ -84,8 +83,8 @@ TEST(GlbWriter, SameModelSameBytesAndTinygltfReadsItBack) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model g;
     std::string err, warn;
-    ASSERT_TRUE(loader.LoadBinaryFromMemory(&g, &err, &warn, a.data(),
-                                            static_cast<unsigned>(a.size())))
+    ASSERT_TRUE(
+        loader.LoadBinaryFromMemory(&g, &err, &warn, a.data(), static_cast<unsigned>(a.size())))
         << err;
     ASSERT_EQ(g.meshes.size(), 1u);
     const auto& prim = g.meshes[0].primitives[0];

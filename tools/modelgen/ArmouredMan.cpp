@@ -14,8 +14,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 enum Tag { kSteel = 0, kDark, kCloth, kLeather, kSkin, kPlume, kBlade, kShield, kVisor };
 
-float frac(float x) { return x - std::floor(x); }
-
 }  // namespace
 
 Model make_armoured_man(float detail) {
@@ -48,7 +46,7 @@ Model make_armoured_man(float detail) {
     // Torso: breastplate, a belted waist, a flared skirt of plates.
     sc.ellipsoid(pb, chest, {0, 1.36f, 0.02f}, {0.22f, 0.22f, 0.15f}, steel, 0.06f);
     sc.ellipsoid(pb, spine, {0, 1.15f, 0}, {0.18f, 0.16f, 0.13f}, steel, 0.08f);
-    sc.cone(pb, pelvis, {0, 1.02f, 0}, {0, 0.8f, 0}, 0.18f, 0.23f, red, 0.04f, kCloth);
+    sc.cone(pb, pelvis, {0, 1.02f, 0}, {0, 0.85f, 0}, 0.17f, 0.2f, red, 0.04f, kCloth);
     sc.capsule(pb, pelvis, {-0.16f, 1.02f, 0}, {0.16f, 1.02f, 0}, 0.05f, leather, 0.02f, kLeather);
     // Shoulders: rounded pauldrons.
     for (int s = 0; s < 2; ++s) {
@@ -58,14 +56,15 @@ Model make_armoured_man(float detail) {
                 kDark);
         sc.sphere(pb, arm[s][1], rig.at(arm[s][1]), 0.065f, steel, 0.02f);
         sc.cone(pb, arm[s][1], rig.at(arm[s][1]), rig.at(arm[s][2]), 0.06f, 0.05f, steel, 0.03f);
-        sc.ellipsoid(pb, arm[s][2], rig.at(arm[s][2]) + vec3(0, -0.04f, 0.01f), {0.045f, 0.06f, 0.05f},
-                     dark, 0.02f, kDark);
+        sc.ellipsoid(pb, arm[s][2], rig.at(arm[s][2]) + vec3(0, -0.04f, 0.01f),
+                     {0.045f, 0.06f, 0.05f}, dark, 0.02f, kDark);
         // Legs: cuisses, knee cops, greaves, sabatons.
         const vec3 hip = rig.at(leg[s][0]), knee = rig.at(leg[s][1]), ankle = rig.at(leg[s][2]);
         sc.cone(pb, leg[s][0], hip, knee, 0.09f, 0.07f, dark, 0.04f, kDark);
         sc.sphere(pb, leg[s][1], knee + vec3(0, 0, 0.03f), 0.07f, steel, 0.02f);
         sc.cone(pb, leg[s][1], knee, ankle, 0.07f, 0.055f, steel, 0.03f);
-        sc.box(pb, leg[s][2], {ankle.x, 0.05f, 0.06f}, {0.06f, 0.05f, 0.13f}, 0.04f, dark, 0.03f, kDark);
+        sc.box(pb, leg[s][2], {ankle.x, 0.05f, 0.06f}, {0.06f, 0.05f, 0.13f}, 0.04f, dark, 0.03f,
+               kDark);
     }
     // Head: a gorget, a round helmet with a visor slit and a red plume.
     sc.cone(pb, neck, {0, 1.56f, 0}, {0, 1.64f, 0}, 0.1f, 0.08f, dark, 0.03f, kDark);
@@ -73,8 +72,8 @@ Model make_armoured_man(float detail) {
     sc.capsule(pb, head, {-0.1f, 1.7f, 0.11f}, {0.1f, 1.7f, 0.11f}, 0.03f, steel, 0.03f, kVisor);
     for (int i = 0; i < 5; ++i) {
         const float f = static_cast<float>(i) / 4.0f;
-        sc.ellipsoid(pb, head, {0, 1.92f - 0.05f * f * f, 0.06f - 0.22f * f}, {0.025f, 0.06f, 0.06f},
-                     red, 0.03f, kPlume);
+        sc.ellipsoid(pb, head, {0, 1.92f - 0.05f * f * f, 0.06f - 0.22f * f},
+                     {0.025f, 0.06f, 0.06f}, red, 0.03f, kPlume);
     }
     // The sword in the right hand, pointing forward and up; the shield on the left forearm.
     const vec3 hand_r = rig.at(arm[1][2]);
@@ -89,57 +88,49 @@ Model make_armoured_man(float detail) {
     sc.box(sword, arm[1][2], grip + blade_dir * 0.47f, {0.035f, 0.013f, 0.38f}, 0.01f,
            srgb(0.88f, 0.9f, 0.94f), 0.004f, kBlade, blade_rot);
     const vec3 fore_l = glm::mix(rig.at(arm[0][1]), rig.at(arm[0][2]), 0.5f);
-    sc.ellipsoid(shield, arm[0][1], fore_l + vec3(0.09f, 0, 0.03f), {0.035f, 0.3f, 0.24f}, red, 0.01f,
-                 kShield);
+    sc.ellipsoid(shield, arm[0][1], fore_l + vec3(0.09f, 0, 0.03f), {0.035f, 0.3f, 0.24f}, red,
+                 0.01f, kShield);
     sc.sphere(shield, arm[0][1], fore_l + vec3(0.125f, 0, 0.03f), 0.05f, gold, 0.01f, kDark);
 
-    finish_body(model, sc,
-                [&](const PaintSpot& s) {
-                    vec3 c = s.base;
-                    const vec3 p = s.position;
-                    // The visor slit and breathing holes read as dark on the helmet's face.
-                    if (s.tag == kVisor && s.normal.z > 0.3f && std::abs(p.y - 1.75f) < 0.018f) c = srgb(0.05f, 0.05f, 0.06f);
-                    // A red tabard down the front of the breastplate with a gold band.
-                    if (s.tag == kSteel && s.normal.z > 0.35f && std::abs(p.x) < 0.09f && p.y > 1.05f &&
-                        p.y < 1.5f)
-                        c = std::abs(p.y - 1.3f) < 0.02f ? gold : red;
-                    // The shield: a gold rim and a gold cross on red.
-                    if (s.tag == kShield) {
-                        const vec3 d = p - (fore_l + vec3(0.09f, 0, 0.03f));
-                        const float e = glm::length(vec3(0, d.y / 0.3f, d.z / 0.24f));
-                        if (e > 0.88f || std::abs(d.y) < 0.025f || std::abs(d.z) < 0.025f) c = gold;
-                    }
-                    return c;
-                },
-                detail);
+    finish_body(
+        model, sc,
+        [&](const PaintSpot& s) {
+            vec3 c = s.base;
+            const vec3 p = s.position;
+            // The visor slit and breathing holes read as dark on the helmet's face.
+            if (s.tag == kVisor && s.normal.z > 0.3f && std::abs(p.y - 1.75f) < 0.018f)
+                c = srgb(0.05f, 0.05f, 0.06f);
+            // A red tabard down the front of the breastplate with a gold band.
+            if (s.tag == kSteel && s.normal.z > 0.35f && std::abs(p.x) < 0.09f && p.y > 1.05f &&
+                p.y < 1.5f)
+                c = std::abs(p.y - 1.3f) < 0.02f ? gold : red;
+            // The shield: a gold rim and a gold cross on red.
+            if (s.tag == kShield) {
+                const vec3 d = p - (fore_l + vec3(0.09f, 0, 0.03f));
+                const float e = glm::length(vec3(0, d.y / 0.3f, d.z / 0.24f));
+                if (e > 0.88f || std::abs(d.y) < 0.025f || std::abs(d.z) < 0.025f) c = gold;
+            }
+            return c;
+        },
+        detail);
 
     // --- clips ---------------------------------------------------------------------------
-    const float L = 0.92f;
     const float walk_swing = 22.0f, walk_duty = 0.6f, walk_t = 1.1f;
     const float run_swing = 34.0f, run_duty = 0.38f, run_t = 0.7f;
-    auto speed = [&](float a, float duty, float t) {
-        return std::round(2.0f * L * std::sin(glm::radians(a)) / (duty * t) * 1000.0f) / 1000.0;
-    };
-    model.extras = {{"walk_speed", speed(walk_swing, walk_duty, walk_t)},
-                    {"run_speed", speed(run_swing, run_duty, run_t)},
-                    {"flies", 0.0}};
+    // The body sinks by what the swung legs lift the feet on the ground (as four legs do).
     auto legs = [&](Pose& p, float phase, float amp, float duty, float knee) {
+        float lift = 0.0f, weight = 0.0f;
         for (int s = 0; s < 2; ++s) {
-            const float f = frac(phase + 0.5f * static_cast<float>(s));
-            float swing, flex = 0.0f;
-            if (f < duty) {
-                swing = -amp + 2.0f * amp * f / duty;
-            } else {
-                const float u = (f - duty) / (1.0f - duty);
-                swing = amp - 2.0f * amp * smooth01(u);
-                flex = std::sin(kPi * u);
-            }
+            const auto [swing, flex] = leg_phase(phase + 0.5f * static_cast<float>(s), amp, duty);
+            lift += (1.0f - flex) * swing_lift(0.92f, swing);
+            weight += 1.0f - flex;
             turn(p, leg[s][0], euler_deg(swing - 0.4f * knee * flex));
             turn(p, leg[s][1], euler_deg(knee * flex));
             turn(p, leg[s][2], euler_deg(-0.3f * knee * flex));
             // The arm on the same side swings against the leg; the sword arm less.
             turn(p, arm[s][0], euler_deg(-swing * (s == 1 ? 0.4f : 0.8f)));
         }
+        p.translation[static_cast<std::size_t>(root)].y -= lift / std::max(weight, 1e-3f);
     };
     auto guard = [&](Pose& p, float a) {
         // Sword arm bent, the blade held before him; the shield raised a little.
@@ -161,7 +152,6 @@ Model make_armoured_man(float detail) {
         legs(p, ph, walk_swing, walk_duty, 45.0f);
         turn(p, pelvis, euler_deg(0, 6.0f * std::sin(2.0f * kPi * ph), 0));
         turn(p, chest, euler_deg(0, -8.0f * std::sin(2.0f * kPi * ph), 0));
-        p.translation[static_cast<std::size_t>(root)].y += 0.02f * std::cos(4.0f * kPi * ph);
     });
     rig.clip("run", run_t, true, [&](float t, Pose& p) {
         const float ph = t / run_t;
@@ -169,7 +159,8 @@ Model make_armoured_man(float detail) {
         legs(p, ph, run_swing, run_duty, 80.0f);
         turn(p, spine, euler_deg(12.0f));
         turn(p, chest, euler_deg(0, -12.0f * std::sin(2.0f * kPi * ph), 0));
-        p.translation[static_cast<std::size_t>(root)].y += 0.04f * std::cos(4.0f * kPi * ph) - 0.03f;
+        p.translation[static_cast<std::size_t>(root)].y +=
+            0.04f * std::cos(4.0f * kPi * ph) - 0.03f;
     });
     rig.clip("attack", 0.9f, false, [&](float t, Pose& p) {
         // Raise the sword overhead, then cut down and across.
@@ -223,6 +214,7 @@ Model make_armoured_man(float detail) {
     die(1.4f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.4f, false, [&](float t, Pose& p) { die(t, p, lift); });
+    set_extras(model, false);
     return model;
 }
 

@@ -89,9 +89,9 @@ std::vector<HorseLook> horse_looks() {
         HorseLook k = player_look();
         k.name = "son";
         k.scale = 0.5f;
-        k.head_scale = 1.35f;
-        k.leg_scale = 1.18f;
-        k.body_scale = 0.85f;
+        k.head_scale = 1.45f;
+        k.leg_scale = 1.2f;
+        k.body_scale = 0.72f;
         k.coat = srgb(0.98f, 0.88f, 0.72f);
         k.mane = srgb(0.92f, 0.62f, 0.4f);
         k.horn = srgb(0.98f, 0.85f, 0.5f);
@@ -100,7 +100,7 @@ std::vector<HorseLook> horse_looks() {
         k.wing_tip = srgb(0.95f, 0.8f, 0.65f);
         k.wing_span = 1.0f;
         k.wing_chord = 0.55f;
-        k.triangles = 6000;
+        k.triangles = 5200;
         v.push_back(k);
     }
     {  // A clan member: a bay winged horse of the family, hornless.
@@ -115,7 +115,7 @@ std::vector<HorseLook> horse_looks() {
         k.wing_tip = srgb(0.4f, 0.28f, 0.18f);
         k.coat_kind = CoatKind::Socks;
         k.blaze = true;
-        k.triangles = 7000;
+        k.triangles = 5500;
         v.push_back(k);
     }
     {  // The queen: a pearl mare with a golden coronet, long mane, great wings.
@@ -131,6 +131,7 @@ std::vector<HorseLook> horse_looks() {
         k.wing = srgb(1.0f, 0.98f, 0.95f);
         k.wing_tip = srgb(1.0f, 0.78f, 0.35f);
         k.wing_span = 1.55f;
+        k.triangles = 5500;
         v.push_back(k);
     }
     return v;

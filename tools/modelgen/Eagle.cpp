@@ -15,8 +15,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 enum Tag { kBody = 0, kWhite, kBeak, kFoot, kEye, kClaw };
 
-float frac(float x) { return x - std::floor(x); }
-
 }  // namespace
 
 Model make_eagle(float detail) {
@@ -40,7 +38,7 @@ Model make_eagle(float detail) {
     }
     WingSpec wing;
     wing.root = {0.12f, 0.78f, 0.08f};
-    wing.span = 1.05f;
+    wing.span = 0.98f;
     wing.chord = 0.46f;
     wing.color = srgb(0.38f, 0.24f, 0.13f);
     wing.tip_color = srgb(0.14f, 0.09f, 0.06f);
@@ -66,10 +64,13 @@ Model make_eagle(float detail) {
     sc.ellipsoid(pb, head, {0, 0.95f, 0.27f}, {0.08f, 0.08f, 0.1f}, white, 0.05f, kWhite);
     // The brow juts over the eyes: the fierce look.
     sc.ellipsoid(pb, head, {0, 0.985f, 0.31f}, {0.07f, 0.03f, 0.06f}, white, 0.03f, kWhite);
-    sc.cone(fine, head, {0, 0.95f, 0.33f}, {0, 0.925f, 0.41f}, 0.035f, 0.016f, yellow, 0.01f, kBeak);
-    sc.cone(fine, head, {0, 0.925f, 0.41f}, {0, 0.89f, 0.415f}, 0.016f, 0.005f, yellow, 0.01f, kBeak);
+    sc.cone(fine, head, {0, 0.95f, 0.33f}, {0, 0.925f, 0.41f}, 0.035f, 0.016f, yellow, 0.01f,
+            kBeak);
+    sc.cone(fine, head, {0, 0.925f, 0.41f}, {0, 0.89f, 0.415f}, 0.016f, 0.005f, yellow, 0.01f,
+            kBeak);
     for (float sd : {1.0f, -1.0f})
-        sc.sphere(pb, head, {sd * 0.055f, 0.965f, 0.32f}, 0.016f, srgb(0.75f, 0.55f, 0.1f), 0.006f, kEye);
+        sc.sphere(pb, head, {sd * 0.055f, 0.965f, 0.32f}, 0.016f, srgb(0.75f, 0.55f, 0.1f), 0.006f,
+                  kEye);
     sc.ellipsoid(pb, tail1, {0, 0.46f, -0.27f}, {0.08f, 0.04f, 0.12f}, white, 0.05f, kWhite,
                  euler_deg(-40.0f));
     sc.ellipsoid(pb, tail2, {0, 0.36f, -0.42f}, {0.13f, 0.022f, 0.15f}, white, 0.04f, kWhite,
@@ -85,18 +86,19 @@ Model make_eagle(float detail) {
             const vec3 dir(std::sin(ang), 0, std::cos(ang));
             const vec3 a(x, 0.035f, 0.06f), b = a + dir * 0.07f + vec3(0, -0.015f, 0);
             sc.cone(fine, leg[s][2], a, b, 0.016f, 0.01f, yellow, 0.008f, kFoot);
-            sc.cone(fine, leg[s][2], b, b + dir * 0.025f + vec3(0, -0.015f, 0), 0.009f, 0.003f, dark,
-                    0.004f, kClaw);
+            sc.cone(fine, leg[s][2], b, b + dir * 0.025f + vec3(0, -0.015f, 0), 0.009f, 0.003f,
+                    dark, 0.004f, kClaw);
         }
     }
-    finish_body(model, sc,
-                [&](const PaintSpot& s) {
-                    vec3 c = s.base;
-                    if (s.tag == kBody)
-                        c *= 0.85f + 0.3f * stripes(s.position, {0, 1, 0.3f}, 0.04f, 0.5f, 77);
-                    return c;
-                },
-                detail);
+    finish_body(
+        model, sc,
+        [&](const PaintSpot& s) {
+            vec3 c = s.base;
+            if (s.tag == kBody)
+                c *= 0.85f + 0.3f * stripes(s.position, {0, 1, 0.3f}, 0.04f, 0.5f, 77);
+            return c;
+        },
+        detail);
     for (int s = 0; s < 2; ++s) {
         WingSpec w = wing;
         w.side = s == 0 ? 1.0f : -1.0f;
@@ -106,30 +108,19 @@ Model make_eagle(float detail) {
     }
 
     // --- clips ---------------------------------------------------------------------------
-    const float L = 0.5f;  // hip height
     const float walk_swing = 20.0f, walk_duty = 0.6f, walk_t = 0.7f;
     const float run_swing = 30.0f, run_duty = 0.4f, run_t = 0.45f;
-    auto stride = [](float a, float duty, float t) {
-        return 2.0f * 0.5f * std::sin(glm::radians(a)) / (duty * t);
-    };
-    model.extras = {{"walk_speed", std::round(stride(walk_swing, walk_duty, walk_t) * 1000) / 1000.0},
-                    {"run_speed", std::round(stride(run_swing, run_duty, run_t) * 1000) / 1000.0},
-                    {"flies", 1.0}};
     auto legs = [&](Pose& p, float phase, float amp, float duty) {
+        float lift = 0.0f, weight = 0.0f;
         for (int s = 0; s < 2; ++s) {
-            const float f = frac(phase + 0.5f * static_cast<float>(s));
-            float swing, flex = 0.0f;
-            if (f < duty) {
-                swing = -amp + 2.0f * amp * f / duty;
-            } else {
-                const float u = (f - duty) / (1.0f - duty);
-                swing = amp - 2.0f * amp * smooth01(u);
-                flex = std::sin(kPi * u);
-            }
+            const auto [swing, flex] = leg_phase(phase + 0.5f * static_cast<float>(s), amp, duty);
+            lift += (1.0f - flex) * swing_lift(0.5f, swing);
+            weight += 1.0f - flex;
             turn(p, leg[s][0], euler_deg(swing - 20.0f * flex));
             turn(p, leg[s][1], euler_deg(40.0f * flex));
             turn(p, leg[s][2], euler_deg(-30.0f * flex));
         }
+        p.translation[static_cast<std::size_t>(root)].y -= lift / std::max(weight, 1e-3f);
     };
     auto tuck = [&](Pose& p, float a) {
         for (int s = 0; s < 2; ++s) {
@@ -146,14 +137,14 @@ Model make_eagle(float detail) {
         turn(p, head, euler_deg(-10.0f * a));
         turn(p, tail1, euler_deg(-10.0f * a));
     };
-    // Folded wings follow the upright body's slope down to the tail.
+    // Folded wings lie over the back and follow the upright body's slope down to the tail.
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -38.0f);
+        pose_wings(p, wj, fold, raise, lag2, lag3, sweep, -12.0f, 70.0f);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;
         wings(p, 0.0f, mid + amp * std::sin(w), 0.45f * amp * std::sin(w - 0.7f),
-                   0.4f * amp * std::sin(w - 1.3f));
+              0.4f * amp * std::sin(w - 1.3f));
     };
     rig.clip("idle", 3.0f, true, [&](float t, Pose& p) {
         const float b = std::sin(2.0f * kPi * t / 3.0f);
@@ -173,7 +164,8 @@ Model make_eagle(float detail) {
         const float ph = t / run_t;
         legs(p, ph, run_swing, run_duty);
         turn(p, body, euler_deg(18.0f, 0, 6.0f * std::sin(2.0f * kPi * ph)));
-        p.translation[static_cast<std::size_t>(root)].y += 0.03f * std::abs(std::sin(2.0f * kPi * ph));
+        p.translation[static_cast<std::size_t>(root)].y +=
+            0.03f * std::abs(std::sin(2.0f * kPi * ph));
         // Half-open wings for balance.
         wings(p, 0.55f, 10.0f + 8.0f * std::sin(2.0f * kPi * ph), 0, 0);
     });
@@ -216,8 +208,8 @@ Model make_eagle(float detail) {
         }
         turn(p, body, euler_deg(-15.0f * air));
         const float fold = ramp(t, 0.55f, 0.9f);
-        wings(p, fold, (40.0f + 15.0f * std::sin(4.0f * kPi * t)) * (1.0f - fold), -15.0f,
-                   12.0f, -12.0f);
+        wings(p, fold, (40.0f + 15.0f * std::sin(4.0f * kPi * t)) * (1.0f - fold), -15.0f, 12.0f,
+              -12.0f);
     });
     rig.clip("attack", 0.7f, false, [&](float t, Pose& p) {
         // A leap with the talons forward and the wings thrown wide.
@@ -231,7 +223,7 @@ Model make_eagle(float detail) {
         }
         turn(p, neck, euler_deg(20.0f * hit));
         wings(p, 1.0f - ramp(t, 0.0f, 0.2f) * (1.0f - ramp(t, 0.5f, 0.7f)),
-                   50.0f * wind - 10.0f * hit, 0, 0);
+              50.0f * wind - 10.0f * hit, 0, 0);
     });
     rig.clip("fireattack", 0.8f, false, [&](float t, Pose& p) {
         // A screech: the head drawn back, then thrust forward with the beak open.
@@ -276,7 +268,7 @@ Model make_eagle(float detail) {
     die(1.2f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.2f, false, [&](float t, Pose& p) { die(t, p, lift); });
-    (void)L;
+    set_extras(model, true);
     return model;
 }
 

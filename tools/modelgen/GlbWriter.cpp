@@ -180,8 +180,7 @@ std::vector<unsigned char> write_glb(const Model& model) {
                     throw std::runtime_error("clip '" + clip.name + "' animates a missing joint");
                 const std::size_t keys = t.times.size();
                 const int input = bb.floats(t.times, keys, TINYGLTF_TYPE_SCALAR, 0, 1);
-                auto channel = [&](const std::vector<float>& values, int type,
-                                   const char* path) {
+                auto channel = [&](const std::vector<float>& values, int type, const char* path) {
                     tinygltf::AnimationSampler s;
                     s.input = input;
                     s.output = bb.floats(values, keys, type, 0);

@@ -44,7 +44,7 @@ Model make_horse(const HorseLook& k, float detail) {
     m.head = head_at;
     m.muzzle = H(0, 1.58f, 1.32f);
     m.tail_base = T(0, 1.2f, -0.75f);
-    m.tail_tip = T(0, 0.55f, -1.0f);
+    m.tail_tip = T(0, 0.55f, -1.05f);
     m.half_width = 0.3f * s;
     m.wings = true;
     m.wing.root = T(0.16f, 1.33f, 0.3f);
@@ -60,7 +60,7 @@ Model make_horse(const HorseLook& k, float detail) {
     const int fine = sc.piece(static_cast<int>(900 * std::sqrt(s)));
     const glm::vec3 coat = k.coat, leg_c = k.coat;
     // Trunk: rump, barrel and chest blended into one back line.
-    sc.ellipsoid(body, q.hind, T(0, 1.12f, -0.45f), glm::vec3(0.27f, 0.3f, 0.33f) * s, coat, 0.1f);
+    sc.ellipsoid(body, q.hind, T(0, 1.1f, -0.45f), glm::vec3(0.27f, 0.28f, 0.33f) * s, coat, 0.1f);
     sc.ellipsoid(body, q.body, T(0, 1.07f, -0.02f), glm::vec3(0.28f, 0.31f, 0.5f * bs) * s, coat,
                  0.15f);
     sc.ellipsoid(body, q.chest, T(0, 1.1f, 0.4f), glm::vec3(0.26f, 0.32f, 0.28f) * s, coat, 0.12f);
@@ -77,10 +77,10 @@ Model make_horse(const HorseLook& k, float detail) {
     sc.ellipsoid(body, q.head, H(0, 1.59f, 1.28f), glm::vec3(0.075f, 0.065f, 0.07f) * s * hs,
                  coat * 0.9f + glm::vec3(0.02f), 0.04f, kMuzzle);
     for (float side : {1.0f, -1.0f}) {
-        sc.sphere(body, q.head, H(side * 0.085f, 1.79f, 1.03f), 0.026f * s * hs, srgb(0.1f, 0.08f, 0.1f),
-                  0.01f, kEye);
-        sc.sphere(body, q.head, H(side * 0.035f, 1.6f, 1.34f), 0.018f * s * hs, srgb(0.3f, 0.2f, 0.2f),
-                  0.01f, kNose)
+        sc.sphere(body, q.head, H(side * 0.085f, 1.79f, 1.03f), 0.026f * s * hs,
+                  srgb(0.1f, 0.08f, 0.1f), 0.01f, kEye);
+        sc.sphere(body, q.head, H(side * 0.035f, 1.6f, 1.34f), 0.018f * s * hs,
+                  srgb(0.3f, 0.2f, 0.2f), 0.01f, kNose)
             .subtract = true;
         // Ears, pricked forward.
         sc.cone(fine, q.head, H(side * 0.055f, 1.86f, 0.93f), H(side * 0.075f, 1.99f, 0.95f),
@@ -89,7 +89,6 @@ Model make_horse(const HorseLook& k, float detail) {
     // Legs: forearm and gaskin muscled at the top, thin cannons, dark hooves.
     for (int l = 0; l < 4; ++l) {
         const bool front = l < 2;
-        const float side = (l % 2 == 0) ? 1.0f : -1.0f;
         const int* j = q.leg[l];
         const glm::vec3 top = rig.at(j[0]), mid = rig.at(j[1]), low = rig.at(j[2]);
         const float r = s * (front ? 1.0f : 1.1f) * (0.8f + 0.2f * ls) / std::sqrt(ls);
@@ -100,16 +99,16 @@ Model make_horse(const HorseLook& k, float detail) {
             sc.cone(body, j[0], top + glm::vec3(0, 0.02f, 0.05f) * s,
                     glm::mix(top, mid, 0.5f) + glm::vec3(0, 0, 0.03f) * s, 0.15f * r, 0.1f * r,
                     leg_c, 0.1f, kLeg);
-            sc.cone(body, j[0], glm::mix(top, mid, 0.5f) + glm::vec3(0, 0, 0.03f) * s, mid, 0.1f * r,
-                    0.06f * r, leg_c, 0.05f, kLeg);
+            sc.cone(body, j[0], glm::mix(top, mid, 0.5f) + glm::vec3(0, 0, 0.03f) * s, mid,
+                    0.1f * r, 0.06f * r, leg_c, 0.05f, kLeg);
         }
         sc.cone(body, j[1], mid, low, 0.058f * r, 0.045f * r, leg_c, 0.03f, kLeg);
         const glm::vec3 hoof = glm::vec3(low.x, 0.045f * s, low.z + 0.03f * s);
         sc.cone(body, j[2], low, hoof + glm::vec3(0, 0.02f, 0) * s, 0.048f * r, 0.055f * r, leg_c,
                 0.02f, kLeg);
-        sc.cone(body, j[2], glm::vec3(hoof.x, 0.075f * s, hoof.z), glm::vec3(hoof.x, 0.012f * s, hoof.z + 0.01f * s),
-                0.055f * r, 0.068f * r, k.hoof, 0.015f, kHoof);
-        (void)side;
+        sc.cone(body, j[2], glm::vec3(hoof.x, 0.075f * s, hoof.z),
+                glm::vec3(hoof.x, 0.012f * s, hoof.z + 0.01f * s), 0.055f * r, 0.068f * r, k.hoof,
+                0.015f, kHoof);
     }
     // Mane along the crest of the neck, from the poll to the withers.
     const int mane_n = 12;
@@ -149,8 +148,9 @@ Model make_horse(const HorseLook& k, float detail) {
             0.05f, kMane);
     switch (k.tail_kind) {
         case TailKind::Long:
-            sc.cone(body, q.tail[1], t1, t2, 0.08f * s, 0.09f * s, k.mane, 0.05f, kMane);
-            sc.cone(body, q.tail[2], t2, tip - glm::vec3(0, 0.1f, 0) * s, 0.09f * s, 0.04f * s,
+            // The hair spreads from the dock and falls in a full switch.
+            sc.cone(body, q.tail[1], t1, t2, 0.085f * s, 0.11f * s, k.mane, 0.05f, kMane);
+            sc.cone(body, q.tail[2], t2, tip - glm::vec3(0, 0.12f, 0.06f) * s, 0.11f * s, 0.05f * s,
                     k.mane, 0.05f, kMane);
             break;
         case TailKind::Tufted:  // a thin tail ending in a tuft
@@ -162,8 +162,9 @@ Model make_horse(const HorseLook& k, float detail) {
         case TailKind::Bushy:
             sc.ellipsoid(body, q.tail[1], glm::mix(t1, t2, 0.5f), glm::vec3(0.11f, 0.2f, 0.1f) * s,
                          k.mane, 0.06f, kMane, euler_deg(-30.0f));
-            sc.ellipsoid(body, q.tail[2], glm::mix(t2, tip, 0.5f), glm::vec3(0.12f, 0.22f, 0.1f) * s,
-                         k.mane, 0.06f, kMane, euler_deg(-15.0f));
+            sc.ellipsoid(body, q.tail[2], glm::mix(t2, tip, 0.5f),
+                         glm::vec3(0.12f, 0.22f, 0.1f) * s, k.mane, 0.06f, kMane,
+                         euler_deg(-15.0f));
             break;
     }
     // Horns and crown: on the fine grid.
@@ -172,8 +173,8 @@ Model make_horse(const HorseLook& k, float detail) {
         case HornKind::None:
             break;
         case HornKind::Straight:
-            sc.cone(fine, q.head, H(0, 1.88f, 1.02f), H(0, 2.13f, 1.18f), 0.035f * hsz, 0.005f * hsz,
-                    k.horn, 0.01f, kHorn);
+            sc.cone(fine, q.head, H(0, 1.88f, 1.02f), H(0, 2.13f, 1.18f), 0.035f * hsz,
+                    0.005f * hsz, k.horn, 0.01f, kHorn);
             break;
         case HornKind::Spiral: {
             const glm::vec3 a = H(0, 1.88f, 1.02f), b = H(0, 2.22f, 1.24f);
@@ -204,8 +205,8 @@ Model make_horse(const HorseLook& k, float detail) {
         for (int i = 0; i < 5; ++i) {
             const float a = glm::radians(-60.0f + 30.0f * static_cast<float>(i));
             const glm::vec3 base = H(0.06f * std::sin(a), 1.9f, 0.96f + 0.06f * std::cos(a));
-            sc.cone(fine, q.head, base, base + glm::vec3(0, i == 2 ? 0.12f : 0.08f, 0.01f) * hsz,
-                    0.022f * hsz, 0.004f * hsz, k.horn, 0.01f, kCrown);
+            sc.cone(fine, q.head, base, base + glm::vec3(0, i == 2 ? 0.17f : 0.11f, 0.01f) * hsz,
+                    0.026f * hsz, 0.005f * hsz, k.horn, 0.01f, kCrown);
         }
         sc.add([&] {
             Shape t;
@@ -219,41 +220,47 @@ Model make_horse(const HorseLook& k, float detail) {
         }());
     }
 
-    const float ground = 0.0f;
-    finish_body(model, sc,
-                [&](const PaintSpot& sp) {
-                    glm::vec3 c = sp.base;
-                    if (sp.tag == kCoat || sp.tag == kLeg || sp.tag == kMuzzle) {
-                        switch (k.coat_kind) {
-                            case CoatKind::Plain:
-                                break;
-                            case CoatKind::Pinto:
-                                c = glm::mix(c, k.coat2,
-                                             std::clamp((blotches(sp.position, 0.35f * s, 7) - 0.52f) * 12.0f, 0.0f, 1.0f));
-                                break;
-                            case CoatKind::Dapple:
-                                c = glm::mix(c, k.coat2, 0.55f * spots(sp.position, 0.09f * s, 0.035f * s, 11));
-                                break;
-                            case CoatKind::Socks:
-                                break;
-                        }
-                        // Darker lower legs and muzzle shading, white socks for Socks.
-                        if (sp.tag == kLeg && sp.position.y < 0.3f * s * ls)
-                            c = k.coat_kind == CoatKind::Socks ? srgb(0.95f, 0.94f, 0.9f) : c * 0.85f;
-                        if (sp.tag == kMuzzle) c *= 0.8f;
-                    }
-                    if (k.blaze && std::abs(sp.position.x) < 0.025f * s * hs &&
-                        sp.position.z > head_at.z + 0.05f * s && sp.normal.y + sp.normal.z > 0.3f &&
-                        sp.tag != kMane && sp.tag != kHorn)
-                        c = srgb(0.96f, 0.95f, 0.92f);
-                    if (sp.tag == kHorn && k.horn_kind == HornKind::Spiral)
-                        c *= 0.85f + 0.15f * std::sin(sp.position.y * 160.0f / s);
-                    // A soft shade under the belly.
-                    if (sp.normal.y < -0.5f && sp.tag == kCoat) c *= 0.88f;
-                    (void)ground;
-                    return c;
-                },
-                detail);
+    finish_body(
+        model, sc,
+        [&](const PaintSpot& sp) {
+            glm::vec3 c = sp.base;
+            if (sp.tag == kCoat || sp.tag == kLeg || sp.tag == kMuzzle) {
+                switch (k.coat_kind) {
+                    case CoatKind::Plain:
+                        break;
+                    case CoatKind::Pinto:
+                        c = glm::mix(
+                            c, k.coat2,
+                            std::clamp((blotches(sp.position, 0.35f * s, 7) - 0.52f) * 12.0f, 0.0f,
+                                       1.0f));
+                        break;
+                    case CoatKind::Dapple:
+                        c = glm::mix(c, k.coat2,
+                                     0.55f * spots(sp.position, 0.09f * s, 0.035f * s, 11));
+                        break;
+                    case CoatKind::Socks:
+                        break;
+                }
+                // Darker lower legs and muzzle shading, white socks for Socks.
+                if (sp.tag == kLeg && sp.position.y < 0.3f * s * ls)
+                    c = k.coat_kind == CoatKind::Socks ? srgb(0.95f, 0.94f, 0.9f) : c * 0.85f;
+                if (sp.tag == kMuzzle) c *= 0.8f;
+            }
+            if (k.blaze && std::abs(sp.position.x) < 0.025f * s * hs &&
+                sp.position.z > head_at.z + 0.05f * s && sp.normal.y + sp.normal.z > 0.3f &&
+                sp.tag != kMane && sp.tag != kHorn)
+                c = srgb(0.96f, 0.95f, 0.92f);
+            // Hair: fine streaks of light and shade along the locks.
+            if (sp.tag == kMane)
+                c *= 0.88f + 0.18f * stripes(sp.position, glm::normalize(glm::vec3(1, 0, 0.6f)),
+                                             0.08f * s, 0.45f, 13);
+            if (sp.tag == kHorn && k.horn_kind == HornKind::Spiral)
+                c *= 0.85f + 0.15f * std::sin(sp.position.y * 160.0f / s);
+            // A soft shade under the belly.
+            if (sp.normal.y < -0.5f && sp.tag == kCoat) c *= 0.88f;
+            return c;
+        },
+        detail);
     for (int s2 = 0; s2 < 2; ++s2) {
         WingSpec w = m.wing;
         w.side = s2 == 0 ? 1.0f : -1.0f;

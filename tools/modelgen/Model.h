@@ -15,7 +15,7 @@ namespace modelgen {
 struct Vertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    glm::vec4 color{1.0f};                     // linear RGBA, painted by the generator
+    glm::vec4 color{1.0f};  // linear RGBA, painted by the generator
     std::array<std::uint16_t, 4> joints{0, 0, 0, 0};
     glm::vec4 weights{1.0f, 0.0f, 0.0f, 0.0f};  // sum to 1; all on joint 0 for a rigid part
 };
@@ -31,9 +31,9 @@ struct Joint {
 // One animated channel: a joint's rotation (and optionally translation) at key times.
 struct Track {
     int joint = 0;
-    std::vector<float> times;              // seconds, increasing, first 0
-    std::vector<glm::quat> rotations;      // empty: the rest rotation throughout
-    std::vector<glm::vec3> translations;   // empty: the rest translation throughout
+    std::vector<float> times;             // seconds, increasing, first 0
+    std::vector<glm::quat> rotations;     // empty: the rest rotation throughout
+    std::vector<glm::vec3> translations;  // empty: the rest translation throughout
 };
 
 struct Clip {
@@ -49,8 +49,9 @@ struct Model {
     std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
     std::vector<Joint> joints;           // empty: a rigid prop without a skin
     std::vector<Clip> clips;
-    // Extras the client reads from the glTF node's "extras": e.g. {"sway": 1} for plants that
-    // bend in the wind, {"ground_speed_walk": 1.6} for a walk cycle's speed in m/s.
+    // Extras the client reads from the root node's "extras": e.g. {"sway": 1} for plants that
+    // bend in the wind; for creatures "walk_speed" and "run_speed" (m/s of ground the walk and
+    // run cycles cover at playback rate 1) and "flies" (1 for winged kinds).
     std::vector<std::pair<std::string, double>> extras;
 };
 

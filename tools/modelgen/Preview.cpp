@@ -81,12 +81,13 @@ void write_preview(const Model& model, const std::string& png_path) {
         float t;
     };
     std::vector<Row> rows{{nullptr, 0.0f}};
-    for (const char* name : {"idle", "walk", "run", "fly", "glide", "attack", "eat", "die"})
-        if (const Clip* c = find_clip(model, name)) {
-            const float d = clip_duration(*c);
-            const std::string n = name;
-            rows.push_back({c, n == "die" ? d : (n == "attack" ? d * 0.45f : d * 0.3f)});
-        }
+    // Each clip at a telling moment (a fraction of its length).
+    const std::pair<const char*, float> moments[] = {
+        {"idle", 0.3f},  {"walk", 0.3f},  {"run", 0.3f},     {"takeoff", 0.5f},    {"fly", 0.3f},
+        {"glide", 0.3f}, {"land", 0.3f},  {"attack", 0.45f}, {"fireattack", 0.5f}, {"eat", 0.5f},
+        {"drink", 0.5f}, {"hurt", 0.15f}, {"die", 1.0f}};
+    for (const auto& [name, at] : moments)
+        if (const Clip* c = find_clip(model, name)) rows.push_back({c, clip_duration(*c) * at});
     const glm::vec3 fwd34 = glm::normalize(glm::vec3(-0.7f, -0.35f, -0.75f));
     const std::vector<View> views = {
         {glm::normalize(glm::cross(fwd34, glm::vec3(0, 1, 0))),
@@ -96,19 +97,22 @@ void write_preview(const Model& model, const std::string& png_path) {
     };
     // One scale for every tile, from the rest pose's bounds.
     glm::vec3 lo(1e9f), hi(-1e9f);
-    for (const Vertex& v : model.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    for (const Vertex& v : model.vertices)
+        lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
     const glm::vec3 centre = (lo + hi) * 0.5f;
     const float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 0.1f});
     const float scale = kTile * 0.85f / size;
 
-    Image img{kTile * static_cast<int>(views.size()), kTile * static_cast<int>(rows.size()), {}, {}};
+    Image img{
+        kTile * static_cast<int>(views.size()), kTile * static_cast<int>(rows.size()), {}, {}};
     img.rgb.assign(static_cast<std::size_t>(img.w) * img.h * 3, 0);
     img.depth.assign(static_cast<std::size_t>(img.w) * img.h, 1e9f);
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x) {
             const auto g = static_cast<unsigned char>(150 + 60 * (y % kTile) / kTile);
             const std::size_t at = (static_cast<std::size_t>(y) * img.w + x) * 3;
-            img.rgb[at] = g, img.rgb[at + 1] = g, img.rgb[at + 2] = static_cast<unsigned char>(g + 15);
+            img.rgb[at] = g, img.rgb[at + 1] = g,
+            img.rgb[at + 2] = static_cast<unsigned char>(g + 15);
         }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<Vertex> posed = skin(model, rows[r].clip, rows[r].t);

@@ -1,7 +1,8 @@
 #pragma once
-// A look at a model without the game: a small software rasteriser draws the model in a few
-// poses (rows: rest, idle, walk, run, fly, attack, the end of die, whichever it has) from three
-// sides (front three-quarter, left side, top), into one PNG. `modelgen --preview DIR`.
+// A look at a model without the game: a small software rasteriser draws the model in rows of
+// poses (the rest pose, then each clip it has at a telling moment, down to the end of die), each
+// from three sides (front three-quarter, left side, top), into one PNG:
+// `modelgen --preview DIR`.
 #include <string>
 
 #include "tools/modelgen/Model.h"

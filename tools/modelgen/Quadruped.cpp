@@ -1,5 +1,7 @@
 #include "tools/modelgen/Quadruped.h"
 
+#include "tools/modelgen/CreatureKit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,21 +10,6 @@ namespace modelgen {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-float frac(float x) { return x - std::floor(x); }
-
-// Where a foot is in its cycle: the upper leg's swing angle (positive: foot behind) and how
-// much the joints below flex (0 in stance).
-struct LegPhase {
-    float swing, flex;
-};
-
-LegPhase leg_phase(float phase, float amp, float duty) {
-    const float f = frac(phase);
-    if (f < duty) return {-amp + 2.0f * amp * f / duty, 0.0f};
-    const float s = (f - duty) / (1.0f - duty);
-    return {amp - 2.0f * amp * smooth01(s), std::sin(kPi * s)};
-}
 
 }  // namespace
 
@@ -81,19 +68,14 @@ QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m) {
 void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g) {
     const QuadLandmarks& m = q.marks;
     const bool flies = q.wing[0][0] >= 0;
-    // Ground covered per stance: the foot sweeps 2 * reach * sin(swing) while it is down.
+    // The stance sweeps the foot back through 2 * swing; a front leg of another length sweeps a
+    // matching stride.
     const float reach_h = m.sprawl ? m.hip.y * 0.9f : m.hip.y;
     const float reach_f = m.sprawl ? m.shoulder.y * 0.9f : m.shoulder.y;
     auto front_amp = [&](float a) {
-        return glm::degrees(std::asin(std::min(0.95f, reach_h * std::sin(glm::radians(a)) / reach_f)));
+        return glm::degrees(
+            std::asin(std::min(0.95f, reach_h * std::sin(glm::radians(a)) / reach_f)));
     };
-    const float walk_speed = 2.0f * reach_h * std::sin(glm::radians(g.walk_swing)) /
-                             (g.walk_duty * g.walk_period);
-    const float run_speed = 2.0f * reach_h * std::sin(glm::radians(g.run_swing)) /
-                            (g.run_duty * g.run_period);
-    model.extras.push_back({"walk_speed", std::round(walk_speed * 1000.0f) / 1000.0});
-    model.extras.push_back({"run_speed", std::round(run_speed * 1000.0f) / 1000.0});
-    model.extras.push_back({"flies", flies ? 1.0 : 0.0});
 
     // --- pose pieces -------------------------------------------------------------------
     auto set_leg = [&](Pose& p, int l, float swing, float flex) {
@@ -115,12 +97,22 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             turn(p, q.leg[l][2], euler_deg(k * 0.9f));
         }
     };
+    // A straight leg swung through an angle lifts its foot; the body sinks by what the feet
+    // on the ground are lifted on average (a swinging foot counts less the higher it is lifted,
+    // so the average runs on smoothly as feet land and leave), so they stay down.
     auto gait = [&](Pose& p, float phase, float amp, float duty, const float offsets[4]) {
+        float lift = 0.0f, weight = 0.0f;
         for (int l = 0; l < 4; ++l) {
             const float a = l < 2 ? front_amp(amp) : amp;
             const LegPhase lp = leg_phase(phase + offsets[l], a, duty);
             set_leg(p, l, lp.swing, lp.flex);
+            const float w = 1.0f - std::clamp(lp.flex, 0.0f, 1.0f);
+            const float reach = l < 2 ? reach_f : reach_h;
+            lift += w * swing_lift(reach, lp.swing);
+            weight += w;
         }
+        if (weight > 0.0f && !m.sprawl)
+            p.translation[static_cast<std::size_t>(q.root)].y -= lift / weight;
     };
     // Legs folded under the body in the air.
     auto tuck = [&](Pose& p, float amount) {
@@ -143,7 +135,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         }
     };
     auto wings = [&](Pose& p, float fold, float raise, float lag2, float lag3, float sweep = 0.0f) {
-        if (flies) pose_wings(p, q.wing, fold, raise, lag2, lag3, sweep);
+        if (flies) pose_wings(p, q.wing, fold, raise, lag2, lag3, sweep, 0.0f, g.wing_droop);
     };
     auto beat = [&](Pose& p, float phase, float amp, float mid) {
         const float w = 2.0f * kPi * phase;
@@ -152,9 +144,9 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     };
     auto tail = [&](Pose& p, float t, float speed, float amp, float lift) {
         for (int i = 0; i < 3; ++i)
-            turn(p, q.tail[i], euler_deg(-lift / 3.0f,
-                                         amp * std::sin(speed * t - 0.7f * static_cast<float>(i)),
-                                         0.0f));
+            turn(p, q.tail[i],
+                 euler_deg(-lift / 3.0f, amp * std::sin(speed * t - 0.7f * static_cast<float>(i)),
+                           0.0f));
     };
     auto body_move = [&](Pose& p, glm::vec3 offset, float pitch, float roll = 0.0f) {
         p.translation[static_cast<std::size_t>(q.root)] += offset;
@@ -203,8 +195,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     rig.clip("walk", wt, true, [&](float t, Pose& p) {
         const float ph = t / wt;
         gait(p, ph, g.walk_swing, g.walk_duty, walk_off);
-        body_move(p, {0, 0.012f * L * std::cos(4.0f * kPi * ph), 0}, 0.0f,
-                  1.5f * std::sin(2.0f * kPi * ph));
+        body_move(p, {0, 0, 0}, 0.0f, 1.5f * std::sin(2.0f * kPi * ph));
         neck(p, 4.0f * std::sin(4.0f * kPi * ph));
         tail(p, t, 2.0f * kPi / wt, g.tail_sway, 0.0f);
         wings(p, 1.0f, 0.0f, 0.0f, 0.0f);
@@ -246,7 +237,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             const float fold = 1.0f - ramp(t, 0.05f, 0.35f);
             // Unfold to a high raise, one big downstroke, then into the fly cycle's start.
             float raise = 60.0f * ramp(t, 0.05f, 0.35f);
-            if (t > 0.35f) raise = 60.0f - 95.0f * ramp(t, 0.35f, 0.6f) + 50.0f * ramp(t, 0.6f, 1.0f);
+            if (t > 0.35f)
+                raise = 60.0f - 95.0f * ramp(t, 0.35f, 0.6f) + 50.0f * ramp(t, 0.6f, 1.0f);
             wings(p, fold, raise, -10.0f * air, -8.0f * air);
             body_move(p, {0, -0.12f * L * crouch + 0.25f * L * air, 0},
                       -18.0f * ramp(t, 0.25f, 0.5f) * (1.0f - ramp(t, 0.6f, 1.0f)) - 4.0f * air);
@@ -263,8 +255,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             wings(p, fold, brake * (1.0f - fold), -12.0f, 10.0f, -10.0f);
             body_move(p, {0, 0.22f * L * air - 0.1f * L * impact, 0}, -14.0f * air);
             // Legs reach forward for the ground, then take the weight.
-            for (int l = 0; l < 4; ++l)
-                set_leg(p, l, -18.0f * air, impact * 0.8f + 0.2f * air);
+            for (int l = 0; l < 4; ++l) set_leg(p, l, -18.0f * air, impact * 0.8f + 0.2f * air);
             neck(p, -6.0f * air + 8.0f * impact);
             tail(p, t, 6.0f, 4.0f, 20.0f * air);
         });
@@ -294,8 +285,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
             case Attack::Snap:  // a sideways lunge of the head with the jaws wide
                 body_move(p, {0, 0, 0.25f * L * hit}, -3.0f * wind);
                 neck(p, -10.0f * wind + 6.0f * hit, 12.0f * hit);
-                jaw(p, 40.0f * wind * 1.2f + 40.0f * ramp(t, 0.15f, 0.28f) *
-                                               (1.0f - ramp(t, 0.36f, 0.42f)));
+                jaw(p, 40.0f * wind * 1.2f +
+                           40.0f * ramp(t, 0.15f, 0.28f) * (1.0f - ramp(t, 0.36f, 0.42f)));
                 break;
         }
         tail(p, t, 12.0f, g.tail_sway, 10.0f);
@@ -305,7 +296,8 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         rig.clip("fireattack", 1.0f, false, [&](float t, Pose& p) {
             const float draw = ramp(t, 0.0f, 0.3f) * (1.0f - ramp(t, 0.3f, 0.42f));
             const float breathe = ramp(t, 0.3f, 0.42f) * (1.0f - ramp(t, 0.8f, 1.0f));
-            body_move(p, {0, 0.02f * L * draw, -0.06f * L * breathe}, -8.0f * draw + 4.0f * breathe);
+            body_move(p, {0, 0.02f * L * draw, -0.06f * L * breathe},
+                      -8.0f * draw + 4.0f * breathe);
             neck(p, -28.0f * draw + 12.0f * breathe, 0.0f, -15.0f * breathe);
             jaw(p, 10.0f * draw + 38.0f * breathe);
             tail(p, t, 8.0f, g.tail_sway, 15.0f);
@@ -318,8 +310,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
                                         : 6.0f * std::sin(2.0f * kPi * t * 2.0f);
             if (reach.pitch > 0.0f)  // a long neck: the front legs splay to get down
                 for (int l = 0; l < 2; ++l)
-                    turn(p, q.leg[l][0],
-                         mirrored(l == 0 ? 1.0f : -1.0f, 0.0f, 0.0f, 14.0f * down));
+                    turn(p, q.leg[l][0], mirrored(l == 0 ? 1.0f : -1.0f, 0.0f, 0.0f, 14.0f * down));
             body_move(p, {0, -0.04f * L * down * (reach.pitch > 0.0f ? 1.0f : 0.0f), 0},
                       reach.pitch * down);
             neck(p, reach.neck * down, 0.0f, (reach.neck * 0.15f + chew) * down);
@@ -344,10 +335,12 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
         const glm::quat r = euler_deg(0.0f, 0.0f, 90.0f * roll);
         const glm::vec3 pivot(-hw, 0.0f, 0.0f);
         p.translation[static_cast<std::size_t>(q.root)] =
-            pivot - r * pivot + glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll) + lift * roll, 0.0f);
+            pivot - r * pivot +
+            glm::vec3(0.0f, -0.25f * L * buckle * (1.0f - roll) + lift * roll, 0.0f);
         p.rotation[static_cast<std::size_t>(q.root)] = r;
         for (int l = 0; l < 4; ++l)
-            set_leg(p, l, (l < 2 ? -10.0f : 12.0f) * roll, 0.9f * buckle * (1.0f - roll) + 0.35f * roll);
+            set_leg(p, l, (l < 2 ? -10.0f : 12.0f) * roll,
+                    0.9f * buckle * (1.0f - roll) + 0.35f * roll);
         neck(p, 25.0f * buckle * (1.0f - roll) - 15.0f * roll, 0.0f, -10.0f * roll);
         jaw(p, 12.0f * roll);
         tail(p, 0.0f, 0.0f, 0.0f, -5.0f * roll);
@@ -358,6 +351,7 @@ void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g)
     die(1.4f, end, 0.0f);
     const float lift = -rig.lowest(end);
     rig.clip("die", 1.4f, false, [&](float t, Pose& p) { die(t, p, lift); });
+    set_extras(model, flies);
 }
 
 }  // namespace modelgen

@@ -46,8 +46,8 @@ Pose Rig::rest() const {
 std::vector<glm::mat4> Rig::globals(const Pose& pose) const {
     std::vector<glm::mat4> g(model_.joints.size());
     for (std::size_t j = 0; j < g.size(); ++j) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), pose.translation[j]) *
-                                glm::mat4_cast(pose.rotation[j]);
+        const glm::mat4 local =
+            glm::translate(glm::mat4(1.0f), pose.translation[j]) * glm::mat4_cast(pose.rotation[j]);
         const int parent = model_.joints[j].parent;
         g[j] = parent < 0 ? local : g[static_cast<std::size_t>(parent)] * local;
     }
@@ -98,8 +98,7 @@ void Rig::clip(const std::string& name, float duration, bool loop, const Animate
             const glm::quat& q = p.rotation[j];
             if (std::abs(std::abs(glm::dot(q, model_.joints[j].rotation)) - 1.0f) > 1e-6f)
                 turns = true;
-            if (glm::distance(p.translation[j], model_.joints[j].translation) > 1e-6f)
-                moves = true;
+            if (glm::distance(p.translation[j], model_.joints[j].translation) > 1e-6f) moves = true;
         }
         if (!turns && !moves) continue;
         Track t;
@@ -123,6 +122,17 @@ void turn(Pose& pose, int joint, const glm::quat& q) {
     if (joint < 0) return;
     auto& r = pose.rotation[static_cast<std::size_t>(joint)];
     r = q * r;
+}
+
+LegPhase leg_phase(float phase, float amp, float duty) {
+    const float f = phase - std::floor(phase);
+    if (f < duty) return {-amp + 2.0f * amp * f / duty, 0.0f};
+    const float s = (f - duty) / (1.0f - duty);
+    return {amp - 2.0f * amp * smooth01(s), std::sin(3.14159265f * s)};
+}
+
+float swing_lift(float reach, float swing) {
+    return reach * (1.0f - std::cos(glm::radians(swing)));
 }
 
 float smooth01(float t) {

@@ -15,8 +15,8 @@
 namespace modelgen {
 
 struct Pose {
-    std::vector<glm::quat> rotation;      // local, per joint
-    std::vector<glm::vec3> translation;   // local, per joint (rest offsets to start with)
+    std::vector<glm::quat> rotation;     // local, per joint
+    std::vector<glm::vec3> translation;  // local, per joint (rest offsets to start with)
 };
 
 // A rotation from angles in degrees about X, then Y, then Z (applied in that order).
@@ -50,6 +50,17 @@ private:
     Model& model_;
     std::vector<glm::vec3> global_;
 };
+
+// Where a foot is in a walk or run cycle at `phase` (cycles; stance first, for `duty` of it):
+// the upper leg's swing in degrees (positive: foot behind), linear through the stance so the
+// foot moves back at a steady speed, and how much the joints below flex (0 on the ground, 1 at
+// the top of the swing).
+struct LegPhase {
+    float swing, flex;
+};
+LegPhase leg_phase(float phase, float amp, float duty);
+// How far a straight leg of `reach` swung by `swing` degrees lifts its foot.
+float swing_lift(float reach, float swing);
 
 // Rotates a joint further by q (in its parent's frame: q applied after the current rotation).
 void turn(Pose& pose, int joint, const glm::quat& q);

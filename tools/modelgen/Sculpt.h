@@ -22,16 +22,16 @@ enum class ShapeKind { Sphere, Ellipsoid, Capsule, RoundCone, RoundBox, Torus };
 
 struct Shape {
     ShapeKind kind = ShapeKind::Sphere;
-    glm::vec3 a{0.0f};        // centre, or the first end
-    glm::vec3 b{0.0f};        // the second end (capsule, round cone)
-    glm::vec3 radii{0.1f};    // ellipsoid semi-axes, box half extents; x: the radius / ra / major
-    float r2 = 0.0f;          // round cone's rb, box rounding, torus minor radius
+    glm::vec3 a{0.0f};      // centre, or the first end
+    glm::vec3 b{0.0f};      // the second end (capsule, round cone)
+    glm::vec3 radii{0.1f};  // ellipsoid semi-axes, box half extents; x: the radius / ra / major
+    float r2 = 0.0f;        // round cone's rb, box rounding, torus minor radius
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float blend = 0.05f;      // smooth-union width with what came before in its piece
-    bool subtract = false;    // carve instead of add
+    float blend = 0.05f;    // smooth-union width with what came before in its piece
+    bool subtract = false;  // carve instead of add
     int joint = 0;
     glm::vec3 color{1.0f};
-    int tag = 0;              // for the paint callback: which body part this is
+    int tag = 0;  // for the paint callback: which body part this is
     int piece = 0;
     float distance(glm::vec3 p) const;
     // A box that holds the shape (for culling far evaluations).
@@ -61,8 +61,8 @@ public:
                      glm::quat rot = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Shape& capsule(int piece, int joint, glm::vec3 a, glm::vec3 b, float r, glm::vec3 color,
                    float blend = 0.05f, int tag = 0);
-    Shape& cone(int piece, int joint, glm::vec3 a, glm::vec3 b, float ra, float rb,
-                glm::vec3 color, float blend = 0.05f, int tag = 0);
+    Shape& cone(int piece, int joint, glm::vec3 a, glm::vec3 b, float ra, float rb, glm::vec3 color,
+                float blend = 0.05f, int tag = 0);
     Shape& box(int piece, int joint, glm::vec3 c, glm::vec3 half, float rounding, glm::vec3 color,
                float blend = 0.02f, int tag = 0, glm::quat rot = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 

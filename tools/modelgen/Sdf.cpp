@@ -47,8 +47,7 @@ float round_cone(glm::vec3 p, glm::vec3 a, glm::vec3 b, float ra, float rb) {
     return (std::sqrt(x2 * a2 * il2) + y * rr) * il2 - ra;
 }
 
-float round_box(glm::vec3 p, glm::vec3 centre, glm::vec3 half, float rounding,
-                glm::quat rotation) {
+float round_box(glm::vec3 p, glm::vec3 centre, glm::vec3 half, float rounding, glm::quat rotation) {
     const glm::vec3 q = glm::abs(glm::inverse(rotation) * (p - centre)) - half + rounding;
     return glm::length(glm::max(q, glm::vec3(0.0f))) +
            std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - rounding;
@@ -88,9 +87,7 @@ Mesh polygonise(const Field& field, const Grid& grid, const Paint& paint) {
     auto cidx = [&](int i, int j, int k) {
         return (static_cast<std::size_t>(k) * n.y + j) * n.x + i;
     };
-    auto point = [&](int i, int j, int k) {
-        return grid.min + glm::vec3(i, j, k) * cell;
-    };
+    auto point = [&](int i, int j, int k) { return grid.min + glm::vec3(i, j, k) * cell; };
 
     std::vector<float> value(static_cast<std::size_t>(np.x) * np.y * np.z);
     for (int k = 0; k < np.z; ++k)

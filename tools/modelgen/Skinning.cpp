@@ -1,6 +1,7 @@
 #include "tools/modelgen/Skinning.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -32,6 +33,39 @@ const Clip* find_clip(const Model& model, const std::string& name) {
     for (const Clip& c : model.clips)
         if (c.name == name) return &c;
     return nullptr;
+}
+
+float ground_speed(const Model& model, const Clip& clip) {
+    // The vertices of each foot: those whose largest weight is on a foot joint.
+    std::vector<std::vector<std::size_t>> feet(model.joints.size());
+    for (std::size_t v = 0; v < model.vertices.size(); ++v) {
+        const Vertex& vx = model.vertices[v];
+        int best = 0;
+        for (int i = 1; i < 4; ++i)
+            if (vx.weights[i] > vx.weights[best]) best = i;
+        const std::size_t j = vx.joints[static_cast<std::size_t>(best)];
+        if (model.joints[j].name.find("foot") != std::string::npos) feet[j].push_back(v);
+    }
+    // Each foot's sole (its lowest vertex) while it moves back: that is the foot on the ground.
+    const float period = clip_duration(clip), dt = period / 400.0f;
+    const int samples = 40;
+    std::vector<float> speeds;
+    for (int i = 0; i < samples; ++i) {
+        const float t = period * static_cast<float>(i) / samples;
+        const std::vector<Vertex> a = skin(model, &clip, t), b = skin(model, &clip, t + dt);
+        for (const auto& foot : feet) {
+            if (foot.empty()) continue;
+            std::size_t low = foot[0];
+            for (std::size_t v : foot)
+                if (a[v].position.y < a[low].position.y) low = v;
+            const float back = (a[low].position.z - b[low].position.z) / dt;
+            if (back > 0.0f) speeds.push_back(back);
+        }
+    }
+    if (speeds.empty()) return 0.0f;
+    const auto mid = speeds.begin() + static_cast<std::ptrdiff_t>(speeds.size() / 2);
+    std::nth_element(speeds.begin(), mid, speeds.end());
+    return *mid;
 }
 
 std::vector<glm::mat4> joint_globals(const Model& model, const Clip* clip, float t) {

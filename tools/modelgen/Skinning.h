@@ -15,6 +15,11 @@ std::vector<glm::mat4> joint_globals(const Model& model, const Clip* clip, float
 // The vertices moved by their joints (positions and normals).
 std::vector<Vertex> skin(const Model& model, const Clip* clip, float t);
 const Clip* find_clip(const Model& model, const std::string& name);
+// How fast a walk or run cycle's feet move back while they are down (m/s at playback rate 1):
+// the median over the cycle and the feet (joints named "...foot...") of the backward speed of
+// each foot's sole while it moves back. Moving the creature forward at this speed keeps the
+// planted feet still.
+float ground_speed(const Model& model, const Clip& clip);
 float clip_duration(const Clip& clip);
 
 }  // namespace modelgen

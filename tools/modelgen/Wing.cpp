@@ -92,8 +92,8 @@ public:
         const int sides = 6;
         std::vector<std::vector<std::uint32_t>> rings;
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            const glm::vec3 t = glm::normalize(i + 1 < pts.size() ? pts[i + 1] - pts[i]
-                                                                   : pts[i] - pts[i - 1]);
+            const glm::vec3 t =
+                glm::normalize(i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1]);
             glm::vec3 n1 = glm::normalize(glm::cross(t, glm::vec3(0, 1, 0.01f)));
             const glm::vec3 n2 = glm::cross(n1, t);
             std::vector<std::uint32_t> ring;
@@ -219,20 +219,20 @@ void add_wing(Model& model, const WingSpec& s) {
 }
 
 void pose_wings(Pose& p, const int joints[2][3], float fold, float raise, float lag2, float lag3,
-                float sweep, float tilt) {
+                float sweep, float tilt, float droop) {
     fold = std::clamp(fold, 0.0f, 1.0f);
     const float open = 1.0f - fold;
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? 1.0f : -1.0f;
         const glm::quat spread = mirrored(side, 0.0f, sweep, raise);
         // Span back along the body, the chord hanging down and out over the flank.
-        const glm::quat folded = euler_deg(tilt) * mirrored(side, -108.0f, 88.0f, 4.0f);
+        const glm::quat folded = euler_deg(tilt) * mirrored(side, -droop, 88.0f, 4.0f);
         turn(p, joints[s][0], glm::slerp(spread, folded, fold));
         // Folded, the forearm and hand turn so the flight feathers lie back along the body.
-        turn(p, joints[s][1], glm::slerp(mirrored(side, 0.0f, -25.0f, 6.0f),
-                                         mirrored(side, 0.0f, 0.0f, lag2), open));
-        turn(p, joints[s][2], glm::slerp(mirrored(side, 0.0f, -50.0f, 4.0f),
-                                         mirrored(side, 0.0f, 0.0f, lag3), open));
+        turn(p, joints[s][1],
+             glm::slerp(mirrored(side, 0.0f, 12.0f, 0.0f), mirrored(side, 0.0f, 0.0f, lag2), open));
+        turn(p, joints[s][2],
+             glm::slerp(mirrored(side, 0.0f, 20.0f, 0.0f), mirrored(side, 0.0f, 0.0f, lag3), open));
     }
 }
 

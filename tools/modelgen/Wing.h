@@ -16,11 +16,11 @@ struct WingSpec {
     glm::vec3 root{0.0f};
     float span = 1.4f;
     float chord = 0.6f;
-    glm::vec3 color{1.0f};       // coverts / membrane
-    glm::vec3 tip_color{1.0f};   // flight feathers' tips / finger bones
+    glm::vec3 color{1.0f};      // coverts / membrane
+    glm::vec3 tip_color{1.0f};  // flight feathers' tips / finger bones
     bool feathered = true;
-    int joints[3] = {0, 0, 0};   // shoulder, elbow, wrist
-    float elbow = 0.35f;         // where the elbow and wrist joints sit, as fractions of span
+    int joints[3] = {0, 0, 0};  // shoulder, elbow, wrist
+    float elbow = 0.35f;        // where the elbow and wrist joints sit, as fractions of span
     float wrist = 0.62f;
 };
 
@@ -31,8 +31,9 @@ void add_wing(Model& model, const WingSpec& spec);
 // Poses both wings (joints[0] left, joints[1] right): `fold` 1 lays them back along the flanks,
 // 0 spreads them raised by `raise` degrees with the elbow and wrist lagging by `lag2` / `lag3`
 // and swept back by `sweep`.
-// `tilt` pitches the folded wings to follow a body that is not level (an upright bird).
-void pose_wings(Pose& pose, const int joints[2][3], float fold, float raise, float lag2,
-                float lag3, float sweep = 0.0f, float tilt = 0.0f);
+// `tilt` pitches the folded wings to follow a body that is not level (an upright bird);
+// `droop` is how far the folded chord turns down from lying flat over the back (degrees).
+void pose_wings(Pose& pose, const int joints[2][3], float fold, float raise, float lag2, float lag3,
+                float sweep = 0.0f, float tilt = 0.0f, float droop = 108.0f);
 
 }  // namespace modelgen

@@ -52,15 +52,16 @@ int main(int argc, char** argv) {
             modelgen::write_glb_file(m, std::filesystem::path(out) / (m.name + ".glb"));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "modelgen: %s\n", e.what());
-            return 1;
+            return 2;
         }
         if (!preview.empty()) {
             std::filesystem::create_directories(preview, ec);
             try {
-                modelgen::write_preview(m, (std::filesystem::path(preview) / (m.name + ".png")).string());
+                modelgen::write_preview(
+                    m, (std::filesystem::path(preview) / (m.name + ".png")).string());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "modelgen: %s\n", e.what());
-                return 1;
+                return 2;
             }
         }
         std::printf("%-16s %6zu triangles %3zu joints %2zu clips\n", m.name.c_str(),

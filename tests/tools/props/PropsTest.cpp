@@ -23,31 +23,31 @@ using namespace modelgen;
 struct Row {
     const char* name;
     std::size_t max_triangles;
-    glm::vec3 half;  // x half extent, height, z half extent
-    bool sways;
+    glm::vec3 half;     // x half extent, height, z half extent
+    const char* extra;  // the one extra it carries: "sway" (plants), "spin" (the coin)
 };
 
 const Row kRows[] = {
-    {"tree", 3000, {2.7f, 6.2f, 2.7f}, true},
-    {"tree_acacia", 3000, {3.4f, 5.5f, 3.1f}, true},
-    {"tree_palm", 3000, {4.3f, 6.8f, 3.2f}, true},
-    {"tree_pine", 3000, {2.3f, 7.8f, 2.3f}, true},
-    {"bush", 1500, {1.0f, 1.15f, 1.0f}, true},
-    {"rock", 800, {0.63f, 0.76f, 0.53f}, false},
-    {"rock_2", 800, {0.48f, 1.16f, 0.43f}, false},
-    {"rock_3", 800, {0.76f, 0.51f, 0.58f}, false},
+    {"tree", 3000, {2.7f, 6.2f, 2.7f}, "sway"},
+    {"tree_acacia", 3000, {3.4f, 5.5f, 3.1f}, "sway"},
+    {"tree_palm", 3000, {4.3f, 6.8f, 3.2f}, "sway"},
+    {"tree_pine", 3000, {2.3f, 7.8f, 2.3f}, "sway"},
+    {"bush", 1500, {1.0f, 1.15f, 1.0f}, "sway"},
+    {"rock", 800, {0.63f, 0.76f, 0.53f}, nullptr},
+    {"rock_2", 800, {0.48f, 1.16f, 0.43f}, nullptr},
+    {"rock_3", 800, {0.76f, 0.51f, 0.58f}, nullptr},
     // Walls on the 4 x 5 m collider; the roof overhangs it.
-    {"house", 2000, {2.7f, 5.5f, 3.2f}, false},
-    {"house_2", 2000, {2.7f, 5.5f, 3.2f}, false},
-    {"coin", 400, {0.32f, 0.63f, 0.06f}, false},
-    {"power_up", 1500, {0.5f, 0.72f, 0.5f}, false},
+    {"house", 2000, {2.7f, 5.5f, 3.2f}, nullptr},
+    {"house_2", 2000, {2.7f, 5.5f, 3.2f}, nullptr},
+    {"coin", 400, {0.32f, 0.63f, 0.06f}, "spin"},
+    {"power_up", 1500, {0.5f, 0.72f, 0.5f}, nullptr},
     // The food template's box: 0.36 x 0.30 x 0.30 m.
-    {"food", 1500, {0.181f, 0.301f, 0.151f}, false},
+    {"food", 1500, {0.181f, 0.301f, 0.151f}, nullptr},
     // Drawn at 1.2 times into a 2 x 2.1 x 2 m collider (the ring on top stands out of it).
-    {"cage", 1500, {0.9f, 2.0f, 0.95f}, false},
-    {"checkpoint", 1500, {3.3f, 7.1f, 0.4f}, false},
+    {"cage", 1500, {0.9f, 2.0f, 0.95f}, nullptr},
+    {"checkpoint", 1500, {3.3f, 7.1f, 0.4f}, nullptr},
     // The drink trigger's 4 x 4 m.
-    {"drinking_place", 1500, {2.0f, 1.3f, 2.0f}, false},
+    {"drinking_place", 1500, {2.0f, 1.3f, 2.0f}, nullptr},
 };
 
 const std::vector<Model>& props() {
@@ -90,9 +90,13 @@ TEST(Props, EveryPropOnceWithinItsBudgetAndBoxOnTheGround) {
         EXPECT_GE(size.x, 0.6f * 2.0f * row.half.x);
         EXPECT_GE(size.y, 0.6f * row.half.y);
         EXPECT_GE(size.z, 0.6f * 2.0f * row.half.z);
-        bool sway = false;
-        for (const auto& [key, value] : m.extras) sway = sway || (key == "sway" && value == 1.0);
-        EXPECT_EQ(sway, row.sways);
+        if (row.extra) {
+            ASSERT_EQ(m.extras.size(), 1u);
+            EXPECT_EQ(m.extras[0].first, row.extra);
+            EXPECT_EQ(m.extras[0].second, 1.0);
+        } else {
+            EXPECT_TRUE(m.extras.empty());
+        }
     }
 }
 

@@ -205,7 +205,9 @@ Model checkpoint() {
         const std::uint32_t f0 = mb.vertex(a, c), f1 = mb.vertex(tip, c), f2 = mb.vertex(b, c);
         mb.triangle(f0, f1, f2);
         const glm::vec4 cb = shade(c, 0.8f);
-        const std::uint32_t b0 = mb.vertex(a, cb), b1 = mb.vertex(tip, cb), b2 = mb.vertex(b, cb);
+        const glm::vec3 back(0.0f, 0.0f, -0.0015f);  // a hair behind the front face
+        const std::uint32_t b0 = mb.vertex(a + back, cb), b1 = mb.vertex(tip + back, cb),
+                            b2 = mb.vertex(b + back, cb);
         mb.triangle(b0, b2, b1);
     }
     Model m;
@@ -289,9 +291,11 @@ Model drinking_place() {
             const std::uint32_t f0 = mb.vertex(foot - w, reed_dark),
                                 f1 = mb.vertex(foot + w, reed_dark), f2 = mb.vertex(tip, reed);
             mb.triangle(f0, f1, f2);
-            const std::uint32_t g0 = mb.vertex(foot - w, reed_dark),
-                                g1 = mb.vertex(foot + w, reed_dark),
-                                g2 = mb.vertex(tip, shade(reed, 0.8f));
+            // The back face a hair behind the front (see MeshBuilder::card).
+            const glm::vec3 back = -glm::normalize(glm::cross(w, tip - foot)) * 0.0015f;
+            const std::uint32_t g0 = mb.vertex(foot - w + back, reed_dark),
+                                g1 = mb.vertex(foot + w + back, reed_dark),
+                                g2 = mb.vertex(tip + back, shade(reed, 0.8f));
             mb.triangle(g0, g2, g1);
             if (b % 3 == 0) {
                 const glm::vec3 hp = foot + (tip - foot) * 0.78f;

@@ -194,10 +194,10 @@ Model tiled_house() {
         mb.box(
             place({sx * (kHalfX + o), (kPlinth + kEave) * 0.5f, 0.0f}, {}, {0.08f, wall_h, 0.13f}),
             timber);
-        // Braces from the corner posts up to the wall plate.
+        // Braces up to the middle post, in the bay between the windows' shutters.
         for (float sz : {-1.0f, 1.0f})
-            mb.beam({sx * (kHalfX + o), kPlinth + 0.1f, sz * (kHalfZ - 0.1f)},
-                    {sx * (kHalfX + o), 1.5f, sz * 0.9f}, kZ * sz, 0.12f, 0.08f, timber);
+            mb.beam({sx * (kHalfX + o), kPlinth + 0.12f, sz * 0.45f},
+                    {sx * (kHalfX + o), 1.47f, sz * 0.05f}, kZ * sz, 0.12f, 0.08f, timber);
     }
     for (float sz : {-1.0f, 1.0f}) {
         mb.box(place({0.0f, (kEave + ridge) * 0.5f, sz * (kHalfZ + o)}, {},
@@ -210,13 +210,14 @@ Model tiled_house() {
 
     const WindowStyle ws{srgb(236, 230, 214), srgb(40, 58, 76), srgb(52, 102, 84),
                          srgb(210, 200, 180)};
+    // Windows stand on the timber (its rails pass behind them), 7 cm out from the plaster.
     for (float sx : {-1.0f, 1.0f})
         for (float z : {-1.3f, 1.3f})
-            window(mb, {sx * (kHalfX + 0.04f), 1.75f, z}, kX * sx, kZ * (-sx), 0.72f, 0.8f, ws,
+            window(mb, {sx * (kHalfX + 0.07f), 1.75f, z}, kX * sx, kZ * (-sx), 0.72f, 0.8f, ws,
                    true);
-    window(mb, {1.2f, 1.75f, kHalfZ + 0.04f}, kZ, kX, 0.6f, 0.7f, ws, false);
-    window(mb, {0.0f, 1.75f, -kHalfZ - 0.04f}, -kZ, -kX, 0.72f, 0.8f, ws, true);
-    window(mb, {0.0f, 3.3f, kHalfZ + 0.04f}, kZ, kX, 0.45f, 0.45f, ws, false);
+    window(mb, {1.2f, 1.75f, kHalfZ + 0.07f}, kZ, kX, 0.6f, 0.7f, ws, false);
+    window(mb, {0.0f, 1.75f, -kHalfZ - 0.07f}, -kZ, -kX, 0.72f, 0.8f, ws, true);
+    window(mb, {0.0f, 3.3f, kHalfZ + 0.07f}, kZ, kX, 0.45f, 0.45f, ws, false);
     door(mb, noise, srgb(120, 76, 44), timber, shade(stone, 0.9f), 0.95f, 1.85f);
 
     // The roof: a slab under rows of clay tiles, each tile its own shade; the lower edge of each

@@ -55,14 +55,18 @@ Model coin() {
     mb.transform(0, place({0.0f, 0.31f, 0.0f}, {90.0f, 0.0f, 0.0f}));
     Model m;
     m.name = "coin";
+    // The client turns it about Y, as the coins in the world always have.
+    m.extras.emplace_back("spin", 1.0);
     mb.emit(m, 35.0f);
     return m;
 }
 
-// A cut gem: a point below, a girdle, a crown up to a flat table; every facet its own shade of
-// the colour, brighter toward the middle as if lit from inside.
+// A cut gem: a point below, a girdle (set in a `band` of metal when its alpha is not 0), a crown
+// up to a flat table; every facet its own shade of the colour, the point and the table lit
+// toward white as if from inside.
 void gem(MeshBuilder& mb, glm::mat4 at, int sides, float girdle_r, float table_r, float h_low,
-         float h_girdle, float h_top, glm::vec4 colour, std::uint32_t seed) {
+         float h_girdle, float h_top, glm::vec4 colour, std::uint32_t seed,
+         glm::vec4 band = glm::vec4(0.0f)) {
     const Noise noise(seed);
     const std::size_t first = mb.mark();
     auto ring = [&](float r, float y, float phase) {
@@ -82,17 +86,22 @@ void gem(MeshBuilder& mb, glm::mat4 at, int sides, float girdle_r, float table_r
         const glm::vec3 out = glm::normalize(g0[a] + g0[b]);
         // Pavilion: from the point up to the girdle.
         {
-            const glm::vec4 c = facet(i, 0.7f);
-            const std::uint32_t p = mb.vertex(tip, shade(c, 0.6f)), q = mb.vertex(g0[a], c),
+            // Light caught inside gathers at the point: it glows toward white.
+            const glm::vec4 c = facet(i, i % 2 == 0 ? 0.62f : 0.9f);
+            const glm::vec4 glow = blend(colour, glm::vec4(1.0f), 0.55f);
+            const std::uint32_t p = mb.vertex(tip, glow), q = mb.vertex(g0[a], c),
                                 r = mb.vertex(g0[b], c);
             mb.triangle(p, r, q);
         }
-        mb.facing_quad(g0[a], g0[b], g1[b], g1[a], facet(i + 20, 1.1f), out);
+        mb.facing_quad(
+            g0[a], g0[b], g1[b], g1[a],
+            band.a > 0.0f ? shade(band, 0.85f + 0.3f * noise.hash01(i, 20)) : facet(i + 20, 1.1f),
+            out);
         // Crown: girdle edge up to the table, a kite between table corners.
         const glm::vec3 ta = t[a], tprev = t[(a + static_cast<std::size_t>(sides) - 1) %
                                              static_cast<std::size_t>(sides)];
         {
-            const glm::vec4 c = facet(i + 40, 1.25f);
+            const glm::vec4 c = facet(i + 40, i % 2 == 0 ? 1.35f : 1.05f);
             const std::uint32_t p = mb.vertex(g1[a], c), q = mb.vertex(g1[b], c),
                                 r = mb.vertex(ta, c);
             mb.triangle(p, q, r);
@@ -102,7 +111,7 @@ void gem(MeshBuilder& mb, glm::mat4 at, int sides, float girdle_r, float table_r
             mb.triangle(s, u, v);
         }
         {
-            const glm::vec4 c = shade(colour, 1.5f);
+            const glm::vec4 c = blend(colour, glm::vec4(1.0f), 0.4f);
             const std::uint32_t p = mb.vertex(table, c), q = mb.vertex(t[a], c),
                                 r = mb.vertex(t[b], c);
             mb.triangle(p, q, r);
@@ -117,7 +126,7 @@ void gem(MeshBuilder& mb, glm::mat4 at, int sides, float girdle_r, float table_r
 Model power_up() {
     MeshBuilder mb;
     const glm::vec4 green = srgb(90, 235, 130);
-    gem(mb, glm::mat4(1.0f), 8, 0.24f, 0.12f, 0.36f, 0.44f, 0.7f, green, 5u);
+    gem(mb, glm::mat4(1.0f), 8, 0.24f, 0.12f, 0.36f, 0.44f, 0.7f, green, 5u, srgb(236, 182, 52));
     for (int k = 0; k < 3; ++k) {
         const float a = static_cast<float>(k) / 3.0f * kTau + 0.4f;
         gem(mb,

@@ -69,7 +69,8 @@ Model make_rock(const RockStyle& s) {
     const std::vector<glm::vec3> normals = mb.smooth_normals();
     const glm::vec4 moss = srgb(92, 118, 52);
     const glm::vec4 moss_dark = srgb(58, 82, 38);
-    const glm::vec4 lichen = srgb(196, 186, 120);
+    const glm::vec4 lichen = srgb(176, 174, 138);
+    const glm::vec4 warm = s.stone * glm::vec4(1.12f, 1.0f, 0.84f, 1.0f);  // iron-stained
     const glm::vec4 dirt = srgb(84, 70, 56);
     for (std::size_t i = first; i < count; ++i) {
         const glm::vec3 p = mb.position(i);
@@ -79,7 +80,8 @@ Model make_rock(const RockStyle& s) {
         const float band = std::sin((p.y + 0.12f * noise.value(p * 3.0f)) * 19.0f);
         const float radial =
             glm::length(p - glm::vec3(0.0f, s.size.y * 0.45f, 0.0f)) / glm::length(s.size * 0.5f);
-        glm::vec4 c = shade(s.stone, 0.86f + 0.28f * mottle + 0.05f * band);
+        glm::vec4 c = blend(s.stone, warm, noise.fbm(p * 0.9f + 31.0f, 2) + 0.3f);
+        c = shade(c, 0.86f + 0.28f * mottle + 0.05f * band);
         // Hollows (points pulled in by the noise) collect shadow and grime.
         c = shade(c, 0.8f + 0.25f * glm::clamp(radial, 0.0f, 1.0f));
         c = blend(c, dirt, (0.28f - h) * 2.2f);
@@ -89,7 +91,7 @@ Model make_rock(const RockStyle& s) {
         c = blend(c, blend(moss_dark, moss, patch), moss_amount);
         const float spot = noise.value(p * 9.0f + 70.0f);
         if (spot > 0.55f && moss_amount < 0.3f)
-            c = blend(c, lichen, (spot - 0.55f) * 3.0f * (0.4f + 0.6f * up));
+            c = blend(c, lichen, (spot - 0.55f) * 1.8f * (0.4f + 0.6f * up));
         mb.colour(i) = c;
     }
     Model m;

@@ -294,22 +294,24 @@ Model palm() {
                                               6);
     const glm::vec4 bark = srgb(136, 116, 92), ring_dark = srgb(84, 70, 56);
     const MeshBuilder::Paint trunk_paint = [&](glm::vec3 p, float t, float u) {
-        const float ring = std::fmod(t * 26.0f, 1.0f);
-        glm::vec4 c = blend(bark, ring_dark, (ring - 0.7f) * 3.0f);
+        glm::vec4 c = blend(bark, ring_dark, 0.2f - t * 0.2f);
         const float a = u * kTau;
         c = shade(c, 0.9f + 0.2f * noise.value(glm::vec3(std::cos(a) * 2.0f, std::sin(a) * 2.0f,
                                                          p.y * 3.0f)));
         return c;
     };
+    // Every other ring a ridge left by an old frond, darker: the palm's banded trunk.
     std::vector<Ring> rings;
     for (std::size_t i = 0; i < spine.size(); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(spine.size() - 1);
-        rings.push_back({spine[i], 0.21f - 0.07f * t});
+        rings.push_back({spine[i], (0.21f - 0.07f * t) * (i % 2 == 0 ? 1.07f : 1.0f)});
     }
-    mb.tube(rings, 8, true, trunk_paint, [](float t, float) {
-        const float ring = std::fmod(t * 26.0f, 1.0f);
-        return (1.0f + 0.07f * ring) * (t < 0.05f ? 1.0f + (0.05f - t) * 6.0f : 1.0f);
-    });
+    const int sides = 8;
+    const std::size_t trunk = mb.mark();
+    mb.tube(rings, sides, true, trunk_paint,
+            [](float t, float) { return t < 0.05f ? 1.0f + (0.05f - t) * 6.0f : 1.0f; });
+    for (std::size_t v = trunk; v < mb.mark(); ++v)
+        if (((v - trunk) / sides) % 2 == 0) mb.colour(v) = blend(mb.colour(v), ring_dark, 0.3f);
     const glm::vec3 top = spine.back();
 
     // Fronds: a rachis arching out and down, leaflets folded into a shallow V on each side,
@@ -340,9 +342,11 @@ Model palm() {
             c_id.push_back(mb.vertex(c, rachis));
             l_id.push_back(mb.vertex(l, fc));
             r_id.push_back(mb.vertex(r, fc));
-            cb.push_back(mb.vertex(c, shade(rachis, 0.7f)));
-            lb.push_back(mb.vertex(l, frond_back));
-            rb.push_back(mb.vertex(r, frond_back));
+            // The underside a hair below the top face (see MeshBuilder::card).
+            const glm::vec3 under(0.0f, -0.0015f, 0.0f);
+            cb.push_back(mb.vertex(c + under, shade(rachis, 0.7f)));
+            lb.push_back(mb.vertex(l + under, frond_back));
+            rb.push_back(mb.vertex(r + under, frond_back));
         }
         for (int i = 0; i < steps; ++i) {
             const auto a = static_cast<std::size_t>(i), b = a + 1;
