@@ -200,12 +200,15 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     Music::Frame mf = music_.update(mi, dt);
     if (!mf.cue.empty()) out.cue(mf.cue);
 
-    // Ambient beds: wind always, stronger aloft; water by its distance; birds by day.
+    // Ambient beds, wherever the player is out in the world: wind always, stronger aloft; water
+    // by its distance; birds by day.
     float wind = 0.0f, water = 0.0f, birds = 0.0f;
-    if (level) {
+    const GameObject* p = world.find_with_tag("Player");
+    const bool outdoors = level || (p && p->active_in_hierarchy() && !menu);
+    if (outdoors) {
         wind = flying_ ? 0.4f : 0.15f;
         birds = flying_ ? 0.12f : 0.3f;
-        if (const GameObject* p = world.find_with_tag("Player")) {
+        if (p) {
             bool inside = false;
             const float nearest = water_distance(world, p->transform().position(), inside);
             water = 0.45f * std::clamp(1.0f - (nearest - 2.0f) / 30.0f, 0.0f, 1.0f);
@@ -214,7 +217,7 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
         birds = 0.15f;
         wind = 0.08f;
     }
-    if (mi.mood != MusicMood::Keep) {
+    if (outdoors || menu) {
         approach(ambient_, kWind, wind, dt);
         approach(ambient_, kWater, water, dt);
         approach(ambient_, kBirds, birds, dt);
@@ -367,13 +370,12 @@ bool GameSounds::enemies(World& world, float dt, SoundOut& out, bool hit_this_fr
         e.hurt_quiet -= dt;
         e.next_call -= dt;
         if (!fresh_ && !e.species.empty()) {
-            // The death cry comes with the corpse the game leaves (see spawns).
-            if (fill < e.fill && e.fill > 0.0f) {
-                if (alive && e.hurt_quiet <= 0.0f) {
-                    out.effect(e.species + "_hurt", 0.9f, at);
-                    e.hurt_quiet = 0.35f;
-                }
+            // The death cry comes with the corpse the game leaves (see spawns). A burst of
+            // damage (several rays of one attack) is one hit.
+            if (fill < e.fill && e.fill > 0.0f && e.hurt_quiet <= 0.0f) {
+                if (alive) out.effect(e.species + "_hurt", 0.9f, at);
                 if (!hit_this_frame) out.effect("hit", 0.7f, at);
+                e.hurt_quiet = 0.35f;
             }
             // A call on starting a chase, and now and then while it lasts.
             if (chasing && (!e.chasing || e.next_call <= 0.0f) && call_quiet_ <= 0.0f) {

@@ -39,7 +39,7 @@ public:
     static constexpr float kFightOut = 3.0f;
     static constexpr float kFightHold = 4.0f;
     // The exploration theme steps back a little under the fight layer.
-    static constexpr float kExploreUnderFight = 0.8f;
+    static constexpr float kExploreUnderFight = 0.7f;
     static constexpr float kExploreFailed = 0.35f;
     // The victory cue waits for the level-clear stinger to ring out.
     static constexpr float kVictoryDelay = 2.5f;

@@ -18,8 +18,8 @@ constexpr float kEffectFar = 80.0f;
 // Music fades ramp over this long inside the hook, so a 60 Hz volume step is no click.
 constexpr float kRampSeconds = 0.05f;
 // Headroom: many sounds at once must not reach full scale, where the mixer clips.
-constexpr float kMusicGain = 0.7f;
-constexpr float kSoundGain = 0.8f;
+constexpr float kMusicGain = 0.5f;
+constexpr float kSoundGain = 0.65f;
 
 // ALSA reports a missing card on stderr itself; SDL's own failure is all the window needs.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}

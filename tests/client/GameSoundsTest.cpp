@@ -161,6 +161,19 @@ TEST(GameSounds, TakeOffWingBeatsAndLanding) {
     EXPECT_EQ(a.rec.count("landing"), 1);
 }
 
+TEST(GameSounds, AmbientBedsFollowTheWaterNearbyAndTheFlight) {
+    Arena a;
+    a.frames(300);  // the beds ease in
+    const float far = a.rec.ambient.at("amb_water"), ground_wind = a.rec.ambient.at("amb_wind");
+    EXPECT_GT(a.rec.ambient.at("amb_birds"), 0.2f);
+    a.place(a.player, {13.0f, 0.0f, 0.0f});  // on the pond's shore
+    a.frames(300);
+    EXPECT_GT(a.rec.ambient.at("amb_water"), far + 0.1f);
+    a.move->flying = true;
+    a.frames(300);
+    EXPECT_GT(a.rec.ambient.at("amb_wind"), ground_wind + 0.1f);
+}
+
 TEST(GameSounds, TheHyenaCallsOnAChaseCriesWhenHurtAndAtItsDeath) {
     Arena a;
     GameObject* hyena = a.tw.obj("hyena");
@@ -180,6 +193,16 @@ TEST(GameSounds, TheHyenaCallsOnAChaseCriesWhenHurtAndAtItsDeath) {
     a.frames(1);
     EXPECT_EQ(a.rec.count("hyena_hurt"), 1);
     EXPECT_EQ(a.rec.count("hit"), 1);
+    // More damage at once is the same hit; a third of a second later it is a new one.
+    bar->set_fill(bar->fill() - 0.1f);
+    a.frames(1);
+    EXPECT_EQ(a.rec.count("hyena_hurt"), 1);
+    EXPECT_EQ(a.rec.count("hit"), 1);
+    a.frames(30);
+    bar->set_fill(bar->fill() - 0.1f);
+    a.frames(1);
+    EXPECT_EQ(a.rec.count("hyena_hurt"), 2);
+    EXPECT_EQ(a.rec.count("hit"), 2);
 
     // Its corpse (the game's own template) brings the death cry.
     a.tw->spawn(a.tw->scene()->templates.at("hyena_corpse"));

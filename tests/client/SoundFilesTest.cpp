@@ -45,7 +45,7 @@ TEST_F(SoundFiles, EveryShippedSoundLoadsWithASaneLengthAndLevel) {
         const std::size_t n = c->alen / sizeof(Sint16), frames = n / 2;
         const double seconds = static_cast<double>(frames) / 44100.0;
         EXPECT_GE(seconds, 0.04);
-        EXPECT_LE(seconds, 60.0);
+        EXPECT_LE(seconds, 90.0);
         int peak = 0;
         for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
         EXPECT_LE(peak, 29204);  // -1 dBFS

@@ -1,9 +1,10 @@
 // The sound generator: the same catalogue gives the same bytes, and those are the bytes shipped
-// under assets/sounds (a change to a recipe needs `make sounds`); its notation reads notes and
-// chords as written and refuses a typo.
+// under assets/sounds (a change to a recipe needs `make sounds`; a file an artist put in its
+// place is left alone); its notation reads notes and chords as written and refuses a typo.
 #if SKYKIN_HAS_SOUNDGEN
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -32,6 +33,8 @@ TEST(SoundGen, TheSameCatalogueGivesTheBytesThatAreShipped) {
         std::ifstream in(dir / (e.name + ".ogg"), std::ios::binary);
         ASSERT_TRUE(in) << "missing: run make sounds";
         const std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string artist = std::string("ARTIST=") + OggWriter::kArtist;
+        if (std::search(shipped.begin(), shipped.end(), artist.begin(), artist.end()) == shipped.end()) continue;
         EXPECT_TRUE(bytes == shipped) << "differs from the shipped file: run make sounds";
     }
     // And twice in one run.

@@ -36,6 +36,8 @@ std::vector<CatalogEntry> build() {
     for (const char* sp : {"hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe"})
         for (const auto& cr : cries)
             add(std::string(sp) + "_" + cr.name, [sp, cry = cr.cry](int rate) { return creature(sp, cry, rate); });
+    // The patrolling zebras' clip, played by the engine (Patrol's roar4LegsSound).
+    add("zebra_bray", [](int rate) { return creature("zebra", Cry::Call, rate); });
     add("player_hurt", [](int rate) { return creature("player", Cry::Hurt, rate); });
     add("player_die", [](int rate) { return creature("player", Cry::Die, rate); });
     add("eat", eat);

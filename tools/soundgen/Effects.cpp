@@ -359,6 +359,16 @@ Sound creature(const char* species, Cry cry, int rate) {
         } else {
             parts.push_back({0.0f, syl(1.1f, 160.0f, 120.0f, 75.0f, O, U, 0.2f, 0.3f)});
         }
+    } else if (sp == "zebra") {
+        // The bray of the grazing zebras: a string of barking "kwa-ha"s, falling at the end.
+        const float bark[3] = {750, 1250, 2600};
+        for (int i = 0; i < 4; ++i) {
+            const float f = i < 3 ? 1.0f : 0.8f;
+            Syllable s = syl(i < 3 ? 0.2f : 0.4f, 520.0f * f, 680.0f * f, 430.0f * f, bark, A, 0.2f, 0.35f);
+            s.attack = 0.015f;
+            s.release = 0.06f;
+            parts.push_back({0.3f * static_cast<float>(i), s});
+        }
     } else if (sp == "player") {
         // The winged horse: a whinny when hurt, a long falling one at death.
         const float neigh[3] = {800, 1400, 2800};

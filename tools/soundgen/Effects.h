@@ -18,7 +18,8 @@ Sound strike(int rate);
 Sound hit(int rate);
 Sound fireball(int rate);
 Sound fire_breath(int rate);
-// Species: "hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe", "player".
+// Species: "hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe", "player";
+// "zebra" has its call only.
 Sound creature(const char* species, Cry cry, int rate);
 Sound eat(int rate);
 Sound drink(int rate);

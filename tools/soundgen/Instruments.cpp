@@ -258,7 +258,9 @@ Mono cymbal(int rate, Rng& rng, float seconds) {
     Svf f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = secs(i, rate);
-        const float env = std::min(1.0f, t * 300.0f) * std::exp(-t * 3.0f / seconds);
+        // Dies away and fades to nothing by the end, rather than stopping at a whisper.
+        const float env = std::min(1.0f, t * 300.0f) * std::exp(-t * 3.0f / seconds) *
+                          std::min(1.0f, (seconds - t) / (0.35f * seconds));
         out[i] = 0.4f * env * f.run(rng.uni(), 6500.0f, 0.6f, static_cast<float>(rate)).hp;
     }
     return out;

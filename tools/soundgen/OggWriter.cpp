@@ -76,7 +76,7 @@ std::vector<std::uint8_t> OggWriter::encode(const Sound& sound, const std::strin
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "TITLE", title.c_str());
-    vorbis_comment_add_tag(&vc, "ARTIST", "Skykin sound generator");
+    vorbis_comment_add_tag(&vc, "ARTIST", kArtist);
     if (sound.loop) vorbis_comment_add_tag(&vc, "LOOP", "whole");
     vorbis_dsp_state vd;
     vorbis_block vb;

@@ -11,6 +11,10 @@ namespace soundgen {
 
 class OggWriter {
 public:
+    // Every file the generator writes says so in its ARTIST comment; a file without it is an
+    // artist's replacement.
+    static constexpr const char* kArtist = "Skykin sound generator";
+
     // `quality` is Vorbis's VBR quality, -0.1 .. 1.
     static std::vector<std::uint8_t> encode(const Sound& sound, const std::string& title, float quality);
     // The loudest sample of an encoded stream once decoded (libvorbisfile), 0..1 and above.

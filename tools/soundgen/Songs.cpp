@@ -42,13 +42,20 @@ Mono bell_v(float hz, float s, int rate, Rng&) { return bell(hz, s, rate); }
 Mono epiano_v(float hz, float s, int rate, Rng&) { return epiano(hz, s, rate); }
 Mono brass_v(float hz, float s, int rate, Rng&) { return brass(hz, s, rate); }
 
-// The exploration theme and its fight layer share these: 16 bars of 4/4 in D major.
-const char* const kExploreChords = "D Bm G A | D F#m G A | Bm G D A | G A D D";
+// The exploration theme and its fight layer share these: 32 bars of 4/4 in D major.
+// Sixteen bars of a tune in D, then sixteen of a second tune that leans on B minor.
+const char* const kExploreChords =
+    "D Bm G A | D F#m G A | Bm G D A | G A D D |"
+    "Bm G D A | Bm G A A | G A F#m Bm | G A D A";
 const char* const kExploreMelody =
     "F#5:1.5 E5:.5 D5:1 A4:1 | B4:1.5 C#5:.5 D5:1 F#5:1 | G5:1.5 F#5:.5 E5:1 D5:1 | E5:3 r:1 |"
     "F#5:1.5 E5:.5 D5:1 A5:1 | A5:1.5 G5:.5 F#5:1 C#5:1 | D5:1 E5:1 G5:1 F#5:.5 E5:.5 | E5:2 C#5:1 r:1 |"
     "D5:1 F#5:1 B5:1.5 A5:.5 | G5:1.5 F#5:.5 E5:1 D5:1 | F#5:1 A5:1 D6:1.5 C#6:.5 | B5:1 A5:1 E5:2 |"
-    "D5:1 G5:1 B5:1.5 A5:.5 | G5:1 F#5:1 E5:1 C#5:1 | D5:3 r:1 | r:2 A4:1 E5:1";
+    "D5:1 G5:1 B5:1.5 A5:.5 | G5:1 F#5:1 E5:1 C#5:1 | D5:3 r:1 | r:2 A4:1 E5:1 |"
+    "B4:1 D5:1 F#5:1.5 E5:.5 | D5:1 B4:1 G4:2 | A4:1 D5:1 F#5:1 A5:1 | G5:1.5 F#5:.5 E5:2 |"
+    "F#5:1 B5:1 A5:1 F#5:1 | G5:1 E5:1 D5:1 B4:1 | C#5:1 E5:1 A5:1.5 G5:.5 | E5:3 r:1 |"
+    "D5:.5 E5:.5 G5:1 B5:1.5 A5:.5 | G5:1 F#5:1 E5:1 C#5:1 | C#5:1.5 E5:.5 A5:1 F#5:1 | D5:1 F#5:1 B5:2 |"
+    "B5:1 A5:1 G5:1 D5:1 | E5:1 F#5:1 G5:1 A5:1 | F#5:3 D5:1 | E5:2 A4:1 E5:1";
 constexpr float kExploreBpm = 100.0f;
 
 }  // namespace
@@ -72,7 +79,9 @@ Sound exploration_theme(int rate) {
         // Harp: eighths up and down the chord, an octave above the pads.
         std::vector<float> arp = voice_chord(ch, 67.0f);
         arp.push_back(arp[0] + 12.0f);
-        const int order[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+        // The second tune's harp leaps instead of climbing.
+        const int climb[8] = {0, 1, 2, 3, 2, 1, 2, 1}, leap[8] = {0, 2, 1, 3, 2, 1, 3, 2};
+        const int* order = b >= 16 ? leap : climb;
         for (int e = 0; e < 8; ++e) {
             const float n = arp[static_cast<std::size_t>(order[e]) % arp.size()];
             const float accent = (e % 2 == 0) ? 1.0f : 0.7f;
@@ -94,10 +103,16 @@ Sound exploration_theme(int rate) {
         mix.mix(tom(147.0f, rate, rng, 0.2f), c.at(bar + 1.5f), 0.12f, -0.3f);
         for (int e = 0; e < 8; ++e)
             mix.mix(shaker(rate, rng), c.at(bar + 0.5f * static_cast<float>(e)), e % 2 ? 0.28f : 0.16f, -0.5f);
-        // The second half gets a bell on each bar's first beat, above the tune.
-        if (b >= 8) mix.mix(bell(midi_hz(voice_chord(ch, 81.0f)[0]), 1.5f, rate), c.at(bar), 0.1f, 0.5f);
+        // The second half of each tune gets a bell on each bar's first beat, above the tune.
+        if (b % 16 >= 8) mix.mix(bell(midi_hz(voice_chord(ch, 81.0f)[0]), 1.5f, rate), c.at(bar), 0.1f, 0.5f);
     }
-    play_line(lead, c, parse_notes(kExploreMelody), 0.42f, -0.1f, rate, rng, flute_v);
+    const auto tune = parse_notes(kExploreMelody);
+    play_line(lead, c, tune, 0.42f, -0.1f, rate, rng, flute_v);
+    // Soft bells double the second tune an octave up.
+    std::vector<Note> second;
+    for (const Note& n : tune)
+        if (n.beat >= 64.0f) second.push_back(n);
+    play_line(lead, c, second, 0.08f, 0.3f, rate, rng, bell_v, 12.0f);
     echo(lead, c.at(0.75f), 0.3f, 0.22f);
     add_bus(mix, lead, 1.0f);
     reverb(mix, 0.84f, 0.3f, 0.35f);

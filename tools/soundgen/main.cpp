@@ -1,6 +1,6 @@
 // soundgen: renders every sound of the catalogue into OUT_DIR as NAME.ogg (or only the names
-// given after --only), and with --wav also a WAV beside each for inspection. Each file is written
-// to a temporary name and renamed, so an interrupted run leaves no half-written sound.
+// given after --only), one line per file (length, loop or once, decoded peak, size). Each file is
+// written to a temporary name and renamed, so an interrupted run leaves no half-written sound.
 #include <cmath>
 #include <cstdio>
 #include <exception>
