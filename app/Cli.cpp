@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include "platform/core/Printable.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -107,6 +109,9 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_option("--key", play_opts.keys,
                      "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL name (W, Left Shift, "
                      "Space ...) before that frame (repeatable)");
+    play->add_option("--quality", play_opts.quality,
+                     "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
+                     "run the one the machine's frame time allows)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -116,7 +121,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, env.out, env.err);
     } catch (const CLI::ParseError& e) {
-        env.err << command_name(app) << ": " << e.what() << "\n";
+        env.err << command_name(app) << ": " << printable(e.what()) << "\n";
         return 2;
     }
 
@@ -154,7 +159,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             return play_command(registry(), play_opts, env.out, env.err);
         }
     } catch (const std::exception& e) {
-        env.err << command_name(app) << ": " << e.what() << "\n";
+        env.err << command_name(app) << ": " << printable(e.what()) << "\n";
         return 1;
     }
     env.out << app.help();

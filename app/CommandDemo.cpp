@@ -11,6 +11,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "game/levels/Levels_script.h"
 #include "game/state/Keys.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
@@ -103,11 +104,19 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double played = world.clock().time();
+    // The summary must not claim what the store does not hold: one more try, then say so.
+    const bool saved = app->prefs().commit();
+    if (!saved) {
+        err << "skykin demo: " << printable(app->prefs().file().string())
+            << ": progress not saved (the last commit failed)\n";
+        if (status == 0) status = 1;
+    }
     if (bot.story_complete()) out << complete_message(world) << "\n";
     out << "demo: " << bot.results().size() << " level" << (bot.results().size() == 1 ? "" : "s") << " won, "
         << app->prefs().get_int(keys::coins) << " coins, " << bot.deaths() << " death" << (bot.deaths() == 1 ? "" : "s")
         << ", levelload " << app->prefs().get_int(keys::levelload) << ", " << fixed(played, 1) << " s of game time in "
-        << fixed(wall, 2) << " s (" << fixed(wall > 0.0 ? played / wall : 0.0, 0) << "x real time)\n";
+        << fixed(wall, 2) << " s (" << fixed(wall > 0.0 ? played / wall : 0.0, 0) << "x real time)"
+        << (saved ? "" : "; progress not saved") << "\n";
     return status;
 }
 

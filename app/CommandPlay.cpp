@@ -17,6 +17,7 @@
 
 #if SKYKIN_HAS_CLIENT
 #include "client/GameWindow.h"
+#include "client/Quality.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/KeyboardHand.h"
 #endif
@@ -157,6 +158,13 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         err << "skykin play: --verbose: it tells what the autopilot does, so it needs --autopilot\n";
         return 2;
     }
+#if SKYKIN_HAS_CLIENT
+    if (!options.quality.empty() && !client::parse_quality(options.quality)) {
+        err << "skykin play: --quality: expected low, medium or high, got '" << options.quality
+            << "'\n";
+        return 2;
+    }
+#endif
     const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() ||
                               !taps.empty() || !keys.empty();
     if (needs_frames && options.frames == 0) {
@@ -194,6 +202,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.height = height;
     wo.fullscreen = options.fullscreen;
     wo.frames = options.frames;
+    wo.quality = options.quality;
     wo.screenshot = options.screenshot;
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);

@@ -1,11 +1,13 @@
 // `skykin prefs list|get|set|export`: the saved progress in a data folder. Reading commands never
-// create a store; a store that is not ours is reported and left untouched (Prefs checks it).
+// create, lock or replace a store (they read one a game is playing on, a read-only one, an empty
+// one); a store that is not ours is reported and left untouched (Prefs checks it).
 #include <charconv>
 #include <cmath>
 #include <ostream>
 
 #include "app/Commands.h"
 #include "app/StatePaths.h"
+#include "platform/core/Printable.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
@@ -16,10 +18,8 @@ namespace {
 
 // The store for reading: none when the folder has no store yet (an empty one, nothing created).
 bool open_existing(const fs::path& data_dir, std::unique_ptr<Prefs>& prefs, std::ostream& err) {
-    std::error_code ec;
-    if (!fs::exists(data_dir / Prefs::kFileName, ec)) return true;
     try {
-        prefs = Prefs::open(data_dir);
+        prefs = Prefs::read(data_dir);
         return true;
     } catch (const PrefsError& e) {
         err << e.what() << "\n";
@@ -72,7 +72,7 @@ int prefs_list_command(const fs::path& data_dir, std::ostream& out, std::ostream
     std::unique_ptr<Prefs> prefs;
     if (!open_existing(data_dir, prefs, err)) return 2;
     if (!prefs) return 0;
-    for (const auto& [key, v] : prefs->all()) out << key << "\t" << to_string(v.type) << "\t" << pref_to_json(v).dump() << "\n";
+    for (const auto& [key, v] : prefs->all()) out << printable(key) << "\t" << to_string(v.type) << "\t" << pref_to_json(v).dump() << "\n";
     return 0;
 }
 
@@ -81,7 +81,7 @@ int prefs_get_command(const fs::path& data_dir, const std::string& key, std::ost
     if (!open_existing(data_dir, prefs, err)) return 2;
     const auto v = prefs ? prefs->get(key) : std::nullopt;
     if (!v) {
-        err << (data_dir / Prefs::kFileName).string() << ": no key '" << key << "'\n";
+        err << printable((data_dir / Prefs::kFileName).string()) << ": no key '" << printable(key) << "'\n";
         return 1;
     }
     out << pref_to_json(*v).dump() << "\n";
@@ -94,26 +94,32 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         err << "skykin prefs set: KEY: must not be empty\n";
         return 2;
     }
+    // Every reader (list, export, the game's JSON output) needs text; refuse what is not.
+    for (const auto& [what, text] : {std::pair{"KEY", &key}, std::pair{"VALUE", &value}})
+        if (!valid_utf8(*text)) {
+            err << "skykin prefs set: " << what << " '" << printable(*text) << "': not valid UTF-8\n";
+            return 2;
+        }
     const std::string kind = type ? *type : looks_int(value) ? "int" : looks_float(value) ? "float" : "string";
     PrefValue v;
     if (kind == "int") {
         const auto i = parse_int(value);
         if (!i) {
-            err << "skykin prefs set: VALUE '" << value << "': not an int (32 bits)\n";
+            err << "skykin prefs set: VALUE '" << printable(value) << "': not an int (32 bits)\n";
             return 2;
         }
         v = PrefValue::of_int(*i);
     } else if (kind == "float") {
         const auto f = parse_float(value);
         if (!f) {
-            err << "skykin prefs set: VALUE '" << value << "': not a finite float\n";
+            err << "skykin prefs set: VALUE '" << printable(value) << "': not a finite float\n";
             return 2;
         }
         v = PrefValue::of_float(*f);
     } else if (kind == "string") {
         v = PrefValue::of_string(value);
     } else {
-        err << "skykin prefs set: --type '" << kind << "': expected int, float or string\n";
+        err << "skykin prefs set: --type '" << printable(kind) << "': expected int, float or string\n";
         return 2;
     }
     std::unique_ptr<Prefs> prefs;
@@ -124,7 +130,7 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         return 2;
     }
     if (const auto old = prefs->get(key); old && old->type != v.type)
-        err << "warning: " << key << " was stored as " << to_string(old->type) << ", now " << to_string(v.type) << "\n";
+        err << "warning: " << printable(key) << " was stored as " << to_string(old->type) << ", now " << to_string(v.type) << "\n";
     prefs->set(key, v);
     if (!prefs->commit()) return 1;  // Prefs has said why, once
     return 0;

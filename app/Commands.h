@@ -53,6 +53,7 @@ struct PlayOptions {
     std::vector<std::string> keys;     // "FRAME:KEY:down|up": a key event (SDL key name) then
     bool keyboard = false;             // the autopilot plays with keys instead of the controls
     bool verbose = false;              // the autopilot says what it does
+    std::string quality;               // "low", "medium", "high"; empty: the saved or measured one
 };
 // The desktop window. Exit status 1 when no window can be opened (no display) or the build has
 // none; 2 for bad arguments or a scene that fails to load.

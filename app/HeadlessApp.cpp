@@ -48,9 +48,10 @@ HeadlessApp::~HeadlessApp() {
 }
 
 HeadlessApp::Stop HeadlessApp::stopped() const {
+    // A signal first: a load it cut short (a navigation build) fails for that reason only.
+    if (shutdown_requested()) return Stop::Signal;
     if (world_->load_error()) return Stop::LoadError;
     if (world_->device().quit_requested()) return Stop::Quit;
-    if (shutdown_requested()) return Stop::Signal;
     return Stop::None;
 }
 

@@ -80,6 +80,7 @@ public:
         s.scene_as_written = j;
         try {
             s.scene = loader_.load_file(file);
+            loader_.check_services(*s.scene);
         } catch (const SceneError& e) {
             throw ScenarioError(e.what());  // the scene file's own line: file, pointer, reason
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/StatePaths.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -21,7 +22,7 @@ namespace sk {
 // One line: "file:/json/pointer: reason" (or the scene file's own line).
 class ScenarioError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ScenarioError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 struct ScenarioStep {

@@ -1,10 +1,13 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
 #include "app/HeadlessApp.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/device/ShutdownSignal.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/ui/Button.h"
 
 namespace sk {
@@ -165,6 +168,16 @@ void write_json(std::string& out, const OJson& j, int expand, int indent) {
     out += obj ? '}' : ']';
 }
 
+// Whether `file` lies under `root`.
+bool inside(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto r = std::filesystem::weakly_canonical(root, ec);
+    const auto f = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto [end, unused] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
+    return end == r.end();
+}
+
 }  // namespace
 
 std::string format_result(const nlohmann::ordered_json& result) {
@@ -203,16 +216,27 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
         world.log().set_trace([&trace](std::uint64_t frame, std::string_view line) {
             trace << frame << ' ' << line << '\n';
         });
+    // A scene outside the game's assets was only given to be read: its navigation cache goes to
+    // the user's cache folder, not beside it.
+    if (s.scene_index < 0)
+        if (auto* nav = world.system<NavSystem>()) nav->cache_beside_scene = inside(assets_root(), s.scene->file);
     // Before the scene's objects exist, so creation hooks see (and may overwrite) them.
     for (const auto& [key, value] : s.prefs) app->prefs().set(key, value);
     try {
         world.load_scene_now(s.scene, s.scene_index);
     } catch (const SceneError& e) {
         err << e.what() << "\n";
+        // SIGINT / SIGTERM cut the load short (a navigation build): a stopped run, not bad input.
+        if (shutdown_requested()) result.status = 1;
         return result;
     }
     Run run(s, *app, err);
     result.status = run.steps();
+    // A run that plays into a data folder says when the store did not take its last changes.
+    if (result.status == 0 && options.data_dir && !app->prefs().commit()) {
+        err << printable(app->prefs().file().string()) << ": progress not saved (the last commit failed)\n";
+        result.status = 1;
+    }
     if (result.status == 0) result.output = run.result();
     return result;
 }

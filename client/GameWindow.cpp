@@ -16,6 +16,7 @@
 #include "client/Gl.h"
 #include "client/Hud.h"
 #include "client/Png.h"
+#include "client/Quality.h"
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
 #include "client/ViewCamera.h"
@@ -95,6 +96,11 @@ struct GameWindow::Impl {
     std::uint64_t vibrations_seen = 0;
     std::uint64_t frame_no = 0;
     float real_dt = 1.0f / 60.0f;
+    // A first interactive run with no saved quality measures its frames at medium, then picks.
+    bool measuring_quality = false;
+    double measured_ms = 0.0;
+    int measured_frames = 0;
+    double last_draw_ms = 0.0;  // the last frame's drawing, finished, before the swap
 
     // Must outlive the font atlas, which reads it when it is built.
     ImVector<ImWchar> glyph_ranges;
@@ -583,11 +589,11 @@ struct GameWindow::Impl {
         glBindRenderbuffer(GL_RENDERBUFFER, capture_color);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, capture_depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, capture_fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   capture_color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   capture_depth);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         capture_w = w;
@@ -596,10 +602,13 @@ struct GameWindow::Impl {
 
     // Draws the frame; with `capture` it is drawn off screen first and saved to that file.
     bool render(World& world, const std::filesystem::path* capture, std::ostream& err) {
+        const auto start = std::chrono::steady_clock::now();
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         view.collect(world, real_dt, frame);
         view_camera.frame(world, real_dt, frame.camera);
+        renderer->effects().collect(
+            world, [this](float x, float z) { return renderer->ground_height(x, z); });
         if (capture) {
             ensure_capture(dw, dh);
             glBindFramebuffer(GL_FRAMEBUFFER, capture_fbo);
@@ -643,6 +652,11 @@ struct GameWindow::Impl {
             glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
+        // The swap waits for the display: a measured frame finishes its drawing first.
+        if (measuring_quality) glFinish();
+        last_draw_ms =
+            1000.0 *
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SDL_GL_SwapWindow(window);
         return ok;
     }
@@ -708,6 +722,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The water marks the pixels it has covered, so overlapping volumes blend once.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window = SDL_CreateWindow("Skykin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -776,6 +792,22 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     world.on_input = [&w, &world] { w.input(world); };
 
     const bool scripted = w.options.frames > 0;
+    // The quality: asked for, else remembered, else high for a scripted run (its pictures stay
+    // the same on every machine) and a measurement for a first interactive one.
+    {
+        std::optional<Quality> q = parse_quality(w.options.quality);
+        // One asked for in a game played by hand is remembered for the next.
+        if (q && !scripted && world.has_prefs()) {
+            world.prefs().set_string(kQualityPref, quality_name(*q));
+            world.prefs().commit();
+        }
+        if (!q && world.has_prefs()) q = parse_quality(world.prefs().get_string(kQualityPref));
+        if (!q && !scripted) {
+            q = Quality::Medium;
+            w.measuring_quality = true;
+        }
+        w.renderer->set_quality(quality_settings(q.value_or(Quality::High)));
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     Clock::time_point measure_from = last;
@@ -809,6 +841,22 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             capture = &*w.options.screenshot;
         }
         failed |= !w.render(world, capture, err);
+        // Frames 60 to 240 (about three seconds) tell what this machine can draw; the first
+        // ones build meshes and are left out.
+        if (w.measuring_quality && w.frame_no > 60) {
+            w.measured_ms += w.last_draw_ms;
+            if (++w.measured_frames == 180) {
+                w.measuring_quality = false;
+                const Quality q = pick_quality(w.measured_ms / w.measured_frames, Quality::Medium);
+                w.renderer->set_quality(quality_settings(q));
+                if (world.has_prefs()) {
+                    world.prefs().set_string(kQualityPref, quality_name(q));
+                    world.prefs().commit();
+                }
+                out << "play: picture quality " << quality_name(q) << " (a frame took "
+                    << w.measured_ms / w.measured_frames << " ms to draw at medium)\n";
+            }
+        }
         if (world.device().quit_requested()) {
             stop = Stop::Quit;
             break;
@@ -835,7 +883,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
             << " frames per second after the first " << kWarmUpFrames << " ("
             << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * game_time / frames
-            << " ms in the game's own frame; " << w.renderer->draw_calls() << " draw calls)\n";
+            << " ms in the game's own frame; " << w.renderer->draw_calls()
+            << " draw calls; quality " << quality_name(w.renderer->quality().level) << ")\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

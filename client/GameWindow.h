@@ -49,6 +49,10 @@ struct WindowOptions {
     std::multimap<std::uint64_t, ScriptedKey> keys;
     // Called before every frame: a player's hand that is a program (the autopilot).
     std::function<void()> before_frame;
+    // The picture quality ("low", "medium", "high"); empty: the saved preference, else on a
+    // first interactive run the level its first seconds' frame time allows (then saved), and
+    // "high" in scripted runs, which never measure nor save it.
+    std::string quality;
 };
 
 class GameWindow {

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "client/Controls.h"
+#include "client/LabelStack.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
@@ -330,6 +331,11 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
                ImDrawList* dl) {
     world_ = &world;
     // Damage numbers first: they belong to the scene, under the HUD.
+    // Damage numbers: sized by distance but never too small to read, outlined, and stacked so
+    // that no two cover each other.
+    label_boxes_.clear();
+    label_texts_.clear();
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
     for (const FloatingText& t : frame.texts) {
         Vec2 at;
         if (!frame.camera.to_screen(t.position, screen, at)) continue;
@@ -337,11 +343,28 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
         if (px <= 5.0f) {
             // Metres: as tall as that height looks at this distance.
             const float d = std::max(glm::length(t.position - frame.camera.position), 0.5f);
-            const float f = screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
-            px = std::clamp(t.size * f / d, 10.0f, 96.0f);
+            const float focal =
+                screen.y / (2.0f * std::tan(glm::radians(frame.camera.fov_deg) * 0.5f));
+            px = t.size * focal / d;
         }
-        draw_text(dl, {at - Vec2(100.0f, px * 0.5f), at + Vec2(100.0f, px * 0.5f)}, t.text.c_str(),
-                  px, rgba(t.color), true, false);
+        px = std::clamp(px, std::max(20.0f, screen.y * 0.036f), screen.y * 0.1f);
+        const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, t.text.c_str());
+        label_boxes_.push_back(
+            {at - Vec2(ts.x * 0.5f, ts.y * 0.5f), at + Vec2(ts.x * 0.5f, ts.y * 0.5f)});
+        label_texts_.push_back(&t);
+    }
+    stack_labels(label_boxes_);
+    for (std::size_t i = 0; i < label_boxes_.size(); ++i) {
+        const FloatingText& t = *label_texts_[i];
+        const Box& b = label_boxes_[i];
+        const float px = b.size().y;
+        const ImU32 fill = rgba(t.color);
+        const ImU32 edge = IM_COL32(20, 12, 8, static_cast<int>(clamp01(t.color.w) * 230.0f));
+        const float o = std::max(1.5f, px * 0.07f);
+        for (const Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o), Vec2(-o, -o) * 0.7f,
+                             Vec2(o, -o) * 0.7f, Vec2(-o, o) * 0.7f, Vec2(o, o) * 0.7f})
+            dl->AddText(f, px, iv(b.min + d), edge, t.text.c_str());
+        dl->AddText(f, px, iv(b.min), fill, t.text.c_str());
     }
     boxes_ = layout_widgets(world, screen, &frame.camera);
     toggle_of_.clear();

@@ -61,6 +61,9 @@ private:
     std::vector<AdBox> ad_boxes_;
     bool ad_showing_ = false;
     World* world_ = nullptr;
+    // The damage numbers' boxes this frame, kept to reuse their storage.
+    std::vector<Box> label_boxes_;
+    std::vector<const FloatingText*> label_texts_;
 };
 
 }  // namespace sk::client

@@ -190,4 +190,47 @@ MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>&
     });
 }
 
+TerrainWeights terrain_weights(float above_water, float up) {
+    up = clamp01(up);
+    // Rock from about 35 degrees of slope on, fully past 50.
+    const float rock = clamp01((0.82f - up) / (0.82f - 0.64f));
+    // Sand at the water's edge, fading out 0.35 to 0.7 m above it (the meadows by the river lie
+    // little higher than that); none on steep banks.
+    const float sand = clamp01((0.7f - above_water) / 0.35f) * (1.0f - rock);
+    // Worn earth on the shoulders of slopes, between grass and rock.
+    const float earth =
+        clamp01((0.93f - up) / (0.93f - 0.84f)) * (1.0f - rock) * (1.0f - sand) * 0.7f;
+    TerrainWeights w;
+    w.rock = rock;
+    w.sand = sand;
+    w.earth = earth;
+    w.grass = std::max(0.0f, 1.0f - rock - sand - earth);
+    return w;
+}
+
+MeshData terrain_surface(const std::vector<Vec3>& v, const std::vector<int>& idx,
+                         float water_level) {
+    MeshData m;
+    const int n = static_cast<int>(v.size());
+    std::vector<Vec3> normals(v.size(), Vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const int a = idx[i], b = idx[i + 1], c = idx[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        // Area-weighted: the cross product's length is twice the triangle's area.
+        Vec3 f = glm::cross(v[b] - v[a], v[c] - v[a]);
+        if (!(glm::length(f) > 0.0f)) continue;
+        if (f.y < 0.0f) f = -f;
+        for (int k : {a, b, c}) normals[static_cast<std::size_t>(k)] += f;
+        for (int k : {a, b, c}) m.indices.push_back(static_cast<std::uint32_t>(k));
+    }
+    m.vertices.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float len = glm::length(normals[i]);
+        const Vec3 nrm = len > 0.0f ? normals[i] / len : Vec3(0.0f, 1.0f, 0.0f);
+        const TerrainWeights w = terrain_weights(v[i].y - water_level, nrm.y);
+        m.vertices.push_back({v[i], nrm, Vec3(w.sand, w.earth, w.rock)});
+    }
+    return m;
+}
+
 }  // namespace sk::client

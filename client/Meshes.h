@@ -42,11 +42,26 @@ MeshData make_shape(Shape s, bool coarse = false, float capsule_cap = 0.5f);
 // height range `t` (0 lowest .. 1 highest).
 Vec3 terrain_color(float t);
 
+// How much of each ground material a terrain point shows, from its height above the water
+// line and how steep it is (`up`: the surface normal's y, 1 flat .. 0 a wall). The four shares
+// add up to 1: sand on the shore, rock on steep slopes, bare earth on the rises between them
+// and at the foot of rock, grass elsewhere.
+struct TerrainWeights {
+    float grass = 1.0f, earth = 0.0f, rock = 0.0f, sand = 0.0f;
+};
+TerrainWeights terrain_weights(float above_water, float up);
+
 // A world-space triangle list (as colliders report it) with flat normals and one colour.
 MeshData mesh_from_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                              Vec3 color);
 // The same for terrain, each vertex coloured by its height within [low, high].
 MeshData terrain_mesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float low,
                       float high);
+
+// The terrain for the lit renderer: vertices shared where the list shares them, smooth normals
+// and the material shares of terrain_weights in the colour (sand, earth, rock; grass is the
+// rest), measured against the water line `water_level`.
+MeshData terrain_surface(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                         float water_level);
 
 }  // namespace sk::client

@@ -33,6 +33,7 @@ uniform float u_time;
 uniform sampler2D u_palette;
 out vec3 v_normal;
 out vec4 v_color;
+out vec4 v_tint;
 out vec3 v_world;
 out vec4 v_light;
 out vec2 v_uv;
@@ -59,7 +60,8 @@ void main() {
     }
     v_world = world.xyz;
     v_normal = mat3(i_world) * (mat3(skin) * a_normal);
-    v_color = a_color * i_tint;
+    v_color = a_color;
+    v_tint = i_tint;
     v_uv = a_uv;
     v_light = u_light * world;
     gl_Position = u_view_proj * world;
@@ -69,13 +71,24 @@ void main() {
 const char* const kFragmentBody = R"(
 in vec3 v_normal;
 in vec4 v_color;
+in vec4 v_tint;
 in vec3 v_world;
 in vec4 v_light;
 in vec2 v_uv;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
+    // Vertex colours and (decoded by the sRGB texture format) texels are linear; tints come
+    // from the scenes, in display values like every other colour there. A lighting chunk that
+    // works in linear light says so with SK_LINEAR_LIGHTING; until then the model's colours
+    // become display values too.
     vec4 albedo = v_color * texture(u_texture, v_uv);
+#ifdef SK_LINEAR_LIGHTING
+    albedo *= vec4(pow(v_tint.rgb, vec3(2.2)), v_tint.a);
+#else
+    albedo.rgb = pow(max(albedo.rgb, vec3(0.0)), vec3(1.0 / 2.2));
+    albedo *= v_tint;
+#endif
     vec3 n = normalize(v_normal);
     // Thin parts (wings, ears, leaves) are seen from both sides. Facing is judged from the eye,
     // not gl_FrontFacing: the engine's left-handed frame reaches the screen mirrored.
@@ -196,7 +209,8 @@ ModelRenderer::GpuModel& ModelRenderer::gpu(const GltfModel& m) {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+        // glTF base colour textures are sRGB: sampled through this format they read linear.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -283,6 +297,16 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, pass.shadow_tex);
     }
+    // The models are closed surfaces: their back faces are hidden, and a software rasteriser
+    // spends much of a frame on them. The engine's view flips the screen's winding once and
+    // SceneView's mirror into the left-handed frame flips it back, so fronts stay
+    // counter-clockwise. Blended ones are culled too (a fading corpse shows no inside through
+    // itself); the shadow pass keeps both sides.
+    if (!pass.shadow_pass) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+    }
     for (const auto& [m, group] : opaque) draw_group(*m, group, pass.shadow_pass);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
@@ -292,6 +316,7 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     return draw_calls_;

@@ -26,10 +26,10 @@ public:
 
     // Needs a current OpenGL 3.3 context. False with the reason in `error`.
     bool init(std::string& error);
-    // The opaque draws, then (not in a shadow pass) the blended ones. Leaves blending and depth
-    // writes as it found them off and on; binds texture units 1 and 2, and unit 0 stays the
-    // shadow map. In a shadow pass `pass.view_proj` is the sun's matrix.
-    // Returns the draw calls it made.
+    // The opaque draws, then (not in a shadow pass) the blended ones, back faces culled. Leaves
+    // blending, face culling and depth writes as it found them (off, off, on); binds texture
+    // units 1 and 2, and unit 0 stays the shadow map. In a shadow pass `pass.view_proj` is the
+    // sun's matrix. Returns the draw calls it made.
     int draw(const std::vector<ModelDraw>& draws, const PassLighting& pass);
 
 private:

@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "client/GlProgram.h"
+
 namespace sk::client {
 
 namespace {
@@ -36,35 +38,23 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
 in vec4 v_light;
-uniform sampler2DShadow u_shadow;
-uniform vec3 u_sun;
-uniform vec3 u_eye;
-uniform vec3 u_fog;
 out vec4 o_color;
-float lit(vec3 n) {
-    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, u_sun), 0.0));
-    // One linear-filtered compare: the sampler blends four texels, soft enough at this size.
-    return texture(u_shadow, vec3(p.xy, p.z - bias));
-}
 void main() {
     vec3 n = normalize(v_normal);
     vec3 to_eye = u_eye - v_world;
     // Thin shapes (planes, wings) are seen from both sides.
     if (dot(n, to_eye) < 0.0) n = -n;
-    float sun = max(dot(n, u_sun), 0.0) * lit(n);
-    vec3 sky = vec3(0.62, 0.72, 0.86), ground = vec3(0.34, 0.3, 0.25);
-    vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5) * 0.6;
-    vec3 c = v_color.rgb * (ambient + vec3(1.0, 0.95, 0.85) * sun * 0.8);
-    float d = length(to_eye);
-    float fog = 1.0 - exp(-max(d - 40.0, 0.0) * 0.004);
-    o_color = vec4(mix(c, u_fog, clamp(fog, 0.0, 1.0)), v_color.a);
+    vec3 c = sk_shade(v_color.rgb, n, v_world, v_light);
+    // A soft rim of sky light, so silhouettes stand off the ground behind them.
+    float rim = 1.0 - max(dot(n, normalize(to_eye)), 0.0);
+    rim = rim * rim * rim;
+    c += sk_linear(v_color.rgb) * u_zenith * rim * 0.35;
+    o_color = sk_output(sk_fog(c, v_world), v_color.a);
 }
 )";
 
@@ -78,48 +68,6 @@ void main() { gl_Position = u_view_proj * i_model * vec4(a_pos, 1.0); }
 const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
-
-GLuint compile(GLenum type, const char* src, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 // Shape, coarse flag and (capsules) the quantised cap share, in one sortable number.
 int shape_key(Shape s, float cap, bool coarse) {
@@ -135,8 +83,12 @@ float item_radius(const glm::mat4& m) {
 }
 
 // Toward the sun: high in the south-west, so shadows fall forward and to the side.
-const Vec3 kSun = glm::normalize(Vec3(0.45f, 0.85f, -0.35f));
-const Vec3 kSky{0.62f, 0.76f, 0.92f};
+const Vec3 kSun = glm::normalize(Vec3(0.45f, 0.62f, -0.35f));
+// Linear light: the sun, the sky overhead and the haze at the horizon (the fog's colour).
+const Vec3 kSunColor{2.3f, 2.1f, 1.8f};
+const Vec3 kZenith{0.08f, 0.22f, 0.64f};
+const Vec3 kHorizon{0.42f, 0.56f, 0.76f};
+constexpr float kExposure = 0.85f;
 
 }  // namespace
 
@@ -146,25 +98,42 @@ SceneRenderer::~SceneRenderer() {
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (noise_) glDeleteTextures(1, &noise_);
     if (program_) glDeleteProgram(program_);
     if (shadow_program_) glDeleteProgram(shadow_program_);
 }
 
-bool SceneRenderer::init(std::string& error) {
-    program_ = link(kVertex, kFragment, error);
+bool SceneRenderer::init(std::string& error, const QualitySettings& quality) {
+    quality_ = quality;
+    program_ = link_program("shapes", kVertex, make_fragment_source(kFragment), error);
     if (!program_) return false;
-    shadow_program_ = link(kShadowVertex, kShadowFragment, error);
+    shadow_program_ = link_program("shadow", kShadowVertex, kShadowFragment, error);
     if (!shadow_program_) return false;
     if (!models_.init(error)) return false;
-    u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-    u_light_ = glGetUniformLocation(program_, "u_light");
-    u_sun_ = glGetUniformLocation(program_, "u_sun");
-    u_eye_ = glGetUniformLocation(program_, "u_eye");
-    u_fog_ = glGetUniformLocation(program_, "u_fog");
-    u_shadow_ = glGetUniformLocation(program_, "u_shadow");
+    if (!terrain_.init(error) || !water_.init(error) || !sky_.init(error) || !grass_.init(error) ||
+        !effects_.init(error) || !post_.init(error))
+        return false;
     u_shadow_view_proj_ = glGetUniformLocation(shadow_program_, "u_view_proj");
     glGenBuffers(1, &instance_vbo_);
+    noise_ = make_noise_texture(256);
+    glGenFramebuffers(1, &shadow_fbo_);
+    make_shadow_map();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is not complete";
+        return false;
+    }
+    return true;
+}
 
+void SceneRenderer::set_quality(const QualitySettings& q) { quality_ = q; }
+
+void SceneRenderer::make_shadow_map() {
+    if (shadow_size_ == quality_.shadow_size && shadow_tex_) return;
+    shadow_size_ = quality_.shadow_size;
+    if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
@@ -175,18 +144,12 @@ bool SceneRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadow_fbo_);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is not complete";
-        return false;
-    }
-    return true;
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& m) {
@@ -311,6 +274,7 @@ void SceneRenderer::draw_batches(const std::vector<DrawItem>& items,
     }
     std::vector<Instance> one(1);
     for (const StaticMeshDraw& m : meshes) {
+        if (m.terrain && terrain_.ready()) continue;  // drawn by Terrain
         StaticEntry* e = static_mesh(m);
         if (!e || !frustum.sees(e->centre, e->radius)) continue;
         one[0] = {glm::mat4(1.0f), m.color};
@@ -325,6 +289,29 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     // Mesh uploads bind their own buffers: keep them apart from whatever the HUD left bound.
     glBindVertexArray(0);
+    make_shadow_map();
+
+    // Water surfaces apart from the rest of the see-through things; the lowest one is the
+    // water line the shore's sand is measured from.
+    water_surfaces_.clear();
+    translucent_rest_.clear();
+    float water_level = 1e9f;
+    for (const DrawItem& d : frame.translucent) {
+        if (d.water) {
+            water_surfaces_.push_back({d.model, d.color});
+            water_level = std::min(water_level, (d.model * glm::vec4(0.0f, 0.5f, 0.0f, 1.0f)).y);
+        } else {
+            translucent_rest_.push_back(d);
+        }
+    }
+    if (water_level > 1e8f) water_level = -1000.0f;
+    const StaticMeshDraw* ground = nullptr;
+    for (const StaticMeshDraw& m : frame.meshes)
+        if (m.terrain && !ground) ground = &m;
+    if (ground)
+        terrain_.update(*ground->collider, ground->key, water_level);
+    else if (terrain_.ready())
+        terrain_.forget();
 
     // The sun's view: an orthographic box around the focus, snapped to whole texels so the
     // shadow edges do not crawl as the player moves.
@@ -341,12 +328,31 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
         glm::ortho(-half, half, -half, half, fl.z * -1.0f - 200.0f, -fl.z + 200.0f);
     const glm::mat4 light = light_proj * light_view;
 
+    // What every pass shares; the shadow pass draws depth only, from the sun.
+    PassLighting lit;
+    lit.light_view_proj = light;
+    lit.eye = frame.camera.position;
+    lit.sun_dir = kSun;
+    lit.sun_color = kSunColor;
+    lit.fog_color = kHorizon;
+    lit.sky_zenith = kZenith;
+    lit.fog_distance = quality_.draw_distance;
+    lit.time = static_cast<float>(std::fmod(static_cast<double>(frame_) / 60.0, 3600.0));
+    lit.shadow_tex = shadow_tex_;
+    lit.shadow_size = shadow_size_;
+    lit.shadow_taps = quality_.shadow_taps;
+    PassLighting shadow_pass = lit;
+    shadow_pass.view_proj = light;
+    shadow_pass.shadow_pass = true;
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
 
+    // ---- Shadow pass.
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size_, shadow_size_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -357,53 +363,77 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     // Shapes cast shadows; the ground only receives them (a whole-map terrain in the depth
     // pass would cost a software rasteriser more than everything else together).
     draw_batches(frame.opaque, {}, Frustum(light), frame.camera.position);
-    PassLighting pass;
-    pass.view_proj = pass.light_view_proj = light;
-    pass.time = frame.time;
-    pass.shadow_pass = true;
-    draw_calls_ += models_.draw(frame.models, pass);
+    // Shadow pass: the models cast here too.
+    draw_calls_ += models_.draw(frame.models, shadow_pass);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // The caller's target: the window, or the screenshot framebuffer.
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, width, height);
-    glClearColor(kSky.x, kSky.y, kSky.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // ---- Main pass, into the off-screen target (or straight into the caller's if this
+    // OpenGL cannot make one).
+    CameraView camera = frame.camera;
+    camera.far_clip = std::min(camera.far_clip, quality_.draw_distance);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    const glm::mat4 view_proj = frame.camera.projection(aspect) * frame.camera.view();
+    const glm::mat4 view = camera.view();
+    const glm::mat4 view_proj = camera.projection(aspect) * view;
+    lit.view_proj = view_proj;
+    // High quality draws into the high-dynamic-range target; a view drawn smaller than the
+    // window goes into an 8-bit one, stretched over the window at the end; else straight in.
+    const int scaled_w =
+        std::max(1, static_cast<int>(static_cast<float>(width) * quality_.render_scale));
+    const int scaled_h =
+        std::max(1, static_cast<int>(static_cast<float>(height) * quality_.render_scale));
+    const bool offscreen = quality_.hdr_target && post_.begin(width, height, quality_.msaa);
+    const bool scaled = !offscreen && !quality_.hdr_target && scaled_w < width &&
+                        post_.begin(scaled_w, scaled_h, 0, true);
+    lit.tone_map = !offscreen;
+    lit.exposure = kExposure;
+    if (!offscreen && !scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     glUseProgram(program_);
-    glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(u_light_, 1, GL_FALSE, glm::value_ptr(light));
-    glUniform3fv(u_sun_, 1, glm::value_ptr(kSun));
-    glUniform3fv(u_eye_, 1, glm::value_ptr(frame.camera.position));
-    glUniform3fv(u_fog_, 1, glm::value_ptr(kSky));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glUniform1i(u_shadow_, 0);
+    set_lighting_uniforms(program_, lit);
     const Frustum view_frustum(view_proj);
     draw_batches(frame.opaque, frame.meshes, view_frustum, frame.camera.position);
-    pass.view_proj = view_proj;
-    pass.eye = frame.camera.position;
-    pass.sun_dir = kSun;
-    pass.sun_color = Vec3(1.0f, 0.95f, 0.85f);
-    pass.fog_color = kSky;
-    pass.shadow_tex = shadow_tex_;
-    pass.shadow_pass = false;
-    draw_calls_ += models_.draw(frame.models, pass);
-    glUseProgram(program_);
+    if (terrain_.ready()) {
+        terrain_.draw(lit, noise_);
+        ++draw_calls_;
+    }
+    // Main pass, opaque: the models (and the blended ones, fading corpses, after them).
+    draw_calls_ += models_.draw(frame.models, lit);
+    grass_.draw(lit, view_proj, terrain_.field(), noise_, quality_.grass_density,
+                quality_.grass_radius);
+    draw_calls_ += grass_.draw_calls();
+    // The sky last among the opaque: only the pixels nothing covered pay for it.
+    sky_.draw(lit, glm::inverse(view_proj), noise_, quality_.cloud_octaves);
+    ++draw_calls_;
 
-    if (!frame.translucent.empty() || !frame.translucent_meshes.empty()) {
+    // ---- Translucent: water, then other see-through shapes, then the effects.
+    water_.draw(lit, water_surfaces_, terrain_.field(), noise_);
+    if (!water_surfaces_.empty()) ++draw_calls_;
+    if (!translucent_rest_.empty() || !frame.translucent_meshes.empty()) {
+        glUseProgram(program_);
+        set_lighting_uniforms(program_, lit);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        draw_batches(frame.translucent, frame.translucent_meshes, view_frustum,
+        draw_batches(translucent_rest_, frame.translucent_meshes, view_frustum,
                      frame.camera.position);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    // Translucent: blended models draw here (model_renderer.draw(frame.models, lit) again).
+    effects_.draw(lit, view, noise_);
+    ++draw_calls_;
     glBindVertexArray(0);
-    glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+
+    if (offscreen)
+        post_.finish(static_cast<GLuint>(target), width, height, quality_.fxaa, kExposure);
+    else if (scaled)
+        post_.blit(static_cast<GLuint>(target), width, height);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
 
     // Meshes of colliders that are gone.
     for (auto it = statics_.begin(); it != statics_.end();) {

@@ -301,6 +301,7 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t, double now) {
     MotionInput in;
+    bool says_fly = false;  // the Animator has a fly parameter: it alone tells flight
     if (const auto* an = find_up<Animator>(&obj)) {
         auto on = [&](const char* a, const char* b) { return an->get_bool(a) || an->get_bool(b); };
         in.attack = on("attack", "Attack");
@@ -311,6 +312,7 @@ MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t,
         in.walk = an->get_bool("walk");
         in.run = an->get_bool("run");
         in.airborne = on("fly", "Fly");
+        says_fly = an->bools().count("fly") > 0 || an->bools().count("Fly") > 0;
     }
     if (const auto* cp = find_up<ClipPlayer>(&obj)) {
         const ClipState* top = nullptr;
@@ -326,14 +328,17 @@ MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t,
             if (m == "die") in.die = true;
         }
     }
-    // Flying creatures never land; other winged models fly while their body climbs or sinks.
+    // Flying creatures never land. A winged model whose Animator has no fly parameter flies
+    // while its body climbs or sinks faster than a walk down a hill does.
     const GameObject* root = root_of(&obj);
-    if (model.extra("flies") > 0.0 && (root->compare_tag("enemy1") || model.name == "eagle" ||
-                                       model.name == "dragon" || std::abs(t.vertical) > 0.6f))
+    if (model.extra("flies") > 0.0 &&
+        (root->compare_tag("enemy1") || model.name == "eagle" || model.name == "dragon" ||
+         (!says_fly && std::abs(t.vertical) > 1.5f)))
         in.airborne = true;
-    // A drop in health is a hit: the hurt clip plays once.
+    // A drop in health is a hit: the hurt clip plays once. Half a point at least in one frame:
+    // the player's thirst drains a tenth of a point a second, which is no blow.
     if (const auto h = number_field(&obj, "health")) {
-        if (t.health >= 0.0f && *h < t.health - 1e-3f && *h > 0.0f) {
+        if (t.health >= 0.0f && *h < t.health - 0.5f && *h > 0.0f) {
             const int hurt = model.find_clip("hurt");
             t.hurt_until =
                 now + (hurt >= 0
@@ -358,7 +363,9 @@ void SceneView::add_gltf(GameObject& obj, const GltfModel& model, const glm::mat
     Track& t = track(obj, now, dt);
     ModelDraw d;
     d.model = &model;
-    d.world = base;
+    // glTF is right-handed and the engine left-handed, both +Y up with the model facing +Z: the
+    // mirror in X keeps an animal's left side on its left.
+    d.world = base * glm::scale(glm::mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
     d.tint = tint;
     if (model.animated()) {
         if (r && !r->clip.empty()) {
@@ -436,6 +443,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         owners.insert(&o);
         for (const GameObject* g = &o; g; g = g->parent()) drawn.insert(g);
         if (!r->enabled() || !r->visible) continue;
+        if (r->mesh.rfind("fx:", 0) == 0) continue;  // the effects draw these
         Vec4 colour = r->tint;
         if (const Material* m = r->material()) colour *= m->color;
         const bool water = is_water_tag(o.tag());
@@ -466,7 +474,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
                 continue;
             }
         }
-        DrawItem item{primitive(r->mesh).value_or(Shape::Box), 0.5f, base, colour};
+        DrawItem item{primitive(r->mesh).value_or(Shape::Box), 0.5f, base, colour, water};
         if (item.shape == Shape::Capsule && r->size.y > 0.0f)
             item.capsule_cap = quantise_cap(std::max(r->size.x, r->size.z) / r->size.y);
         (colour.w < 0.99f ? out.translucent : out.opaque).push_back(item);
@@ -517,7 +525,7 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
                 push({Shape::Box, 0.5f,
                       object_matrix(o) * glm::translate(glm::mat4(1.0f), b->centre()) *
                           glm::scale(glm::mat4(1.0f), b->size()),
-                      colour});
+                      colour, water});
                 break;
             }
             case ColliderShape::Sphere: {

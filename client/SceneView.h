@@ -48,6 +48,7 @@ struct DrawItem {
     float capsule_cap = 0.5f;
     glm::mat4 model{1.0f};
     Vec4 color{1.0f};
+    bool water = false;  // a water volume: the renderer draws its top as a water surface
 };
 
 // A collider drawn from its own triangles (terrain, mesh colliders), built once per shape.

@@ -50,6 +50,7 @@ void register_platform_types(Registry& r) {
     register_widget_types(r);
     register_control_types(r);
     register_ad_network_types(r);
+    r.add_scene_check(&NavSystem::check_scene);
 }
 
 void install_platform_systems(World& world) {

@@ -21,7 +21,7 @@ void FieldTraits<ClipDef>::load(const Json& j, ClipDef& out, const RefResolver&)
             has_name = true;
         } else if (k == "length") {
             if (!v.is_number()) throw LoadError(std::string("a clip's length must be a number, got ") + json_kind(v));
-            d.length = v.get<float>();
+            d.length = json_float(v);
             if (!std::isfinite(d.length) || d.length < 0.0f) throw LoadError("a clip's length must be 0 or more seconds");
             has_length = true;
         } else if (k == "loop") {

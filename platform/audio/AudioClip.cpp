@@ -27,7 +27,7 @@ void FieldTraits<AudioClip>::load(const Json& j, AudioClip& out, const RefResolv
             has_name = true;
         } else if (k == "length") {
             if (!v.is_number()) throw LoadError(std::string("a sound's length must be a number, got ") + json_kind(v));
-            c.length = v.get<float>();
+            c.length = json_float(v);
             if (!std::isfinite(c.length) || c.length < 0.0f) throw LoadError("a sound's length must be 0 or more seconds");
         } else {
             throw LoadError("unknown key '" + k + "' in a sound (name, length)");

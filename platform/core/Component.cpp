@@ -24,7 +24,7 @@ float Component::delta_time() const { return world_->delta_time(); }
 void Component::log(std::string_view line) const { world_->log_line(line); }
 
 void Component::invoke_raw(void (Component::*op)(), double seconds) {
-    world_->scheduler().call(this, op, world_->clock().time(), seconds);
+    world_->scheduler().call(this, op, world_->clock().time(), seconds, world_->clock().frame_count());
 }
 
 void Component::start_routine(Routine r) {

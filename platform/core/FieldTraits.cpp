@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 
 #include "platform/core/Registry.h"
@@ -25,7 +27,7 @@ void load_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n
         throw LoadError(std::string("expected ") + what + ", got " + json_kind(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw LoadError(std::string("expected ") + what + ", got a non-number entry");
-        out[i] = j[i].get<float>();
+        out[i] = json_float(j[i]);
     }
 }
 }  // namespace
@@ -40,6 +42,15 @@ Json float_json(float f) {
     const auto res = std::to_chars(buf, buf + sizeof buf, f);
     *res.ptr = '\0';
     return Json(std::strtod(buf, nullptr));
+}
+
+float json_float(const Json& j) {
+    const double d = j.get<double>();
+    // Converting a double beyond the float range is undefined; such a value is infinite here,
+    // for the field's own check to refuse.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return d > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 const char* json_kind(const Json& j) {

@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of component field is read from a scene file and reported back: plain values,
 // vectors, colours, references to objects and components, templates, and arrays of those.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,8 @@ Json float_json(float f);
 // "Image" for sk::Image: the unqualified class name.
 std::string short_type_name(std::type_index t);
 const char* json_kind(const Json& j);
+// A JSON number as a float; one beyond the float range becomes an infinity of its sign.
+float json_float(const Json& j);
 
 template <class T, class Enable = void>
 struct FieldTraits;
@@ -103,6 +106,8 @@ struct FieldTraits<int> {
     static std::string target() { return ""; }
     static void load(const Json& j, int& out, const RefResolver&) {
         if (!j.is_number_integer()) throw LoadError(std::string("expected an int, got ") + json_kind(j));
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+            throw LoadError("int out of range");
         const auto v = j.get<std::int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) throw LoadError("int out of range");
         out = static_cast<int>(v);
@@ -116,7 +121,8 @@ struct FieldTraits<float> {
     static std::string target() { return ""; }
     static void load(const Json& j, float& out, const RefResolver&) {
         if (!j.is_number()) throw LoadError(std::string("expected a number, got ") + json_kind(j));
-        out = j.get<float>();
+        out = json_float(j);
+        if (!std::isfinite(out)) throw LoadError("expected a finite number, got " + j.dump());
     }
     static PathValue read(float v) { return PathValue::of(float_json(v)); }
 };

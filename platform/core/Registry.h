@@ -25,6 +25,7 @@
 namespace sk {
 
 class Component;
+struct SceneDesc;
 
 enum class Field : unsigned { Optional = 0, Required = 1 };
 
@@ -67,6 +68,9 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     std::vector<NeedInfo> needs;
+    // For a type with a shape (colliders): the box the shape fills in its object's own space,
+    // false while it has none. Scene checks hold every shape to the engine's coordinate limits.
+    std::function<bool(const Component&, Vec3& lo, Vec3& hi)> local_bounds;
     // Lower runs its "before the first frame" hook first; equal orders go by scene order.
     int start_order = 1000;
 
@@ -152,6 +156,13 @@ public:
         return *this;
     }
 
+    TypeBuilder& shape_bounds(bool (C::*fn)(Vec3&, Vec3&) const) {
+        info_.local_bounds = [fn](const Component& c, Vec3& lo, Vec3& hi) {
+            return (static_cast<const C&>(c).*fn)(lo, hi);
+        };
+        return *this;
+    }
+
     TypeBuilder& start_order(int order) {
         info_.start_order = order;
         return *this;
@@ -214,7 +225,14 @@ public:
     // "Class.Static" look-up.
     const StaticInfo* find_static(std::string_view class_name, std::string_view static_name) const;
 
+    // Checks an engine service makes of a whole parsed scene (its settings block, what its
+    // geometry asks of navigation) when the scene is loaded and when it is only checked. A check
+    // throws SceneError with one line.
+    void add_scene_check(std::function<void(const SceneDesc&)> check) { scene_checks_.push_back(std::move(check)); }
+    const std::vector<std::function<void(const SceneDesc&)>>& scene_checks() const { return scene_checks_; }
+
 private:
+    std::vector<std::function<void(const SceneDesc&)>> scene_checks_;
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
     std::map<std::type_index, const TypeInfo*> by_type_;
 };

@@ -1,14 +1,19 @@
 #include "platform/core/Scene.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/core/InputLimits.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace sk {
 
@@ -69,25 +74,16 @@ Json read_json_file(const fs::path& file) {
     if (!in) throw SceneError(file.string() + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i < e.byte && i <= text.size(); ++i) {
-            if (i > 0 && text[i - 1] == '\n') {
-                ++line;
-                col = 1;
-            } else if (i > 0) {
-                ++col;
-            }
-        }
-        std::string msg = e.what();
-        if (auto p = msg.find("; "); p != std::string::npos) msg = msg.substr(p + 2);
-        throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                         ": malformed JSON: " + msg);
-    }
+    return JsonInput::parse(ss.str(), file.string());
 }
+
+namespace {
+// A length as the scene would write it (shortest float form), for error lines.
+std::string show_metres(double v) {
+    return std::fabs(v) <= 3.4e38 ? float_json(static_cast<float>(v)).dump() : Json(v).dump();
+}
+const std::string kCoordinateLimit = std::to_string(static_cast<long long>(limits::kMaxCoordinate)) + " m";
+}  // namespace
 
 // --- reference look-up shared by checking and building -----------------------------------------
 
@@ -164,17 +160,22 @@ public:
         }
     }
 
-    Vec3 vec3(const Json& j, const std::string& ptr, bool allow_scalar) const {
-        if (allow_scalar && j.is_number()) {
-            const float s = j.get<float>();
-            return {s, s, s};
-        }
+    // Positions and scales are held to the engine's coordinate limit; angles only to the float
+    // range.
+    Vec3 vec3(const Json& j, const std::string& ptr, bool allow_scalar, bool bounded) const {
         Vec3 v;
         try {
-            FieldTraits<Vec3>::load(j, v, RefResolver::none());
+            if (allow_scalar && j.is_number())
+                v = Vec3(json_float(j));
+            else
+                FieldTraits<Vec3>::load(j, v, RefResolver::none());
         } catch (const LoadError& e) {
             fail(ptr, e.what());
         }
+        if (bounded)
+            for (int a = 0; a < 3; ++a)
+                if (!(std::fabs(static_cast<double>(v[a])) <= limits::kMaxCoordinate))
+                    fail(ptr, show_metres(v[a]) + " is beyond the " + kCoordinateLimit + " the engine handles");
         return v;
     }
 
@@ -190,9 +191,9 @@ public:
             if (!j["active"].is_boolean()) fail(ptr + "/active", "expected a bool");
             d.active = j["active"].get<bool>();
         }
-        if (j.contains("position")) d.position = vec3(j["position"], ptr + "/position", false);
-        if (j.contains("rotation")) d.rotation_deg = vec3(j["rotation"], ptr + "/rotation", false);
-        if (j.contains("scale")) d.scale = vec3(j["scale"], ptr + "/scale", true);
+        if (j.contains("position")) d.position = vec3(j["position"], ptr + "/position", false, true);
+        if (j.contains("rotation")) d.rotation_deg = vec3(j["rotation"], ptr + "/rotation", false, false);
+        if (j.contains("scale")) d.scale = vec3(j["scale"], ptr + "/scale", true, true);
     }
 
     ComponentDesc component(const Json& j, const std::string& ptr) const {
@@ -267,7 +268,11 @@ public:
         try {
             return loader_.template_file(name);
         } catch (const SceneError& e) {
-            fail(ptr, std::string("template '") + name + "': " + e.what());
+            // A long chain of templates would repeat every link's place: the first and the
+            // last few say where it starts and why it stops.
+            std::string inner = e.what();
+            if (inner.size() > 1200) inner = inner.substr(0, 400) + " ... " + inner.substr(inner.size() - 600);
+            fail(ptr, std::string("template '") + name + "': " + inner);
         }
     }
 
@@ -275,6 +280,12 @@ public:
         check_keys(j, ptr, {"template", "id", "name", "tag", "active", "position", "rotation", "scale", "set"});
         const std::string tname = str(j["template"], ptr + "/template");
         const TemplateRef t = find_template(tname, ptr + "/template");
+        // Counted before the copy: a few small templates that instance each other ten times
+        // over would otherwise expand to more objects than memory holds.
+        grow(ptr + "/template", t.desc->tree_objects);
+        if (depth_ + t.desc->tree_depth > limits::kMaxDepth)
+            fail(ptr + "/template", "template '" + tname + "' nests objects deeper than " +
+                                        std::to_string(limits::kMaxDepth) + " levels here");
         ObjectDesc d = *t.desc;
         d.pointer = ptr;
         d.file = file_;
@@ -318,9 +329,20 @@ public:
         return d;
     }
 
+    // Counts `n` more objects towards the file's total, which may not pass the limit.
+    void grow(const std::string& ptr, std::size_t n) {
+        if (n > limits::kMaxObjects - objects_)
+            fail(ptr, "more than " + std::to_string(limits::kMaxObjects) +
+                          " objects once templates are expanded");
+        objects_ += n;
+    }
+
     ObjectDesc object(const Json& j, const std::string& ptr, const std::string& parent_full) {
         if (!j.is_object()) fail(ptr, "an object must be a JSON object");
+        if (depth_ >= limits::kMaxDepth)
+            fail(ptr, "objects nested deeper than " + std::to_string(limits::kMaxDepth) + " levels");
         if (j.contains("template")) return instance(j, ptr, parent_full);
+        grow(ptr, 1);
         check_keys(j, ptr, {"id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"});
         ObjectDesc d;
         d.pointer = ptr;
@@ -341,8 +363,13 @@ public:
         if (j.contains("children")) {
             const Json& ch = j["children"];
             if (!ch.is_array()) fail(ptr + "/children", "expected an array");
-            for (std::size_t i = 0; i < ch.size(); ++i)
+            ++depth_;
+            for (std::size_t i = 0; i < ch.size(); ++i) {
                 d.children.push_back(object(ch[i], ptr + "/children/" + std::to_string(i), d.full_id));
+                d.tree_objects += d.children.back().tree_objects;
+                d.tree_depth = std::max(d.tree_depth, d.children.back().tree_depth + 1);
+            }
+            --depth_;
         }
         return d;
     }
@@ -361,12 +388,25 @@ public:
     }
 
     // Checks every field value of a tree against the registry and the ids it can reach.
-    void check_fields(const ObjectDesc& d, const RefResolver& r) const;
+    // `at` is where the tree's parent puts it; every shape in it is held to the coordinate limit
+    // there, and grows `shapes` (when given) to hold it.
+    struct Pose {
+        glm::dvec3 position{0.0};
+        glm::dquat rotation{1.0, 0.0, 0.0, 0.0};
+        glm::dvec3 scale{1.0};
+    };
+    struct Box {
+        bool any = false;
+        glm::dvec3 lo{0.0}, hi{0.0};
+    };
+    void check_fields(const ObjectDesc& d, const RefResolver& r, const Pose& at, Box* shapes) const;
 
     SceneLoader& loader_;
     std::string file_;
     std::map<std::string, TemplateRef, std::less<>> local_templates_;
     int anonymous_ = 0;
+    int depth_ = 0;
+    std::size_t objects_ = 0;
 };
 
 namespace {
@@ -428,8 +468,14 @@ std::string instanced(const ComponentDesc& c) {
 }
 }  // namespace
 
-void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) const {
+void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, const Pose& parent,
+                              Box* shapes) const {
     auto& r = const_cast<CheckResolver&>(static_cast<const CheckResolver&>(r_base));
+    // The same composition as Transform's, in double so that nothing overflows on the way.
+    Pose at;
+    at.position = parent.position + parent.rotation * (parent.scale * glm::dvec3(d.position));
+    at.rotation = parent.rotation * glm::dquat(quat_from_euler_deg(d.rotation_deg));
+    at.scale = parent.scale * glm::dvec3(d.scale);
     std::vector<std::unique_ptr<Component>> siblings;
     for (const auto& c : d.components) {
         if (c.type->needs.empty()) continue;
@@ -457,8 +503,25 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base) co
         for (const auto& f : c.type->fields)
             if (f.required && (!c.fields.count(f.name) || c.fields.at(f.name).is_null()))
                 throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'" + instanced(c));
+        Vec3 lo, hi;
+        if (c.type->local_bounds && c.type->local_bounds(*scratch, lo, hi)) {
+            for (int k = 0; k < 8; ++k) {
+                const glm::dvec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+                const glm::dvec3 w = at.position + at.rotation * (at.scale * corner);
+                for (int a = 0; a < 3; ++a)
+                    if (!(std::fabs(w[a]) <= limits::kMaxCoordinate))
+                        throw SceneError(c.location + ": " + c.type->name + " reaches " + "xyz"[a] + " = " +
+                                         show_metres(w[a]) + " m, beyond the " + kCoordinateLimit +
+                                         " from the origin the engine handles" + instanced(c));
+                if (shapes) {
+                    shapes->lo = shapes->any ? glm::min(shapes->lo, w) : w;
+                    shapes->hi = shapes->any ? glm::max(shapes->hi, w) : w;
+                    shapes->any = true;
+                }
+            }
+        }
     }
-    for (const auto& ch : d.children) check_fields(ch, r_base);
+    for (const auto& ch : d.children) check_fields(ch, r_base, at, shapes);
 }
 
 std::shared_ptr<SceneDesc> SceneLoader::load_file(const fs::path& file) {
@@ -490,6 +553,11 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
     if (doc.contains("settings")) {
         if (!doc["settings"].is_object()) p.fail("/settings", "expected an object");
         scene->settings = doc["settings"];
+        // The world's own setting; the engine services check theirs (Registry::scene_checks).
+        if (const auto it = scene->settings.find("fixed_step"); it != scene->settings.end())
+            if (!it->is_number() || !(it->get<double>() > 0.0 && it->get<double>() <= 3.4e38))
+                p.fail("/settings/fixed_step", "expected seconds above 0, got " +
+                                                   (it->is_number() ? it->dump() : std::string(json_kind(*it))));
     }
     if (doc.contains("templates")) {
         const Json& ts = doc["templates"];
@@ -526,7 +594,13 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
     };
     CheckResolver r(scene->ids, &scene->bare_ids, nullptr, nullptr, templ);
     r.registry_ = &registry_;
-    for (const auto& o : scene->objects) p.check_fields(o, r);
+    DescParser::Box shapes;
+    for (const auto& o : scene->objects) p.check_fields(o, r, {}, &shapes);
+    if (shapes.any) {
+        scene->has_shapes = true;
+        scene->shapes_min = Vec3(shapes.lo);
+        scene->shapes_max = Vec3(shapes.hi);
+    }
     std::map<std::string, bool> checked;
     for (bool more = true; more;) {
         more = false;
@@ -542,17 +616,25 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
             for (const auto& ch : t.desc->children) tp.collect_ids(ch, tids, tbare, false);
             CheckResolver tr(tids, &tbare, &scene->ids, &scene->bare_ids, templ);
             tr.registry_ = &registry_;
-            tp.check_fields(*t.desc, tr);
+            tp.check_fields(*t.desc, tr, {}, nullptr);
         }
     }
     scene->templates = std::move(used);
     return scene;
 }
 
+void SceneLoader::check_services(const SceneDesc& scene) const {
+    for (const auto& check : registry_.scene_checks()) check(scene);
+}
+
 TemplateRef SceneLoader::template_file(const std::string& name) {
     if (auto it = template_cache_.find(name); it != template_cache_.end()) return it->second;
     for (const auto& s : template_stack_)
         if (s == name) throw SceneError("template '" + name + "' contains itself");
+    // Each template in the chain reads the next one while it is being read itself.
+    if (template_stack_.size() >= static_cast<std::size_t>(limits::kMaxDepth))
+        throw SceneError("template '" + name + "': templates instance each other deeper than " +
+                         std::to_string(limits::kMaxDepth) + " levels");
     if (!templates_dir_) templates_dir_ = assets_root() / "scenes" / "templates";
     const fs::path file = *templates_dir_ / (name + ".json");
     std::error_code ec;

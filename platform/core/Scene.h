@@ -14,6 +14,7 @@
 
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Math.h"
+#include "platform/core/Printable.h"
 
 namespace sk {
 
@@ -21,10 +22,10 @@ class Registry;
 struct TypeInfo;
 class World;
 
-// One line: "file:/json/pointer: reason".
+// One line: "file:/json/pointer: reason"; whatever of the file it echoes is shown printable.
 class SceneError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 struct ComponentDesc {
@@ -52,6 +53,9 @@ struct ObjectDesc {
     Vec3 scale{1.0f};
     std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
+    // Objects in this tree (itself included) and its depth, templates expanded.
+    std::size_t tree_objects = 1;
+    int tree_depth = 1;
     std::string file;
     std::string pointer;
     std::string location() const { return file + ":" + (pointer.empty() ? "/" : pointer); }
@@ -62,6 +66,10 @@ struct SceneDesc {
     std::vector<ObjectDesc> objects;
     std::map<std::string, TemplateRef, std::less<>> templates;
     Json settings = Json::object();
+    // The box every shape of the scene's own objects fills where the scene places it (colliders,
+    // as loaded: before anything moves); empty when the scene has none.
+    bool has_shapes = false;
+    Vec3 shapes_min{0.0f}, shapes_max{0.0f};
     // Full id -> description, for every object with an id.
     std::unordered_map<std::string, const ObjectDesc*> ids;
     // Last id segment -> full ids that end with it.
@@ -82,6 +90,11 @@ public:
     // every level start costs nothing.
     std::shared_ptr<SceneDesc> load_file(const std::filesystem::path& file);
     std::shared_ptr<SceneDesc> load_json(const Json& doc, const std::string& file);
+    // What the engine services will ask of the scene when it loads (Registry::scene_checks:
+    // settings blocks, the navigation budget), checked from the description alone. The services
+    // make the same checks while loading; a file that is only checked gets them here. Throws
+    // SceneError.
+    void check_services(const SceneDesc& scene) const;
     // A template from assets/scenes/templates/<name>.json (cached). Throws SceneError.
     TemplateRef template_file(const std::string& name);
     void set_templates_dir(std::filesystem::path dir) { templates_dir_ = std::move(dir); }

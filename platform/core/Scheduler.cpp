@@ -19,6 +19,7 @@ void Scheduler::clear() {
     queue_of_delay_.clear();
     heap_.clear();
     next_frame_.clear();
+    pending_.clear();
     live_calls_ = 0;
     size_ = 0;
 }
@@ -45,8 +46,17 @@ void Scheduler::push(Entry e, double delay) {
     if (!q.in_heap) push_head(it->second);
 }
 
-void Scheduler::call(Component* target, void (Component::*op)(), double now, double delay) {
+void Scheduler::call(Component* target, void (Component::*op)(), double now, double delay,
+                     std::uint64_t frame) {
     if (delay < 0.0) delay = 0.0;
+    if (frame != kNoFrame) {
+        const auto [it, fresh] =
+            pending_.try_emplace(CallKey{target, op, now + delay}, Pending{&target->game_object(), frame});
+        if (!fresh) {
+            if (it->second.object == &target->game_object() && it->second.frame < frame) return;  // already pending
+            if (it->second.object != &target->game_object()) it->second = Pending{&target->game_object(), frame};
+        }
+    }
     Entry e;
     e.due = now + delay;
     e.kind = Kind::Call;
@@ -109,6 +119,9 @@ void Scheduler::dispatch(Entry& e, World& world) {
     const bool alive = entry_alive(e);
     switch (e.kind) {
         case Kind::Call:
+            if (auto it = pending_.find(CallKey{e.target, e.op, e.due});
+                it != pending_.end() && it->second.object == e.object.get())
+                pending_.erase(it);
             if (alive) {
                 --e.target->pending_calls;
                 --live_calls_;

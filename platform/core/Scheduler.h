@@ -2,9 +2,14 @@
 // Delayed calls, routine resumptions and timed destroys, run in order of (due scaled time,
 // sequence). Calls with the same delay come due in the order they were made, so each distinct
 // delay keeps a FIFO queue and a small heap orders the queue heads: O(log k) per call for k
-// distinct delays, and nothing per frame per pending entry.
+// distinct delays, and nothing per frame per pending entry. A call identical to one still pending
+// that was asked for in an earlier frame (same component, operation and due time, so the clock
+// has not moved since; calls take no arguments) is that call again and is not queued twice: a
+// component asking for the same call every frame while the time scale is 0 would otherwise pile
+// up one entry a frame for as long as the game stays paused. Within one frame every call counts.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +39,10 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
-    void call(Component* target, void (Component::*op)(), double now, double delay);
+    // `frame` is the frame the call is asked for in; without it the call is always queued.
+    static constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
+    void call(Component* target, void (Component::*op)(), double now, double delay,
+              std::uint64_t frame = kNoFrame);
     void resume(Routine::Handle h, double now, double delay);
     void resume_next_frame(Routine::Handle h, std::uint64_t frame);
     void destroy_later(GameObject* obj, double now, double delay);
@@ -69,6 +77,25 @@ private:
     void push_head(std::uint32_t q);
     bool entry_alive(const Entry& e) const;
     void dispatch(Entry& e, World& world);
+
+    struct CallKey {
+        Component* target;
+        void (Component::*op)();
+        double due;
+        bool operator==(const CallKey& o) const { return target == o.target && op == o.op && due == o.due; }
+    };
+    struct CallKeyHash {
+        std::size_t operator()(const CallKey& k) const {
+            return std::hash<const void*>()(k.target) ^ (std::hash<double>()(k.due) * 31u);
+        }
+    };
+    // Pending calls by what they do, with the object each was made for (a gone object's call is
+    // no longer pending: a new one is queued) and the frame it was asked for in.
+    struct Pending {
+        ObjRef object;
+        std::uint64_t frame;
+    };
+    std::unordered_map<CallKey, Pending, CallKeyHash> pending_;
 
     std::vector<Queue> queues_;
     std::unordered_map<double, std::uint32_t> queue_of_delay_;

@@ -1,6 +1,8 @@
 #include "platform/device/Device.h"
 
 #include <spawn.h>
+#include <cerrno>
+#include <thread>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -35,7 +37,14 @@ bool spawn_detached(const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    return rc == 0;
+    if (rc != 0) return false;
+    // Nobody waits for the browser, but its exit must still be collected, or every link opened
+    // leaves a zombie process behind until the game ends.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -33,6 +34,15 @@ std::string first_line(const std::string& text) {
 }
 
 bool finite(float f) { return std::isfinite(f); }
+
+// A JSON number as a float; past a float's range it is infinite, which the callers refuse (a
+// plain conversion of such a double is undefined).
+float to_float(double d) {
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
+                             : std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 std::uint32_t read_u32(const std::vector<std::uint8_t>& b, std::size_t at) {
     std::uint32_t v = 0;
@@ -534,7 +544,7 @@ private:
 
     void trs(const tinygltf::Node& src, GltfNode& node, const std::string& at) const {
         auto num = [&](double d, const char* what) {
-            const auto f = static_cast<float>(d);
+            const float f = to_float(d);
             need(finite(f), at + "/" + what, "not a finite number");
             return f;
         };
@@ -727,7 +737,7 @@ private:
             need(f.size() == 4, mat_at + "/pbrMetallicRoughness/baseColorFactor",
                  "expected 4 numbers");
             for (int k = 0; k < 4; ++k) {
-                factor[k] = static_cast<float>(f[static_cast<std::size_t>(k)]);
+                factor[k] = to_float(f[static_cast<std::size_t>(k)]);
                 need(finite(factor[k]), mat_at + "/pbrMetallicRoughness/baseColorFactor",
                      "not a finite number");
             }

@@ -73,7 +73,7 @@ bool NavAgent::snap(const Vec3& p) {
     const NavSurface* s = system_ ? system_->surface() : nullptr;
     dtPolyRef ref = 0;
     Vec3 nearest{};
-    if (!s ||
+    if (!s || !NavSurface::Impl::in_reach(p) ||
         dtStatusFailed(s->impl().query->findNearestPoly(
             fp(p), NavSurface::Impl::kNearExtents, &s->impl().agent_filter, &ref, fp(nearest))) ||
         ref == 0) {
@@ -132,7 +132,8 @@ bool NavAgent::plan() {
     const dtQueryFilter* f = &im.agent_filter;
     dtPolyRef end_ref = 0;
     Vec3 end{};
-    if (dtStatusFailed(im.query->findNearestPoly(
+    if (!NavSurface::Impl::in_reach(destination_) ||
+        dtStatusFailed(im.query->findNearestPoly(
             fp(destination_), NavSurface::Impl::kDestinationExtents, f, &end_ref, fp(end))) ||
         end_ref == 0) {
         reset_path();

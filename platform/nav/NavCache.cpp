@@ -8,13 +8,15 @@ namespace sk {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> NavCache::files_for(const fs::path& scene_file) {
+std::vector<fs::path> NavCache::files_for(const fs::path& scene_file, bool beside) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (scene_file.empty() || !fs::is_regular_file(scene_file, ec)) return out;
-    fs::path beside = scene_file;
-    beside.replace_extension(".navcache");
-    out.push_back(beside);
+    if (beside) {
+        fs::path next_to = scene_file;
+        next_to.replace_extension(".navcache");
+        out.push_back(next_to);
+    }
 
     fs::path base;
     if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
@@ -34,13 +36,13 @@ std::vector<fs::path> NavCache::files_for(const fs::path& scene_file) {
 
 NavLoadResult NavCache::load_or_build(const std::vector<Vec3>& vertices,
                                       const std::vector<int>& indices, const NavSettings& settings,
-                                      const fs::path& scene_file) {
+                                      const fs::path& scene_file, bool beside) {
     const auto t0 = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     NavLoadResult r;
-    const std::vector<fs::path> files = files_for(scene_file);
+    const std::vector<fs::path> files = files_for(scene_file, beside);
     const std::uint64_t key = NavSurface::build_key(vertices, indices, settings);
     std::error_code ec;
     for (const fs::path& f : files) {

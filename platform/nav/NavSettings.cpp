@@ -40,7 +40,7 @@ NavSettings NavSettings::from_json(const Json& nav, const std::string& where) {
         }
         if (!value.is_number())
             throw SceneError(at + ": expected a number, got " + json_kind(value));
-        const float v = value.get<float>();
+        const float v = json_float(value);
         if (!(v >= key->lo && v <= key->hi))
             throw SceneError(at + ": " + value.dump() + " is outside " +
                              float_json(key->lo).dump() + ".." + float_json(key->hi).dump());

@@ -14,6 +14,8 @@
 //                                              tiles build one at a time, so build memory
 //                                              stays bounded on a large ground
 // clang-format on
+// Within those ranges the build still has a budget (NavSurface::budget_error): at most 1024
+// cells a tile side, 65536 tiles and 2^26 cells over the whole ground.
 #include <cstdint>
 #include <string>
 

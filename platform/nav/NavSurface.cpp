@@ -69,7 +69,7 @@ std::uint64_t NavSurface::content_hash() const {
 }
 
 bool NavSurface::sample_position(const Vec3& p, float radius, int area_mask, Vec3& out) const {
-    if (!(radius >= 0.0f)) return false;
+    if (!(radius >= 0.0f) || !Impl::in_reach(p, radius)) return false;
     const dtQueryFilter f = Impl::filter(area_mask);
     const float ext[3] = {radius, radius, radius};
     dtPolyRef ref = 0;
@@ -117,7 +117,7 @@ bool NavSurface::random_point(Random& rng, int area_mask, Vec3& out) const {
 bool NavSurface::random_reachable_point(const Vec3& from, float radius, int area_mask, Random& rng,
                                         Vec3& out) const {
     Impl& im = *impl_;
-    if (!(radius > 0.0f)) return false;
+    if (!(radius > 0.0f) || !Impl::in_reach(from, radius)) return false;
     const dtQueryFilter f = Impl::filter(area_mask);
     dtPolyRef start = 0;
     Vec3 on{};
@@ -150,6 +150,7 @@ bool NavSurface::random_reachable_point(const Vec3& from, float radius, int area
 
 bool NavSurface::path_length(const Vec3& from, const Vec3& to, int area_mask, float& out) const {
     Impl& im = *impl_;
+    if (!Impl::in_reach(from) || !Impl::in_reach(to)) return false;
     const dtQueryFilter f = Impl::filter(area_mask);
     dtPolyRef a = 0, b = 0;
     Vec3 pa{}, pb{};

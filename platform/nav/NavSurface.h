@@ -28,11 +28,21 @@ public:
 
     // Builds from triangles (three indices per triangle, either winding: colliders promise
     // none). `threads` 0 picks one per core (at most 8); the result is the same for any count.
-    // Returns nullptr with `error` set to one line when nothing walkable comes out.
+    // Returns nullptr with `error` set to one line when nothing walkable comes out, when the
+    // geometry is beyond the budget, or when SIGINT / SIGTERM arrives meanwhile (the workers
+    // stop between tiles; `error` then says "interrupted").
     static std::unique_ptr<NavSurface> build(const std::vector<Vec3>& vertices,
                                              const std::vector<int>& indices,
                                              const NavSettings& settings, std::string& error,
                                              int threads = 0);
+
+    // The build's budget: a surface over the box `lo`..`hi` (the geometry's bounds) with these
+    // settings may ask for at most kMaxTileCells cells a tile side, kMaxTiles tiles and kMaxCells
+    // cells in all, within Recast's height range. "" when it stays inside, else the reason.
+    static constexpr int kMaxTileCells = 1024;
+    static constexpr long long kMaxTiles = 1 << 16;
+    static constexpr long long kMaxCells = 1ll << 26;
+    static std::string budget_error(const Vec3& lo, const Vec3& hi, const NavSettings& settings);
 
     // What a cache file is matched against: the geometry, the settings and the data format.
     static std::uint64_t build_key(const std::vector<Vec3>& vertices,

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/InputLimits.h"
+#include "platform/device/ShutdownSignal.h"
 #include "platform/nav/internal/NavDetour.h"
 
 namespace sk {
@@ -63,8 +65,15 @@ struct TileOut {
     std::string error;
 };
 
+// Whole metres; a value no long long holds (the budget refuses those, this only reports them)
+// as JSON shows it.
+std::string metres(double v) {
+    if (std::fabs(v) < 9e18) return std::to_string(std::llround(v));
+    return Json(v).dump();
+}
+
 std::string tile_place(const Grid& g, int tx, int tz) {
-    const auto at = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    const auto at = [](float v) { return metres(v); };
     return "the tile at x " + at(g.bmin[0] + tx * g.tile_world) + ".." +
            at(g.bmin[0] + (tx + 1) * g.tile_world) + ", z " + at(g.bmin[2] + tz * g.tile_world) +
            ".." + at(g.bmin[2] + (tz + 1) * g.tile_world);
@@ -191,6 +200,42 @@ int ilog2(unsigned int v) {
 
 }  // namespace
 
+std::string NavSurface::budget_error(const Vec3& lo, const Vec3& hi, const NavSettings& s) {
+    for (int a = 0; a < 3; ++a)
+        if (!(std::fabs(static_cast<double>(lo[a])) <= limits::kMaxCoordinate &&
+              std::fabs(static_cast<double>(hi[a])) <= limits::kMaxCoordinate) ||
+            !(lo[a] <= hi[a]))
+            return std::string("the geometry reaches ") + "xyz"[a] + " " + metres(lo[a]) + ".." +
+                   metres(hi[a]) + " m, beyond the " + metres(limits::kMaxCoordinate) +
+                   " m from the origin the engine handles";
+    // The same allowances the build makes below and above the geometry, in double.
+    const double tall = static_cast<double>(hi.y) - lo.y + 0.99 * s.cell_height + s.agent_height;
+    if (tall / s.cell_height > RC_SPAN_MAX_HEIGHT)
+        return "the geometry is " + metres(tall) + " m tall, more than " +
+               std::to_string(RC_SPAN_MAX_HEIGHT) + " cells of cell_height " +
+               float_json(s.cell_height).dump() + " m";
+    const int side = s.tile_cells();
+    if (side > kMaxTileCells)
+        return "tile_size " + float_json(s.tile_size).dump() + " m is " + std::to_string(side) +
+               " cells of cell_size " + float_json(s.cell_size).dump() + " m a side, more than " +
+               std::to_string(kMaxTileCells) + "; lower tile_size or raise cell_size";
+    // rcCalcGridSize's rounding, in double.
+    const double gw = std::floor((static_cast<double>(hi.x) - lo.x) / s.cell_size + 0.5);
+    const double gh = std::floor((static_cast<double>(hi.z) - lo.z) / s.cell_size + 0.5);
+    const double tiles = std::max(1.0, std::ceil(gw / side)) * std::max(1.0, std::ceil(gh / side));
+    const double cells = std::max(gw, 1.0) * std::max(gh, 1.0);
+    const std::string area = metres(static_cast<double>(hi.x) - lo.x) + " x " +
+                             metres(static_cast<double>(hi.z) - lo.z) + " m";
+    if (tiles > static_cast<double>(kMaxTiles))
+        return "the ground (" + area + ") needs " + metres(tiles) + " tiles, more than " +
+               std::to_string(kMaxTiles) + "; raise tile_size";
+    if (cells > static_cast<double>(kMaxCells))
+        return "the ground (" + area + ") is " + metres(cells) + " cells of cell_size " +
+               float_json(s.cell_size).dump() + " m, more than " + std::to_string(kMaxCells) +
+               "; raise cell_size or make the ground smaller";
+    return "";
+}
+
 std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
                                               const std::vector<int>& indices, const NavSettings& s,
                                               std::string& error, int threads) {
@@ -267,30 +312,25 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
 
+    const std::string over = budget_error(Vec3(g.bmin[0], g.bmin[1], g.bmin[2]),
+                                          Vec3(g.bmax[0], g.bmax[1], g.bmax[2]), s);
+    if (!over.empty()) {
+        error = over;
+        return nullptr;
+    }
     // Recast tops a span at the next cell boundary above the triangle, and one cell higher when
     // the triangle lies exactly on a boundary. Starting the grid just under one cell below the
     // lowest point puts ground that lies a whole number of cells above it 1% of a cell above
     // its true height, and anything else less than a cell above, never below.
     g.bmin[1] -= 0.99f * s.cell_height;
-    // Room above the highest walkable point for the agent, and a span range Recast can hold.
+    // Room above the highest walkable point for the agent (budget_error has allowed for both).
     g.bmax[1] += s.agent_height;
-    const float span_cells = (g.bmax[1] - g.bmin[1]) / cfg.ch;
-    if (span_cells > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
-        error = "the geometry is " + std::to_string(static_cast<long>(g.bmax[1] - g.bmin[1])) +
-                " m tall, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
-                " cells of cell_height " + float_json(cfg.ch).dump() + " m";
-        return nullptr;
-    }
     g.tile_world = static_cast<float>(cfg.tileSize) * cfg.cs;
     int gw = 0, gh = 0;
     rcCalcGridSize(g.bmin, g.bmax, cfg.cs, &gw, &gh);
     g.tiles_x = std::max(1, (gw + cfg.tileSize - 1) / cfg.tileSize);
     g.tiles_z = std::max(1, (gh + cfg.tileSize - 1) / cfg.tileSize);
     const long long tile_total = static_cast<long long>(g.tiles_x) * g.tiles_z;
-    if (tile_total > (1 << 20)) {
-        error = "the ground needs " + std::to_string(tile_total) + " tiles; raise tile_size";
-        return nullptr;
-    }
 
     // Which triangles reach into which tile (border included): count, then fill.
     const float reach = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -339,7 +379,7 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
     auto work = [&] {
         std::vector<int> tris;
         std::vector<unsigned char> tri_areas;
-        for (int i = next++; i < tile_total; i = next++)
+        for (int i = next++; i < tile_total && !shutdown_requested(); i = next++)
             build_tile(g, vertices, indices, areas, i % g.tiles_x, i / g.tiles_x, tris, tri_areas,
                        out[static_cast<std::size_t>(i)]);
     };
@@ -361,6 +401,11 @@ std::unique_ptr<NavSurface> NavSurface::build(const std::vector<Vec3>& vertices,
             o.data = nullptr;
         }
     };
+    if (shutdown_requested()) {
+        error = "interrupted";
+        release();
+        return nullptr;
+    }
     int used_tiles = 0, max_polys = 0, total_polys = 0;
     for (const auto& o : out) {
         if (!o.error.empty()) {

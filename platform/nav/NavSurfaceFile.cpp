@@ -5,11 +5,17 @@
 // Nothing is handed to Detour before the magic, format, key, length and hash all match.
 #include <DetourNavMesh.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#include "platform/core/InputLimits.h"
 
 #include "platform/nav/internal/NavDetour.h"
 
@@ -54,6 +60,102 @@ bool get(const std::vector<unsigned char>& in, std::size_t& at, T& v) {
     std::memcpy(&v, in.data() + at, sizeof(T));
     at += sizeof(T);
     return true;
+}
+
+bool finite_within(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!(std::fabs(v[i]) <= limits::kMaxCoordinate)) return false;
+    return true;
+}
+
+// Everything Detour's addTile and the queries take from a tile's bytes without checking: the
+// header's counts must lay the sections out to exactly `size` bytes, and every index inside
+// (polygon corners and neighbours, detail meshes and triangles, the bounding-volume tree) must
+// stay within its section. The hash only says the bytes are the ones written; a file can be made
+// to match it, so this is what keeps a crafted cache from writing past a buffer.
+std::string tile_problem(const unsigned char* data, std::size_t size, int max_polys) {
+    if (size < sizeof(dtMeshHeader)) return "shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not Detour tile data";
+    if (h.layer != 0 || h.polyCount <= 0 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
+        h.offMeshBase != h.polyCount || h.polyCount > max_polys || h.vertCount > 0xffff)
+        return "header counts out of range";
+    if (!finite_within(h.bmin, 3) || !finite_within(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+        return "header bounds out of range";
+    // Counts are below 2^31 each, so the sizes below fit a 64-bit sum.
+    // dtAlign4 of each section, as addTile lays them out.
+    const auto sec = [](std::size_t each, int n) {
+        return (each * static_cast<std::size_t>(n) + 3) & ~std::size_t{3};
+    };
+    const std::size_t header = (sizeof(dtMeshHeader) + 3) & ~std::size_t{3};
+    const std::size_t verts = sec(sizeof(float) * 3, h.vertCount);
+    const std::size_t polys = sec(sizeof(dtPoly), h.polyCount);
+    const std::size_t links = sec(sizeof(dtLink), h.maxLinkCount);
+    const std::size_t dmeshes = sec(sizeof(dtPolyDetail), h.detailMeshCount);
+    const std::size_t dverts = sec(sizeof(float) * 3, h.detailVertCount);
+    const std::size_t dtris = sec(4, h.detailTriCount);
+    const std::size_t bv = sec(sizeof(dtBVNode), h.bvNodeCount);
+    if (header + verts + polys + links + dmeshes + dverts + dtris + bv != size)
+        return "its sections do not add up to its size";
+
+    const unsigned char* at = data + header;
+    const auto* vert = reinterpret_cast<const float*>(at);
+    at += verts;
+    const unsigned char* poly_bytes = at;
+    at += polys + links;
+    const unsigned char* dmesh_bytes = at;
+    at += dmeshes + dverts;
+    const unsigned char* dtri = at;
+    at += dtris;
+    const unsigned char* bv_bytes = at;
+    for (int i = 0; i < h.vertCount; ++i) {
+        float v[3];
+        std::memcpy(v, vert + 3 * i, sizeof v);
+        if (!finite_within(v, 3)) return "a vertex out of range";
+    }
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, poly_bytes + i * sizeof(dtPoly), sizeof p);
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND)
+            return "polygon " + std::to_string(i) + " is malformed";
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return "polygon " + std::to_string(i) + " names a vertex it lacks";
+            const unsigned short n = p.neis[k];
+            if (n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount)
+                return "polygon " + std::to_string(i) + " names a neighbour it lacks";
+        }
+        dtPolyDetail d;
+        std::memcpy(&d, dmesh_bytes + i * sizeof(dtPolyDetail), sizeof d);
+        if (static_cast<std::uint64_t>(d.vertBase) + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
+            static_cast<std::uint64_t>(d.triBase) + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
+            return "detail mesh " + std::to_string(i) + " reaches past its section";
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (dtri[4 * (static_cast<std::size_t>(d.triBase) + t) + k] >= p.vertCount + d.vertCount)
+                    return "detail mesh " + std::to_string(i) + " names a vertex it lacks";
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode n;
+        std::memcpy(&n, bv_bytes + i * sizeof(dtBVNode), sizeof n);
+        if (n.i >= 0 ? n.i >= h.polyCount : -static_cast<long long>(n.i) > h.bvNodeCount - i)
+            return "the bounding-volume tree reaches past its section";
+    }
+    return "";
+}
+
+// A name no other process can guess, beside `file`; keeps the .navcache extension, so one left
+// by a crash is ignored like the rest.
+std::filesystem::path temp_name(const std::filesystem::path& file) {
+    std::uint64_t r = 0;
+    if (::getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) r = std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r));
+    std::filesystem::path tmp = file;
+    tmp.replace_extension(std::string(".tmp") + hex + ".navcache");
+    return tmp;
 }
 
 }  // namespace
@@ -104,24 +206,35 @@ bool NavSurface::save(const std::filesystem::path& file) const {
     put(head, static_cast<std::uint64_t>(payload.size()));
     put(head, ph.done());
 
-    // A unique temporary name per process, so two runs saving at once never mix their bytes;
-    // it keeps the .navcache extension, so one left by a crash is ignored like the rest.
-    std::filesystem::path tmp = file;
-    tmp.replace_extension(".tmp" + std::to_string(static_cast<long>(::getpid())) + ".navcache");
+    // Created new (never through a link, never over someone's file), then renamed into place.
     std::error_code ec;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(head.data()),
-                  static_cast<std::streamsize>(head.size()));
-        out.write(reinterpret_cast<const char*>(payload.data()),
-                  static_cast<std::streamsize>(payload.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return false;
+    std::filesystem::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = temp_name(file);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool ok = true;
+    for (const auto* part : {&head, &payload}) {
+        const unsigned char* p = part->data();
+        std::size_t left = part->size();
+        while (ok && left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        std::filesystem::remove(tmp, ec);
+        return false;
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
@@ -193,6 +306,14 @@ std::unique_ptr<NavSurface> NavSurface::load(const std::filesystem::path& file, 
         why = "damaged header";
         return nullptr;
     }
+    // Each tile takes at least its size word and a header: a count beyond that would have Detour
+    // set aside room for tiles that are not there.
+    if (static_cast<std::uint64_t>(tiles) > payload_bytes / (4 + sizeof(dtMeshHeader)) || tiles > kMaxTiles ||
+        !finite_within(params.orig, 3) || !(params.tileWidth > 0.0f && params.tileWidth <= 2048.0f) ||
+        max_polys > (1 << 22)) {
+        why = "damaged header";
+        return nullptr;
+    }
     params.tileHeight = params.tileWidth;
     params.maxTiles = tiles;
     params.maxPolys = max_polys;
@@ -210,6 +331,10 @@ std::unique_ptr<NavSurface> NavSurface::load(const std::filesystem::path& file, 
         std::uint32_t size = 0;
         if (!get(in, at, size) || size < sizeof(dtMeshHeader) || in.size() - at < size) {
             why = "tile " + std::to_string(i) + " is cut short";
+            return nullptr;
+        }
+        if (const std::string bad = tile_problem(in.data() + at, size, max_polys); !bad.empty()) {
+            why = "tile " + std::to_string(i) + ": " + bad;
             return nullptr;
         }
         auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));

@@ -1,5 +1,6 @@
 #include "platform/nav/NavSystem.h"
 
+#include <cstdio>
 #include <typeindex>
 
 #include "platform/core/Prefetch.h"
@@ -30,6 +31,17 @@ bool needs_surface(const SceneDesc& scene) {
 
 }  // namespace
 
+void NavSystem::check_scene(const SceneDesc& scene) {
+    NavSettings settings;
+    if (scene.settings.contains("nav"))
+        settings = NavSettings::from_json(scene.settings["nav"], scene.file + ":/settings/nav");
+    if (!needs_surface(scene) || !scene.has_shapes) return;
+    const std::string over = NavSurface::budget_error(scene.shapes_min, scene.shapes_max, settings);
+    if (!over.empty())
+        throw SceneError(scene.file + ":" + (scene.settings.contains("nav") ? "/settings/nav" : "/") +
+                         ": navigation surface: " + over);
+}
+
 NavSystem::NavSystem(World& world) : world_(world) {}
 
 NavSystem::~NavSystem() { drop_agents(); }
@@ -52,13 +64,18 @@ void NavSystem::scene_loaded(const SceneDesc& scene) {
         throw SceneError(scene.file +
                          ": navigation surface: the scene has navigation agents or settings but no "
                          "static colliders to build a surface from");
-    NavLoadResult r = NavCache::load_or_build(vertices, indices, settings, scene.file);
+    NavLoadResult r = NavCache::load_or_build(vertices, indices, settings, scene.file, cache_beside_scene);
     if (!r.surface) throw SceneError(scene.file + ": navigation surface: " + r.error);
     surface_ = std::move(r.surface);
     info_.from_cache = r.from_cache;
     info_.seconds = r.seconds;
     info_.cache_file = r.cache_file;
     info_.cache_note = r.cache_note;
+    // A cache that was there and could not be used is worth one line; it has been rebuilt.
+    if (!r.from_cache && !r.cache_note.empty() && r.cache_note.find("; rebuilt") != std::string::npos) {
+        world_.log_line("warning: navigation cache " + r.cache_note);
+        std::fprintf(stderr, "warning: navigation cache %s\n", printable(r.cache_note).c_str());
+    }
 }
 
 void NavSystem::scene_unloading() {

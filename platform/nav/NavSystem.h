@@ -37,6 +37,10 @@ public:
     void advance(float dt) override;
     void scene_loaded(const SceneDesc& scene) override;
     void scene_unloading() override;
+    // What a load will ask of navigation, checked from the scene's description alone (its
+    // settings, and the build budget over the box its shapes fill): the loader runs it for every
+    // scene, `skykin check` included. Throws SceneError with one line.
+    static void check_scene(const SceneDesc& scene);
 
     // The scene's surface; nullptr when it has none.
     const NavSurface* surface() const { return surface_.get(); }
@@ -45,6 +49,9 @@ public:
     void set_surface(std::unique_ptr<NavSurface> surface);
     const NavLoadInfo& last_load() const { return info_; }
 
+    // False: the surface is cached only under the user's cache folder, never beside the scene
+    // (a scenario run that was only asked to read a scene outside the game's assets).
+    bool cache_beside_scene = true;
     // Where a scene's static triangles come from when set (tools, tests); otherwise the physics
     // world's static_geometry, which physics has ready by the time this system's scene_loaded runs.
     std::function<void(std::vector<Vec3>& vertices, std::vector<int>& indices)> geometry_source;

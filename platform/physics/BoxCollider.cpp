@@ -46,4 +46,10 @@ bool BoxCollider::contains(const Vec3& p) const {
     return std::abs(local.x) <= h.x && std::abs(local.y) <= h.y && std::abs(local.z) <= h.z;
 }
 
+bool BoxCollider::local_bounds(Vec3& lo, Vec3& hi) const {
+    lo = centre() - size_ * 0.5f;
+    hi = centre() + size_ * 0.5f;
+    return true;
+}
+
 }  // namespace sk

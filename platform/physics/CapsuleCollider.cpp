@@ -80,4 +80,12 @@ bool CapsuleCollider::contains(const Vec3& p) const {
     return glm::dot(d, d) <= r * r;
 }
 
+bool CapsuleCollider::local_bounds(Vec3& lo, Vec3& hi) const {
+    // Whatever the axis: the whole length and the radius on every side, a box that holds it.
+    const float reach = radius_ + 0.5f * height_;
+    lo = centre() - Vec3(reach);
+    hi = centre() + Vec3(reach);
+    return true;
+}
+
 }  // namespace sk

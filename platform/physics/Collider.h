@@ -48,6 +48,9 @@ public:
     virtual void triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const = 0;
     // Whether a world point lies in the closed solid. Surfaces (mesh, terrain) have no inside.
     virtual bool contains(const Vec3& /*world_point*/) const { return false; }
+    // The box the shape fills in the object's own space (before the object's scale); false
+    // while the shape has none yet.
+    virtual bool local_bounds(Vec3& /*lo*/, Vec3& /*hi*/) const { return false; }
     // Bumped by every change of the shape's parameters.
     std::uint32_t shape_version() const { return shape_version_; }
 
@@ -65,6 +68,7 @@ protected:
     template <class C>
     static void describe_common(TypeBuilder<C>& t, bool with_centre) {
         t.template property<bool>("is_trigger", &Collider::is_trigger, &Collider::set_is_trigger);
+        t.shape_bounds(&Collider::local_bounds);
         if (with_centre)
             t.template property<Vec3>("centre", &Collider::centre, &Collider::set_centre);
     }

@@ -84,4 +84,14 @@ void MeshCollider::triangles(std::vector<Vec3>& vertices, std::vector<int>& indi
     }
 }
 
+bool MeshCollider::local_bounds(Vec3& lo, Vec3& hi) const {
+    if (vertices_.empty()) return false;
+    lo = hi = vertices_.front();
+    for (const Vec3& v : vertices_) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return true;
+}
+
 }  // namespace sk

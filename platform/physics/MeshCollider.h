@@ -28,6 +28,7 @@ public:
 
     ColliderShape shape() const override { return ColliderShape::Mesh; }
     void triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
+    bool local_bounds(Vec3& lo, Vec3& hi) const override;
 
 private:
     std::vector<Vec3> vertices_;

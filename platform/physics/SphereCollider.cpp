@@ -35,4 +35,10 @@ bool SphereCollider::contains(const Vec3& p) const {
     return glm::dot(d, d) <= r * r;
 }
 
+bool SphereCollider::local_bounds(Vec3& lo, Vec3& hi) const {
+    lo = centre() - Vec3(radius_);
+    hi = centre() + Vec3(radius_);
+    return true;
+}
+
 }  // namespace sk

@@ -16,6 +16,7 @@ public:
 
     ColliderShape shape() const override { return ColliderShape::Sphere; }
     void triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
+    bool local_bounds(Vec3& lo, Vec3& hi) const override;
     bool contains(const Vec3& world_point) const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/physics/TerrainCollider.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/detail/Geometry.h"
 
@@ -61,6 +63,20 @@ void TerrainCollider::triangles(std::vector<Vec3>& vertices, std::vector<int>& i
             tri(at(c, r), at(c, r + 1), at(c + 1, r));
             tri(at(c + 1, r), at(c, r + 1), at(c + 1, r + 1));
         }
+}
+
+bool TerrainCollider::local_bounds(Vec3& lo, Vec3& hi) const {
+    if (heights_.empty() || heights_[0].empty()) return false;
+    float low = heights_[0][0], high = low;
+    for (const auto& row : heights_)
+        for (float h : row) {
+            low = std::min(low, h);
+            high = std::max(high, h);
+        }
+    lo = Vec3(0.0f, low, 0.0f);
+    hi = Vec3(static_cast<float>(columns() - 1) * cell_size_, high,
+              static_cast<float>(rows() - 1) * cell_size_);
+    return true;
 }
 
 }  // namespace sk

@@ -27,6 +27,7 @@ public:
 
     ColliderShape shape() const override { return ColliderShape::Terrain; }
     void triangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
+    bool local_bounds(Vec3& lo, Vec3& hi) const override;
 
 private:
     std::vector<std::vector<float>> heights_;

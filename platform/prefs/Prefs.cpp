@@ -1,8 +1,10 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/prefs/PrefsTestSeam.h"
+#include "platform/core/Printable.h"
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -56,19 +58,12 @@ fs::path with_suffix(const fs::path& file, const char* suffix) {
 }
 
 // Keys come from the file, so they are shown escaped: the error must stay on one line.
-std::string quoted(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view key) { return "\"" + printable(key, true) + "\""; }
+
+// Text the store holds that is not UTF-8 (written by another program, or by a version that let
+// it in) comes back with its bad bytes written out as \xNN: every reader, JSON output included,
+// can show it, and nothing else of the store is lost.
+std::string readable(std::string text) { return valid_utf8(text) ? text : printable(text); }
 
 std::string one_line(std::string_view text) {
     std::string out(text);
@@ -89,7 +84,16 @@ struct StmtFinalizer {
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 // SQLite's reason for the last failure on `c`, or the generic text for `rc` without a handle.
-std::string sqlite_reason(sqlite3* c, int rc) { return c ? sqlite3_errmsg(c) : sqlite3_errstr(rc); }
+// A full disk often reaches SQLite as a failed write of its log or index ("disk I/O error"); the
+// system's own reason says what is wrong.
+std::string sqlite_reason(sqlite3* c, int rc) {
+    if (!c) return sqlite3_errstr(rc);
+    std::string why = sqlite3_errmsg(c);
+    const int sys = sqlite3_system_errno(c);
+    if (sys == ENOSPC || sys == EDQUOT) return "the disk is full (" + why + ")";
+    if (sys != 0 && (sqlite3_extended_errcode(c) & 0xff) == SQLITE_IOERR) why += ": " + std::string(std::strerror(sys));
+    return why;
+}
 
 // Failures while reading an existing file: a file SQLite calls malformed is damaged; anything
 // else (permissions, I/O) is reported as it is.
@@ -169,7 +173,7 @@ PrefValue decode_row(sqlite3_stmt* s, const fs::path& file, std::string_view key
     }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
     return PrefValue::of_string(
-        std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 4))));
+        readable(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 4)))));
 }
 
 // Checks an existing file read-only and returns its values; throws before anything is written.
@@ -185,9 +189,35 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
         }
     }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     Conn c(raw);
     if (rc != SQLITE_OK) fail_read(file, c.get(), rc);
+    {
+        // A write-ahead-log store in a folder this process may not write cannot get its shared
+        // index; with no writer about (none could write there either) the file alone is whole.
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(c.get(), "PRAGMA application_id", -1, &probe, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+        sqlite3_finalize(probe);
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+            c.reset();
+            std::string uri = "file:";
+            for (unsigned char ch : file.string()) {
+                if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '-' || ch == '_') {
+                    uri += static_cast<char>(ch);
+                } else {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%%%02X", ch);
+                    uri += buf;
+                }
+            }
+            uri += "?immutable=1";
+            raw = nullptr;
+            rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+            c.reset(raw);
+            if (rc != SQLITE_OK) fail_read(file, c.get(), rc);
+        }
+    }
 
     std::int64_t app_id = pragma_int(c.get(), "PRAGMA application_id", file);
     if (app_id != kApplicationId) {
@@ -236,7 +266,7 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
     Stmt s = prepare(c.get(), "SELECT key, type, ival, fval, sval FROM prefs", file);
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
+        std::string key = readable(std::string(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0))));
         PrefValue v = decode_row(s.get(), file, key);
         values.emplace(std::move(key), std::move(v));
     }
@@ -265,7 +295,7 @@ void create_fresh(const fs::path& file) {
     {
         sqlite3* raw = nullptr;
         int rc =
-            sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         Conn c(raw);
         if (rc != SQLITE_OK) fail(tmp, "cannot create (" + sqlite_reason(c.get(), rc) + ")");
         exec_or_fail(c.get(), "PRAGMA journal_mode = WAL", tmp, "cannot create");
@@ -337,6 +367,8 @@ bool PrefValue::operator==(const PrefValue& o) const {
     return false;
 }
 
+PrefsError::PrefsError(const std::string& what) : std::runtime_error(printable(what)) {}
+
 Prefs::Prefs() = default;
 
 Prefs::~Prefs() {
@@ -344,6 +376,23 @@ Prefs::~Prefs() {
 }
 
 std::unique_ptr<Prefs> Prefs::in_memory() { return std::unique_ptr<Prefs>(new Prefs()); }
+
+std::unique_ptr<Prefs> Prefs::read(const fs::path& data_dir) {
+    const fs::path file = data_dir / kFileName;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (st.type() == fs::file_type::not_found) return nullptr;
+    if (ec) fail(file, "cannot read: " + ec.message());
+    if (st.type() == fs::file_type::symlink) fail(file, "is a symbolic link; the store is not followed out of its folder");
+    if (st.type() != fs::file_type::regular) fail(file, "not a regular file");
+    std::unique_ptr<Prefs> p(new Prefs());
+    p->file_ = file;
+    p->read_only_ = true;
+    // An empty file is a store that was never written: nothing to read, and nothing replaced.
+    if (fs::file_size(file, ec) == 0 && !ec) return p;
+    p->values_ = read_existing(file);
+    return p;
+}
 
 std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
     std::error_code ec;
@@ -357,7 +406,7 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
     Db& db = *p->db_;
 
     const fs::path lock = with_suffix(file, ".lock");
-    db.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    db.lock_fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (db.lock_fd < 0)
         fail(lock, std::string("cannot create the lock file: ") + std::strerror(errno));
     if (::flock(db.lock_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -365,8 +414,10 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
         fail(lock, std::string("cannot lock: ") + std::strerror(errno));
     }
 
-    fs::file_status st = fs::status(file, ec);
+    // The store stays inside its data folder: a link there is not followed out of it.
+    fs::file_status st = fs::symlink_status(file, ec);
     if (ec && st.type() != fs::file_type::not_found) fail(file, "cannot read: " + ec.message());
+    if (st.type() == fs::file_type::symlink) fail(file, "is a symbolic link; the store is not followed out of its folder");
     const bool regular = st.type() == fs::file_type::regular;
     if (!regular && st.type() != fs::file_type::not_found) fail(file, "not a regular file");
     // Only an absent or empty file is a new store; anything else must prove it is ours.
@@ -376,7 +427,7 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
         p->values_ = read_existing(file);
     }
 
-    int rc = sqlite3_open_v2(file.c_str(), &db.conn, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) fail(file, "cannot open for writing (" + sqlite_reason(db.conn, rc) + ")");
     // SQLite falls back to read-only silently when it may not write; every commit would fail.
     if (sqlite3_db_readonly(db.conn, "main") == 1)
@@ -462,6 +513,7 @@ void Prefs::set(std::string_view key, const PrefValue& v) {
 
 bool Prefs::commit() {
     if (dirty_.empty()) return true;
+    if (read_only_) return false;
     if (!db_) {
         dirty_.clear();
         ++commits_;
@@ -498,11 +550,11 @@ bool Prefs::commit() {
     }
     if (rc != SQLITE_DONE) {
         // Read before the rollback replaces it; nothing of this frame stays half-applied.
-        std::string error = sqlite3_errmsg(db.conn);
+        std::string error = sqlite_reason(db.conn, rc);
         if (!sqlite3_get_autocommit(db.conn)) db.step(db.rollback);
         if (!reported_failure_) {
-            std::string line = file_.string() + ": cannot save progress (" + error +
-                               "); keeping the changes and retrying every frame";
+            std::string line = printable(file_.string() + ": cannot save progress (" + error +
+                                         "); keeping the changes and retrying every frame");
             if (error_sink_) {
                 error_sink_(line);
             } else {

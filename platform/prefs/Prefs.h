@@ -33,7 +33,7 @@ struct PrefValue {
 // `what()` is one line naming the file and the reason.
 class PrefsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PrefsError(const std::string& what);
 };
 
 class Prefs {
@@ -47,6 +47,11 @@ public:
     static std::unique_ptr<Prefs> open(const std::filesystem::path& data_dir);
     // A store that lives in memory only (commit() is then a no-op that succeeds).
     static std::unique_ptr<Prefs> in_memory();
+    // The values of the store in `data_dir` for reading only: no lock taken, nothing created or
+    // replaced (an empty file reads as an empty store), so it works while a game holds the store,
+    // while another program writes it, and on a read-only file or folder. nullptr when there is
+    // no store. commit() of the result always fails. Throws PrefsError like open().
+    static std::unique_ptr<Prefs> read(const std::filesystem::path& data_dir);
 
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -73,6 +78,9 @@ public:
     // the first time through `on_error`, and is retried by the next call.
     bool commit();
     bool dirty() const { return !dirty_.empty(); }
+    // True from a failed commit until one succeeds: what the player is shown ("progress is not
+    // being saved") while the store keeps retrying.
+    bool save_failing() const { return reported_failure_; }
     std::uint64_t commit_count() const { return commits_; }
     // Where the one-line error of a failed commit goes (default: stderr).
     void set_error_sink(void (*sink)(const std::string&)) { error_sink_ = sink; }
@@ -88,6 +96,7 @@ private:
     std::map<std::string, bool, std::less<>> dirty_;
     std::uint64_t commits_ = 0;
     bool reported_failure_ = false;
+    bool read_only_ = false;
     void (*error_sink_)(const std::string&) = nullptr;
 };
 

@@ -10,7 +10,7 @@ namespace sk {
 namespace {
 float positive_number(const Json& v, const char* what) {
     if (!v.is_number()) throw LoadError(std::string("a style's ") + what + " must be a number, got " + json_kind(v));
-    const float f = v.get<float>();
+    const float f = json_float(v);
     if (!std::isfinite(f) || f <= 0.0f) throw LoadError(std::string("a style's ") + what + " must be above 0");
     return f;
 }

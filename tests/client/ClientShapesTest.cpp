@@ -3,7 +3,10 @@
 #if SKYKIN_HAS_CLIENT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "client/Meshes.h"
 #include "client/Models.h"
@@ -53,6 +56,65 @@ TEST(ClientMeshes, TerrainIsColouredByHeightAndBrokenTrianglesAreDropped) {
     const MeshData flat =
         terrain_mesh({{0, 0, 0}, {1, 0.5f, 0}, {0, 1.0f, 1}}, {0, 2, 1}, 0.0f, 1.0f);
     EXPECT_EQ(flat.vertices[0].color, flat.vertices[2].color);
+}
+
+TEST(ClientMeshes, TerrainMaterialsFollowHeightAboveTheWaterAndSlope) {
+    const struct {
+        float above_water, up;
+        const char* expect;  // the largest share
+    } cases[] = {
+        {0.0f, 1.0f, "sand"},    // the water's edge
+        {-1.0f, 1.0f, "sand"},   // under the water
+        {0.3f, 0.98f, "sand"},
+        {2.0f, 1.0f, "grass"},   // a meadow
+        {15.0f, 0.99f, "grass"}, // a flat hilltop
+        {5.0f, 0.88f, "grass"},  // a gentle rise: some worn earth, still mostly grass
+        {5.0f, 0.5f, "rock"},    // a cliff
+        {0.0f, 0.4f, "rock"},    // a steep bank: no sand on it
+        {8.0f, 0.7f, "rock"},
+    };
+    for (const auto& c : cases) {
+        const TerrainWeights w = terrain_weights(c.above_water, c.up);
+        SCOPED_TRACE(testing::Message() << c.above_water << " m up, normal y " << c.up);
+        EXPECT_NEAR(w.grass + w.earth + w.rock + w.sand, 1.0f, 1e-5f);
+        for (float v : {w.grass, w.earth, w.rock, w.sand}) EXPECT_GE(v, 0.0f);
+        const float top = std::max({w.grass, w.earth, w.rock, w.sand});
+        const std::string got = top == w.sand ? "sand" : top == w.rock ? "rock" : top == w.grass ? "grass" : "earth";
+        EXPECT_EQ(got, c.expect);
+    }
+    EXPECT_GT(terrain_weights(5.0f, 0.86f).earth, 0.0f) << "earth on the shoulders of slopes";
+}
+
+TEST(ClientMeshes, TheLitTerrainSharesVerticesWithSmoothNormalsAndMaterialShares) {
+    // A 3 x 3 grid with a raised middle: a pyramid, the grid's own shared vertices.
+    std::vector<Vec3> v;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) v.push_back({static_cast<float>(c), (r == 1 && c == 1) ? 3.0f : 0.0f, static_cast<float>(r)});
+    std::vector<int> idx;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const int a = r * 3 + c;
+            idx.insert(idx.end(), {a, a + 3, a + 1, a + 1, a + 3, a + 4});
+        }
+    idx.insert(idx.end(), {0, 0, 1, 0, 1, 99});  // a degenerate triangle and one out of range
+    const MeshData m = terrain_surface(v, idx, -5.0f);
+    ASSERT_EQ(m.vertices.size(), v.size());
+    EXPECT_EQ(m.indices.size(), 24u);
+    // The peak's normal is the average of its faces: near enough straight up; the edges'
+    // middles lean away from it, and a corner touching only flat ground faces up.
+    EXPECT_GT(m.vertices[4].normal.y, 0.9f);
+    EXPECT_LT(m.vertices[1].normal.z, -0.3f);
+    EXPECT_LT(m.vertices[3].normal.x, -0.3f);
+    EXPECT_NEAR(m.vertices[0].normal.y, 1.0f, 1e-5f);
+    for (const MeshVertex& mv : m.vertices) {
+        EXPECT_NEAR(glm::length(mv.normal), 1.0f, 1e-4f);
+        // The colour holds sand, earth and rock, matching terrain_weights for that normal.
+        const TerrainWeights w = terrain_weights(mv.position.y + 5.0f, mv.normal.y);
+        EXPECT_FLOAT_EQ(mv.color.x, w.sand);
+        EXPECT_FLOAT_EQ(mv.color.y, w.earth);
+        EXPECT_FLOAT_EQ(mv.color.z, w.rock);
+    }
+    EXPECT_GT(m.vertices[1].color.z, 0.5f) << "the pyramid's steep side is rock";
 }
 
 TEST(ClientModels, EveryModelTheScenesNameExists) {

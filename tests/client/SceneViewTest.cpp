@@ -13,11 +13,9 @@ namespace {
 
 struct SceneViewTest : testing::Test {
     test::TestWorld tw;
-    SceneView view;
+    // No model files: these cases are about the built-in models that stand in for them.
+    SceneView view{std::filesystem::path("/nonexistent/models")};
     SceneFrame frame;
-
-    // These cases are about the built-in shapes a model falls back to: no model files here.
-    SceneViewTest() { view.models() = ModelLibrary(std::filesystem::path("no-such-model-folder")); }
 
     void collect(const std::string& json) {
         tw.load_json(json);

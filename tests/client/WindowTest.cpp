@@ -386,6 +386,50 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     }
 }
 
+// Every shader program compiles and links at each quality (the window would not open
+// otherwise), the closing line says which quality drew, a scripted run takes the saved
+// preference and never writes one, and the low and high pictures differ but both show sky above
+// ground.
+TEST(ClientWindow, EachQualityDrawsAndAScriptedRunReadsTheSavedOneWithoutWritingIt) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "window.json";
+    const std::string data = (tmp / "data").string();
+    auto run = [&](std::vector<std::string> extra, const fs::path& shot) {
+        std::vector<std::string> args{SKYKIN_BINARY, "play", "--data-dir", data, "--scene", scene.string(),
+                                      "--window", "640x360", "--frames", "15", "--screenshot", shot.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return under_xvfb(args, base_env(), tmp.path());
+    };
+    auto saved = [&] {
+        std::ostringstream out, err;
+        run_cli({"prefs", "--data-dir", data, "get", "quality"}, CliEnv{out, err, false});
+        return out.str();
+    };
+    std::vector<Picture> pictures;
+    for (const char* q : {"low", "medium", "high"}) {
+        SCOPED_TRACE(q);
+        const fs::path shot = tmp / (std::string(q) + ".png");
+        const Outcome r = run({"--quality", q}, shot);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("quality ") + q + ")"), std::string::npos) << r.out;
+        pictures.push_back(load_picture(shot));
+        ASSERT_EQ(pictures.back().w, 640);
+        const Pixel sky = pictures.back().at(320, 40), ground = pictures.back().at(320, 330);
+        EXPECT_GT(sky.b, sky.r);
+        EXPECT_GT(ground.g, ground.b);
+    }
+    EXPECT_GT(pictures[2].changed_from(pictures[0], 0, 0, 640, 360), 0.0);
+    EXPECT_EQ(saved(), "") << "a scripted run remembers no quality";
+
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", data, "set", "quality", "low"}, CliEnv{out, err, false}), 0) << err.str();
+    const Outcome r = run({}, tmp / "saved.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("quality low)"), std::string::npos) << r.out;
+    EXPECT_EQ(saved(), "\"low\"\n");
+}
+
 TEST(ClientWindow, ASceneThatFailsToLoadEndsTheRunWithItsOneLine) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
@@ -455,6 +499,8 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--key", "5:W:down"}, "--frames"},
         {{"play", "--keyboard"}, "--autopilot"},
         {{"play", "--verbose"}, "--autopilot"},
+        {{"play", "--quality", "ultra"}, "--quality"},
+        {{"play", "--quality", "High"}, "--quality"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;

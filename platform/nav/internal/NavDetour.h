@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -36,6 +37,14 @@ struct NavSurface::Impl {
     // gives the ground under it.
     static constexpr float kNearExtents[3] = {5.0f, 10.0f, 5.0f};
     static constexpr float kDestinationExtents[3] = {5.0f, 100.0f, 5.0f};
+
+    // Detour turns a query point into tile numbers with a float-to-int conversion: a point (or a
+    // search radius) far outside any surface the budget allows is answered "nothing here" first.
+    static bool in_reach(const Vec3& p, float radius = 0.0f) {
+        constexpr float kReach = 2.0e5f;
+        return std::fabs(p.x) <= kReach && std::fabs(p.y) <= kReach && std::fabs(p.z) <= kReach &&
+               radius <= kReach;
+    }
 
     NavSettings settings;
     std::uint64_t key = 0;

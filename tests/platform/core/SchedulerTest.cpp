@@ -109,5 +109,33 @@ TEST_F(SchedulerTest, TimedDestroyHappensOnceAtTheEndOfItsFrame) {
     EXPECT_TRUE(ref.is_gone());
 }
 
+// While the time scale is 0, a component asking for the same delayed call every frame asks for
+// one call: the queue stays at one entry however long the pause, and the call runs once when time
+// moves again. Calls that differ in operation, due time or component are all kept, and so are
+// two asked for in the same frame (a call may do something each time: spawn, count).
+TEST_F(SchedulerTest, AnIdenticalPendingCallIsQueuedOnce) {
+    tw->clock().set_time_scale(0.0f);
+    for (int frame = 0; frame < 1000; ++frame) {
+        rec->invoke(&Recorder::a, 0.15);
+        tw.step();
+    }
+    EXPECT_EQ(tw->scheduler().size(), 1u);
+    EXPECT_EQ(tw->scheduler().live_calls(), 1u);
+    rec->invoke(&Recorder::b, 0.15);  // another operation
+    rec->invoke(&Recorder::a, 0.25);  // another due time
+    Recorder* other = tw->create_object("other")->add_component<Recorder>();
+    other->out = &log;
+    other->invoke(&Recorder::a, 0.15);  // another component
+    other->invoke(&Recorder::a, 0.15);  // the same again, in the same frame
+    EXPECT_EQ(tw->scheduler().size(), 5u);
+    tw->clock().set_time_scale(1.0f);
+    tw.step(3);
+    EXPECT_EQ(log.size(), 5u);
+    EXPECT_EQ(tw->scheduler().size(), 0u);
+    rec->invoke(&Recorder::a, 0.0);  // once run, the same call may be asked for again
+    tw.step();
+    EXPECT_EQ(log.size(), 6u);
+}
+
 }  // namespace
 }  // namespace sk

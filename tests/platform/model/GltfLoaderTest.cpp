@@ -8,6 +8,8 @@
 #include <functional>
 #include <random>
 
+#include <stb/stb_image_write.h>
+
 #include "platform/model/GltfLoader.h"
 #include "platform/model/ModelPose.h"
 #include "support/TestWorld.h"
@@ -77,6 +79,68 @@ TEST(GltfLoaderTest, HandWrittenModelLoadsAsTextAndBinaryAndPlaysItsClip) {
         expect_near(tip_corner(m, 1.0f), {-1.0f, 1.5f, 0.0f});
         expect_near(tip_corner(m, 7.0f), {-1.0f, 1.5f, 0.0f});  // held at the end
     }
+}
+
+// The strip with a 2 x 2 texture as its base colour (a PNG in a data URI) and texture coordinates
+// spread over the six vertices.
+TestGltf textured() {
+    TestGltf t = TestGltf::make();
+    const std::uint8_t px[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                 0,   0, 255, 255, 255, 255, 255, 255};
+    std::vector<std::uint8_t> bytes;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            auto* b = static_cast<std::vector<std::uint8_t>*>(out);
+            b->insert(b->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
+        },
+        &bytes, 2, 2, 4, px, 8);
+    const std::size_t at = t.bin.size();
+    for (int i = 0; i < 6; ++i) {
+        const float uv[2] = {static_cast<float>(i % 2), static_cast<float>(i / 2) * 0.5f};
+        t.bin.resize(t.bin.size() + 8);
+        std::memcpy(t.bin.data() + at + static_cast<std::size_t>(i) * 8, uv, 8);
+    }
+    t.doc["buffers"][0]["byteLength"] = t.bin.size();
+    t.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", 48}});
+    t.doc["accessors"].push_back(
+        {{"bufferView", 8}, {"componentType", 5126}, {"count", 6}, {"type", "VEC2"}});
+    t.doc["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 8;
+    t.doc["images"] =
+        nlohmann::json::array({{{"uri", "data:image/png;base64," + TestGltf::base64(bytes)}}});
+    t.doc["textures"] = nlohmann::json::array({{{"source", 0}}});
+    t.doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+    return t;
+}
+
+TEST(GltfLoaderTest, ABaseColourTextureLoadsWithItsCoordinatesAndIsCapped) {
+    const TestGltf t = textured();
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "glb" : "gltf");
+        const std::string text = t.gltf();
+        const GltfModel m =
+            binary ? GltfLoader().load_bytes(t.glb(), true, "t.glb", {}) : load_text(text);
+        ASSERT_EQ(m.images.size(), 1u);
+        EXPECT_EQ(m.images[0].width, 2);
+        EXPECT_EQ(m.images[0].height, 2);
+        ASSERT_EQ(m.images[0].rgba.size(), 16u);
+        EXPECT_EQ(m.images[0].rgba[4 + 1], 255);  // the second pixel is green
+        ASSERT_EQ(m.ranges.size(), 1u);
+        EXPECT_EQ(m.ranges[0].image, 0);
+        EXPECT_EQ(m.vertices[5].uv, Vec2(1.0f, 1.0f));
+    }
+    GltfLimits small;
+    small.image_side = 1;
+    try {
+        GltfLoader(small).load_bytes(t.glb(), true, "t.glb", {});
+        ADD_FAILURE() << "loaded";
+    } catch (const ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), "t.glb: /images/0: image of 2 x 2 pixels is too large");
+    }
+    // Without texture coordinates the texture cannot be placed: vertex colours alone.
+    TestGltf bare = textured();
+    bare.doc["meshes"][0]["primitives"][0]["attributes"].erase("TEXCOORD_0");
+    EXPECT_EQ(GltfLoader().load_bytes(bare.glb(), true, "t.glb", {}).ranges[0].image, -1);
 }
 
 TEST(GltfLoaderTest, PosesBlendAlongTheShorterArc) {
@@ -168,6 +232,16 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
              t.doc["images"] = json::array({{{"bufferView", 8}, {"mimeType", "image/png"}}});
          },
          true, "/images/0", "not a PNG or JPEG"},
+        {"translation past a float",
+         [](TestGltf& t) {
+             t.doc["nodes"][1]["translation"] = {0, 1e300, 0};
+         },
+         true, "/nodes/1/translation", "not a finite number"},
+        {"colour factor past a float",
+         [](TestGltf& t) {
+             t.doc["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"][1] = -1e200;
+         },
+         false, "/materials/0/pbrMetallicRoughness/baseColorFactor", "not a finite number"},
         {"bad interpolation",
          [](TestGltf& t) { t.doc["animations"][0]["samplers"][0]["interpolation"] = "BOUNCY"; },
          true, "/animations/0/samplers/0/interpolation", "unknown interpolation"},
@@ -241,14 +315,16 @@ TEST(GltfLoaderTest, BrokenBinaryContainersAndFilesGetOneLine) {
 }
 
 TEST(GltfLoaderTest, RandomDamageNeverDoesWorseThanOneLine) {
-    const TestGltf t = TestGltf::make();
-    const auto glb = t.glb();
-    const auto text = bytes_of(t.gltf());
+    // The plain strip and the textured one (so the image decoder meets damaged bytes too), each
+    // as .glb and as .gltf.
+    const std::vector<std::vector<std::uint8_t>> sources = {
+        TestGltf::make().glb(), bytes_of(TestGltf::make().gltf()), textured().glb(),
+        bytes_of(textured().gltf())};
     std::mt19937 rng(1234);
     int refused = 0;
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 800; ++round) {
         const bool binary = round % 2 == 0;
-        auto b = binary ? glb : text;
+        auto b = sources[static_cast<std::size_t>(round % 4)];
         const int hits = 1 + static_cast<int>(rng() % 4);
         for (int h = 0; h < hits; ++h) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
         try {

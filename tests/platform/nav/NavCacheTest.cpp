@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -108,6 +109,69 @@ TEST_F(NavCacheTest, DamagedOrMismatchedCacheIsRebuiltAndRewritten) {
         EXPECT_EQ(r.surface->content_hash(), fresh);
         EXPECT_TRUE(load().from_cache) << "the rebuilt surface was written back";
     }
+}
+
+// The payload hash is not keyed: anyone can write a tile and make the hash match. Every such
+// crafted tile is refused by its layout and rebuilt, never handed to Detour (under the sanitizers
+// a tile that reached addTile would write out of bounds).
+TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
+    const std::uint64_t fresh = load().surface->content_hash();
+    const fs::path file = dir / "level.navcache";
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr std::size_t kHeader = 60, kTile = kHeader + 4;  // the first tile's data
+    const auto i32 = [](std::string& b, std::size_t at, std::int32_t v) { std::memcpy(&b[at], &v, 4); };
+    const auto get32 = [](const std::string& b, std::size_t at) {
+        std::int32_t v;
+        std::memcpy(&v, &b[at], 4);
+        return v;
+    };
+    // The file's own hash: FNV-1a over the payload bytes, then a 64-bit mix.
+    const auto rehash = [&](std::string& b) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::size_t i = kHeader; i < b.size(); ++i) h = (h ^ static_cast<unsigned char>(b[i])) * 0x100000001b3ull;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        std::memcpy(&b[52], &h, 8);
+    };
+    const std::size_t verts = static_cast<std::size_t>(get32(good, kTile + 28));
+    const std::size_t first_poly = kTile + 100 + 12 * verts;  // header, then the vertices
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> craft;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a huge link count", [&](std::string& b) { i32(b, kTile + 32, 1 << 20); }, "do not add up"},
+        {"a negative polygon count", [&](std::string& b) { i32(b, kTile + 24, -1); }, "counts out of range"},
+        {"more vertices than bytes", [&](std::string& b) { i32(b, kTile + 28, 1 << 30); }, "counts out of range"},
+        {"a polygon corner past the vertices",
+         [&](std::string& b) { b[first_poly + 4] = '\xff', b[first_poly + 5] = '\x7f'; }, "names a vertex"},
+        {"a neighbour past the polygons",
+         [&](std::string& b) { b[first_poly + 16] = '\xff', b[first_poly + 17] = '\x70'; }, "names a neighbour"},
+        {"a billion tiles in the file header", [&](std::string& b) { i32(b, 36, 1 << 30); }, "damaged header"},
+        {"an origin far away", [&](std::string& b) { i32(b, 20, 0x7f800000); }, "damaged header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = good;
+        c.craft(b);
+        rehash(b);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << b;
+        const NavLoadResult r = load();
+        ASSERT_TRUE(r.surface) << r.error;
+        EXPECT_FALSE(r.from_cache);
+        EXPECT_NE(r.cache_note.find(c.why), std::string::npos) << r.cache_note;
+        EXPECT_NE(r.cache_note.find("; rebuilt"), std::string::npos) << r.cache_note;
+        EXPECT_EQ(r.surface->content_hash(), fresh);
+    }
+    // Saving leaves no temporary file behind.
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(NavCacheTest, UnwritableSceneFolderFallsBackToTheUserCache) {

@@ -1,9 +1,14 @@
 // Building a navigation surface from triangles, and its queries.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 
 #include "NavGeometry.h"
+#include "platform/device/ShutdownSignal.h"
 #include "platform/core/Random.h"
 
 namespace sk {
@@ -164,6 +169,51 @@ TEST(NavSurfaceQuery, RandomReachablePointStaysOnTheReachablePart) {
     Vec3 p;
     EXPECT_FALSE(s->random_reachable_point({50, 0, 50}, 10.0f, kNavWalkable, rng, p))
         << "far from any surface";
+}
+
+// The build's budget holds for any caller, not only for scenes the loader checked: coordinates,
+// cells a tile side, tiles and cells in all are refused with one line before Recast runs.
+TEST(NavSurfaceBudget, GeometryBeyondTheBudgetIsRefusedBeforeRecast) {
+    struct Case {
+        const char* name;
+        test::Tris tris;
+        NavSettings settings;
+        const char* error;
+    };
+    NavSettings fine;
+    fine.cell_size = 0.05f;
+    fine.tile_size = 2048.0f;
+    const Case cases[] = {
+        {"a coordinate of 1e9 m", test::Tris().quad(-1e9f, -40.0f, 1e9f, 40.0f), {}, "beyond the 100000 m"},
+        {"13 GB tiles", test::Tris().quad(-10.0f, -10.0f, 10.0f, 10.0f), fine, "40960 cells of cell_size 0.05 m a side"},
+        {"too many cells", test::Tris().quad(-5000.0f, -5000.0f, 5000.0f, 5000.0f), {}, "more than 67108864"},
+        {"too many tiles", test::Tris().quad(-90000.0f, -10.0f, 90000.0f, 10.0f), NavSettings{.cell_size = 0.05f, .tile_size = 1.0f},
+         "tiles, more than 65536"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(NavSurface::build(c.tris.v, c.tris.i, c.settings, error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// SIGTERM during a build stops it between tiles; run in a child, as the flag is process-wide.
+TEST(NavSurfaceBudget, ASignalStopsTheBuild) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        install_shutdown_signals();
+        std::raise(SIGTERM);
+        const test::Tris tris = test::Tris().quad(-500.0f, -500.0f, 500.0f, 500.0f);
+        std::string error;
+        const bool stopped = NavSurface::build(tris.v, tris.i, NavSettings{}, error) == nullptr && error == "interrupted";
+        ::_exit(stopped ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
