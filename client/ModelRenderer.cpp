@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "client/GlProgram.h"
 #include "platform/model/ModelPose.h"
 
 namespace sk::client {
@@ -133,9 +134,9 @@ ModelRenderer::~ModelRenderer() {
 }
 
 bool ModelRenderer::init(std::string& error) {
-    program_ = link_program(kVertex, make_fragment_source(kFragmentBody), error);
+    program_ = link_program("models", kVertex, make_fragment_source(kFragmentBody), error);
     if (!program_) return false;
-    depth_program_ = link_program(kVertex, kDepthFragment, error);
+    depth_program_ = link_program("model depth", kVertex, kDepthFragment, error);
     if (!depth_program_) return false;
     for (GLuint p : {program_, depth_program_}) {
         glUseProgram(p);

@@ -58,7 +58,5 @@ extern const char* const kLightingGlsl;
 std::string make_fragment_source(const char* body);
 // Sets the shared uniforms above on the bound `program` (those it lacks are skipped).
 void set_lighting_uniforms(GLuint program, const PassLighting& p);
-// Compiles and links a vertex and a fragment shader; 0 with the compiler's log in `error`.
-GLuint link_program(const std::string& vertex, const std::string& fragment, std::string& error);
 
 }  // namespace sk::client
