@@ -56,8 +56,8 @@ std::vector<PlacedBanner> banner_boxes(const AdNetworks& ads, Vec2 screen,
     std::vector<PlacedBanner> out;
     for (const AdNetworks::Banner& b : ads.banners()) {
         if (!b.visible) continue;
-        const Vec2 size = b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s
-                                                            : Vec2(320.0f, 50.0f) * s;
+        const Vec2 size =
+            b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s : Vec2(320.0f, 50.0f) * s;
         if (size.x > screen.x || size.y > screen.y) continue;
         const auto free = [&](const Box& c) {
             Box grown{c.min - Vec2(margin), c.max + Vec2(margin)};
@@ -133,8 +133,8 @@ void AdView::draw(const AdNetworks& ads, Vec2 screen, const std::vector<WidgetBo
         const Box& b = p.box;
         dl->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y},
                           IM_COL32(34, 58, 96, b.contains(hover) ? 250 : 225), 8.0f * s);
-        dl->AddRect({b.min.x, b.min.y}, {b.max.x, b.max.y}, IM_COL32(255, 214, 110, 255),
-                    8.0f * s, 0, 2.0f * s);
+        dl->AddRect({b.min.x, b.min.y}, {b.max.x, b.max.y}, IM_COL32(255, 214, 110, 255), 8.0f * s,
+                    0, 2.0f * s);
         const float pad = 8.0f * s;
         const Box inner{b.min + Vec2(pad), b.max - Vec2(pad)};
         const bool tall = b.size().y > 120.0f * s;
@@ -164,10 +164,9 @@ void AdView::draw(const AdNetworks& ads, Vec2 screen, const std::vector<WidgetBo
     const float side = 52.0f * s;
     const Box close{{panel.max.x - side - 14.0f * s, panel.min.y + 14.0f * s},
                     {panel.max.x - 14.0f * s, panel.min.y + 14.0f * s + side}};
-    dl->AddRectFilled({close.min.x, close.min.y}, {close.max.x, close.max.y},
-                      close.contains(hover) ? IM_COL32(230, 80, 70, 255)
-                                            : IM_COL32(190, 60, 50, 255),
-                      8.0f * s);
+    dl->AddRectFilled(
+        {close.min.x, close.min.y}, {close.max.x, close.max.y},
+        close.contains(hover) ? IM_COL32(230, 80, 70, 255) : IM_COL32(190, 60, 50, 255), 8.0f * s);
     fit_text(dl, font, close, "X", 30.0f * s, IM_COL32(255, 255, 255, 255));
     clicks_.push_back({0, close});
 }

@@ -46,8 +46,8 @@ public:
     };
 
     // Draws the banners and the shown ad; remembers the boxes that take clicks.
-    void draw(const AdNetworks& ads, Vec2 screen, const std::vector<WidgetBox>& widgets,
-              Vec2 hover, ImFont* font, ImDrawList* dl);
+    void draw(const AdNetworks& ads, Vec2 screen, const std::vector<WidgetBox>& widgets, Vec2 hover,
+              ImFont* font, ImDrawList* dl);
     const std::vector<Click>& clicks() const { return clicks_; }
     bool showing() const { return showing_; }
 

@@ -250,7 +250,8 @@ public:
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
             if (self->destroyed) return;
-            if (auto err = load_error(self->info.unit_id, raw->settings().fail_banner || raw->no_fill())) {
+            if (auto err =
+                    load_error(self->info.unit_id, raw->settings().fail_banner || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] {
                     if (!self->destroyed) self->on_failed_to_load.raise(e);
                 });
@@ -310,7 +311,8 @@ public:
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
             if (self->destroyed_) return;
-            if (auto err = load_error(self->unit_, raw->settings().fail_interstitial || raw->no_fill())) {
+            if (auto err =
+                    load_error(self->unit_, raw->settings().fail_interstitial || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] { self->on_failed_to_load.raise(e); });
                 return;
             }
@@ -354,7 +356,8 @@ public:
         if (!n) return;
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
-            if (auto err = load_error(self->unit_, raw->settings().fail_rewarded || raw->no_fill())) {
+            if (auto err =
+                    load_error(self->unit_, raw->settings().fail_rewarded || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] { self->on_failed_to_load.raise(e); });
                 return;
             }
@@ -471,7 +474,8 @@ public:
         auto ad = std::make_shared<SimRewardedInterstitial>(net_, n->epoch, unit_id);
         n->after(n->settings().load_delay, [ad, unit_id, raw = n.get(), cb = std::move(on_loaded)] {
             if (!cb) return;
-            if (auto err = load_error(unit_id, raw->settings().fail_rewarded_interstitial || raw->no_fill())) {
+            if (auto err = load_error(
+                    unit_id, raw->settings().fail_rewarded_interstitial || raw->no_fill())) {
                 raw->post([cb, e = *err] { cb(nullptr, e); });
                 return;
             }

@@ -83,7 +83,8 @@ TEST(NoFillAds, WatchVideoPaysItsFiftyOnceAndOnlyForAWatchedVideo) {
         int scene;
         const char* button;
     };
-    for (const Case c : {Case{0, "video_button"}, Case{1, "failure_video"}, Case{1, "clear_video"}}) {
+    for (const Case c :
+         {Case{0, "video_button"}, Case{1, "failure_video"}, Case{1, "clear_video"}}) {
         SCOPED_TRACE(c.button);
         int shown = 0;
         EXPECT_EQ(press_and_watch(c.scene, AdBackend::Simulated, c.button, shown), 50);
