@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/ads/Ads_Manager.h"
+#include "game/screens/Play_Screen.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -91,6 +92,29 @@ TEST(NoFillAds, WatchVideoPaysItsFiftyOnceAndOnlyForAWatchedVideo) {
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(press_and_watch(c.scene, AdBackend::NoFill, c.button, shown), 0);
         EXPECT_EQ(shown, 0);
+    }
+}
+
+// In the shipped game scene: a death and a won level show the ad on the simulated networks, and
+// with no fill show their panels with nothing over them.
+TEST(NoFillAds, ADeathAndAWonLevelGoStraightToTheirPanels) {
+    for (AdBackend backend : {AdBackend::Simulated, AdBackend::NoFill}) {
+        for (int won = 0; won < 2; ++won) {
+            SCOPED_TRACE(std::string(ad_backend_name(backend)) + (won ? " won" : " death"));
+            test::TestWorld tw{0.1};
+            tw->system<AdNetworks>()->set_backend(backend);
+            tw.load(*scene_path_for_index(1));
+            tw.step(30);
+            if (won)
+                tw.find<Play_Screen>()->Clear();
+            else
+                tw.prefs().set_float("health", 0.0f);
+            tw.step(3);
+            EXPECT_EQ(Play_Screen::Number, won ? 4 : 2);
+            const auto* nets = tw->system<AdNetworks>();
+            EXPECT_EQ(nets->shown_ad().has_value(), backend == AdBackend::Simulated);
+            EXPECT_EQ(nets->counters().ads_shown(), backend == AdBackend::Simulated ? 1u : 0u);
+        }
     }
 }
 
