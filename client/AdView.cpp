@@ -17,10 +17,10 @@ bool overlaps(const Box& a, const Box& b) {
 }
 
 constexpr const char* kTips[] = {
-    "Feed your son: he follows you once he has eaten.",
+    "Find your son, bring him home and feed him.",
     "Drink at the water's edge when your water bar runs low.",
-    "Checkpoints keep your place: touch every one you pass.",
-    "From Level 4 on you can fly: hold the wing button.",
+    "Level 4 counts its checkpoints: touch every one.",
+    "Up and Down change your height while you fly.",
     "Coins buy new winged friends in the character shop.",
 };
 
