@@ -109,6 +109,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     play->add_option("--key", play_opts.keys,
                      "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL name (W, Left Shift, "
                      "Space ...) before that frame (repeatable)");
+    play->add_option("--ads", play_opts.ads,
+                     "Ads: none (the default: no ad network, as on any desktop) or simulated (the test networks); without it the saved \"ads\" setting");
     play->add_option("--quality", play_opts.quality,
                      "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
                      "run the one the machine's frame time allows)");

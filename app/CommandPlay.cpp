@@ -12,6 +12,7 @@
 
 #include "app/Commands.h"
 #include "app/HeadlessApp.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/Prefs.h"
 
@@ -92,6 +93,11 @@ KeyEvent parse_key_event(std::string_view s, std::string& why) {
 
 }  // namespace
 
+AdBackend play_ad_backend(const std::string& asked, const Prefs& prefs) {
+    if (auto b = parse_ad_backend(asked)) return *b;
+    return parse_ad_backend(prefs.get_string(kAdsPref)).value_or(AdBackend::NoFill);
+}
+
 int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options,
                  std::ostream& out, std::ostream& err) {
     int width = 0, height = 0;
@@ -165,6 +171,10 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         return 2;
     }
 #endif
+    if (!options.ads.empty() && !parse_ad_backend(options.ads)) {
+        err << "skykin play: --ads: expected none or simulated, got '" << options.ads << "'\n";
+        return 2;
+    }
     const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() ||
                               !taps.empty() || !keys.empty();
     if (needs_frames && options.frames == 0) {
@@ -231,6 +241,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         return 2;
     }
     World& world = app->world();
+    if (auto* ads = world.system<AdNetworks>()) ads->set_backend(play_ad_backend(options.ads, world.prefs()));
     if (options.autopilot) {
         Autopilot::Options bot_options;
         if (options.verbose) bot_options.trace = &out;

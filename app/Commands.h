@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/AdBackend.h"
 #include "platform/core/Registry.h"
 
 namespace sk {
+
+class Prefs;
 
 int describe_command(const Registry& registry, const std::optional<std::string>& type, std::ostream& out,
                      std::ostream& err);
@@ -54,7 +57,11 @@ struct PlayOptions {
     bool keyboard = false;             // the autopilot plays with keys instead of the controls
     bool verbose = false;              // the autopilot says what it does
     std::string quality;               // "low", "medium", "high"; empty: the saved or measured one
+    std::string ads;                   // "none", "simulated"; empty: the saved "ads" setting, else none
 };
+// The window's ad back-end: the one asked for ("none", "simulated"), else the saved "ads"
+// setting, else none (no ad network exists on a desktop).
+AdBackend play_ad_backend(const std::string& asked, const Prefs& prefs);
 // The desktop window. Exit status 1 when no window can be opened (no display) or the build has
 // none; 2 for bad arguments or a scene that fails to load.
 int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& options, std::ostream& out,

@@ -279,7 +279,7 @@ struct GameWindow::Impl {
         for (const Hud::AdBox& b : hud->ad_boxes())
             if (b.box.contains(at)) {
                 if (b.banner == 0)
-                    ads->close_ad();
+                    ads->close_ad() || ads->skip_ad();
                 else
                     ads->click_banner(b.banner);
                 return true;
@@ -359,7 +359,7 @@ struct GameWindow::Impl {
         if (hud->ad_showing()) {
             // The ad has the screen: only closing it does anything.
             if (sym == SDLK_ESCAPE || sym == SDLK_RETURN)
-                if (auto* ads = world.system<AdNetworks>()) ads->close_ad();
+                if (auto* ads = world.system<AdNetworks>()) ads->close_ad() || ads->skip_ad();
             return;
         }
         if (focused) {
@@ -799,13 +799,19 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             err << "no audio device; sound off\n";
         }
     }
-    world.device().on_open_url = [](const std::string& url) { spawn_detached({"xdg-open", url}); };
+    const bool scripted = w.options.frames > 0;
+    // A scripted run never starts a browser: it says what it would have opened.
+    if (scripted)
+        world.device().on_open_url = [&out](const std::string& url) {
+            out << "play: a scripted run opens no page (" << url << ")\n";
+        };
+    else
+        world.device().on_open_url = [](const std::string& url) { spawn_detached({"xdg-open", url}); };
     w.vibrations_seen = world.device().vibrations();
     // The viewer closes an ad that has ended, with the close box.
     if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
     world.on_input = [&w, &world] { w.input(world); };
 
-    const bool scripted = w.options.frames > 0;
     // The quality: asked for, else remembered, else high for a scripted run (its pictures stay
     // the same on every machine) and a measurement for a first interactive one.
     {

@@ -248,83 +248,9 @@ void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {
     ad_showing_ = false;
     auto* ads = world.system<AdNetworks>();
     if (!ads) return;
-    const float s = screen.y / 720.0f;
-    for (const AdNetworks::Banner& b : ads->banners()) {
-        if (!b.visible) continue;
-        Vec2 size =
-            b.size == AdSize::MediumRectangle ? Vec2(300.0f, 250.0f) * s : Vec2(320.0f, 50.0f) * s;
-        if (b.size == AdSize::SmartBanner) size.x = screen.x;
-        Vec2 at;
-        switch (b.position) {
-            case AdPosition::Top:
-                at = {(screen.x - size.x) * 0.5f, 0.0f};
-                break;
-            case AdPosition::Bottom:
-                at = {(screen.x - size.x) * 0.5f, screen.y - size.y};
-                break;
-            case AdPosition::TopLeft:
-                at = {0.0f, 0.0f};
-                break;
-            case AdPosition::TopRight:
-                at = {screen.x - size.x, 0.0f};
-                break;
-            case AdPosition::BottomLeft:
-                at = {0.0f, screen.y - size.y};
-                break;
-            case AdPosition::BottomRight:
-                at = {screen.x - size.x, screen.y - size.y};
-                break;
-            case AdPosition::Center:
-                at = (screen - size) * 0.5f;
-                break;
-        }
-        const Box box{at, at + size};
-        dl->AddRectFilled(iv(box.min), iv(box.max),
-                          IM_COL32(250, 236, 170, box.contains(hover) ? 255 : 235));
-        dl->AddRect(iv(box.min), iv(box.max), IM_COL32(120, 100, 30, 255), 0.0f, 0, 2.0f);
-        const std::string label = "Ad \xe2\x80\x94 banner  (" + b.unit_id + ")";
-        draw_text(dl, box, label.c_str(), std::min(20.0f * s, size.y * 0.45f),
-                  IM_COL32(60, 50, 10, 255), true, false);
-        ad_boxes_.push_back({b.id, box});
-    }
-    const auto shown = ads->shown_ad();
-    if (!shown) return;
-    ad_showing_ = true;
-    dl->AddRectFilled(ImVec2(0, 0), iv(screen), IM_COL32(10, 10, 20, 235));
-    const Box panel{screen * Vec2(0.15f, 0.15f), screen * Vec2(0.85f, 0.85f)};
-    dl->AddRectFilled(iv(panel.min), iv(panel.max), IM_COL32(40, 60, 110, 255), 12.0f * s);
-    const bool video = shown->kind == AdKind::Rewarded ||
-                       shown->kind == AdKind::RewardedInterstitial || shown->kind == AdKind::Video;
-    std::string title = std::string("Ad \xe2\x80\x94 ") +
-                        (shown->kind == AdKind::Interstitial ? "interstitial" : "rewarded video");
-    if (shown->kind == AdKind::Video) title = "Ad \xe2\x80\x94 video";
-    draw_text(dl, {panel.min, {panel.max.x, panel.min.y + panel.size().y * 0.4f}}, title.c_str(),
-              44.0f * s, IM_COL32(255, 255, 255, 255), true, false);
-    draw_text(dl,
-              {{panel.min.x, panel.min.y + panel.size().y * 0.4f},
-               {panel.max.x, panel.min.y + panel.size().y * 0.55f}},
-              shown->unit.c_str(), 20.0f * s, IM_COL32(200, 210, 230, 255), true, false);
-    // A progress line for a video, as the networks' players show one.
-    const float left = std::max(0.0f, shown->time_left);
-    const std::string status = shown->can_close
-                                   ? std::string("Finished: close it to go back to the game")
-                                   : (video ? "Video ends in " : "Ad ends in ") +
-                                         std::to_string(static_cast<int>(std::ceil(left))) + " s";
-    draw_text(dl,
-              {{panel.min.x, panel.min.y + panel.size().y * 0.6f},
-               {panel.max.x, panel.min.y + panel.size().y * 0.75f}},
-              status.c_str(), 26.0f * s, IM_COL32(255, 230, 150, 255), true, false);
-    if (shown->can_close) {
-        const float side = 56.0f * s;
-        const Box close{{panel.max.x - side - 12.0f * s, panel.min.y + 12.0f * s},
-                        {panel.max.x - 12.0f * s, panel.min.y + 12.0f * s + side}};
-        dl->AddRectFilled(
-            iv(close.min), iv(close.max),
-            close.contains(hover) ? IM_COL32(230, 80, 70, 255) : IM_COL32(200, 60, 50, 255),
-            8.0f * s);
-        draw_text(dl, close, "X", 30.0f * s, IM_COL32(255, 255, 255, 255), true, false);
-        ad_boxes_.push_back({0, close});
-    }
+    ad_view_.draw(*ads, screen, boxes_, hover, font_, dl);
+    for (const AdView::Click& c : ad_view_.clicks()) ad_boxes_.push_back({c.banner, c.box});
+    ad_showing_ = ad_view_.showing();
 }
 
 void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,

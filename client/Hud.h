@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/AdView.h"
 #include "client/HudLayout.h"
 #include "client/SceneView.h"
 
@@ -60,6 +61,7 @@ private:
     std::unordered_map<const Image*, const Toggle*> toggle_of_;
     std::vector<AdBox> ad_boxes_;
     bool ad_showing_ = false;
+    AdView ad_view_;
     World* world_ = nullptr;
     // The damage numbers' boxes this frame, kept to reuse their storage.
     std::vector<Box> label_boxes_;

@@ -228,7 +228,14 @@ void Menu_Code::watchvideo() {
     play_click();
 }
 
-void Menu_Code::Rate_us() { world().device().open_url(store_page); }
+void Menu_Code::Rate_us() {
+    const std::string page = world().prefs().get_string("rate_page", store_page);
+    if (page.empty()) {
+        log("no page set for Rate us");
+        return;
+    }
+    world().device().open_url(page);
+}
 
 void Menu_Code::QuitTheGame() {
     play_click();

@@ -68,8 +68,9 @@ public:
     ObjRef Adsmanager;
     // True after this menu has switched the second banner off.
     bool banner_Bool = false;
-    // The publisher's store page that Rate_us opens.
-    std::string store_page = "https://skykin.example/store";
+    // The game's own page that Rate_us opens; the "rate_page" setting in the store wins. Neither
+    // set: Rate_us only says so.
+    std::string store_page;
 
     // Index of the one menu screen shown; survives scene loads.
     static int Number;

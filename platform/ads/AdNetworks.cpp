@@ -115,6 +115,7 @@ struct AdNetworks::Impl {
     std::vector<std::shared_ptr<SimBanner>> banners;
 
     const AdSettings& settings() const { return owner.settings_; }
+    bool no_fill() const { return owner.backend_ == AdBackend::NoFill; }
     AdNetworks::Counters& counters() { return owner.counters_; }
     double now() const { return world.clock().unscaled_time(); }
     void after(double delay, std::function<void()> fire) {
@@ -137,10 +138,12 @@ struct AdNetworks::Impl {
     }
 
     void video_ready(const std::string& placement) {
-        if (settings().fail_video) {
+        if (settings().fail_video || no_fill()) {
             post([this, placement] {
                 for (const auto& l : std::vector(listeners))
-                    if (l.on_error) l.on_error("placement " + placement + " failed to load");
+                    if (l.on_error)
+                        l.on_error("placement " + placement +
+                                   (no_fill() ? " failed to load: no fill" : " failed to load"));
             });
             return;
         }
@@ -247,7 +250,8 @@ public:
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
             if (self->destroyed) return;
-            if (auto err = load_error(self->info.unit_id, raw->settings().fail_banner)) {
+            if (auto err =
+                    load_error(self->info.unit_id, raw->settings().fail_banner || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] {
                     if (!self->destroyed) self->on_failed_to_load.raise(e);
                 });
@@ -307,7 +311,8 @@ public:
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
             if (self->destroyed_) return;
-            if (auto err = load_error(self->unit_, raw->settings().fail_interstitial)) {
+            if (auto err =
+                    load_error(self->unit_, raw->settings().fail_interstitial || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] { self->on_failed_to_load.raise(e); });
                 return;
             }
@@ -351,7 +356,8 @@ public:
         if (!n) return;
         auto self = shared_from_this();
         n->after(n->settings().load_delay, [self, raw = n.get()] {
-            if (auto err = load_error(self->unit_, raw->settings().fail_rewarded)) {
+            if (auto err =
+                    load_error(self->unit_, raw->settings().fail_rewarded || raw->no_fill())) {
                 raw->post([self, e = AdError{*err}] { self->on_failed_to_load.raise(e); });
                 return;
             }
@@ -468,7 +474,8 @@ public:
         auto ad = std::make_shared<SimRewardedInterstitial>(net_, n->epoch, unit_id);
         n->after(n->settings().load_delay, [ad, unit_id, raw = n.get(), cb = std::move(on_loaded)] {
             if (!cb) return;
-            if (auto err = load_error(unit_id, raw->settings().fail_rewarded_interstitial)) {
+            if (auto err = load_error(
+                    unit_id, raw->settings().fail_rewarded_interstitial || raw->no_fill())) {
                 raw->post([cb, e = *err] { cb(nullptr, e); });
                 return;
             }

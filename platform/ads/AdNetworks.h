@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/AdBackend.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/VideoAds.h"
@@ -45,6 +46,11 @@ public:
     const AdSettings& settings() const { return settings_; }
     // The live settings; changes apply to the next load or show.
     AdSettings& settings() { return settings_; }
+    // Simulated (the default: headless runs, tests) or no fill: every load then fails with
+    // "no fill" whatever the scene's settings, after the same delay and through the same
+    // callbacks, so nothing is ever shown. Set before the scene's ads ask for anything.
+    void set_backend(AdBackend b) { backend_ = b; }
+    AdBackend backend() const { return backend_; }
 
     // --- for front ends and tests ------------------------------------------------------------
     struct Banner {
@@ -112,6 +118,7 @@ public:
 private:
     World& world_;
     AdSettings settings_;
+    AdBackend backend_ = AdBackend::Simulated;
     Counters counters_;
     bool auto_close_ = true;
     std::shared_ptr<Impl>

@@ -294,14 +294,15 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
 }
 
 // The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
-// (the saved level advances), closes the rewarded ad with its close box once it has ended, and
+// (the saved level advances), on the simulated networks (the frames below follow their ads'
+// timing) closes the rewarded ad with its close box once it has ended, and
 // reads the level-clear panel before pressing next; the panel is where the layout puts it.
 TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPanel) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     const fs::path clear = tmp / "clear.png", hud = tmp / "hud.png";
-    const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--data-dir", (tmp / "data").string(),
-                                  "--window", "640x360", "--frames", "2490", "--shot", "1100:" + hud.string(),
+    const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--ads", "simulated", "--data-dir",
+                                  (tmp / "data").string(), "--window", "640x360", "--frames", "2490", "--shot", "1100:" + hud.string(),
                                   "--shot", "2490:" + clear.string()},
                                  base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -363,7 +364,7 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     // from frame 3155 to 3184, Level 2's from 4391 to 4420 (`--verbose` tells when, in game
     // seconds: 60 frames each).
     const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--data-dir", (tmp / "data").string(), "--window",
+        {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--ads", "simulated", "--data-dir", (tmp / "data").string(), "--window",
          "640x360", "--frames", "4440", "--shot", "1100:" + hud.string(), "--shot", "3170:" + clear1.string(),
          "--shot", "4405:" + clear2.string()},
         base_env(), tmp.path());

@@ -309,9 +309,17 @@ TEST(MenuCode, GenderVideoRatingAndQuit) {
     m.menu->watchvideo();
     EXPECT_EQ(m.coins(), 60);
 
+    // No page set anywhere: a notice, nothing opened; the scene's page, then the setting's.
     m.menu->Rate_us();
-    ASSERT_EQ(m.tw->device().opened_urls().size(), 1u);
-    EXPECT_EQ(m.tw->device().opened_urls()[0], "https://skykin.example/store");
+    EXPECT_TRUE(m.tw->device().opened_urls().empty());
+    EXPECT_EQ(m.tw->log().recent().back(), "no page set for Rate us");
+    m.menu->store_page = "https://skykin.example/game";
+    m.menu->Rate_us();
+    m.tw.prefs().set_string("rate_page", "https://skykin.example/rate");
+    m.menu->Rate_us();
+    ASSERT_EQ(m.tw->device().opened_urls().size(), 2u);
+    EXPECT_EQ(m.tw->device().opened_urls()[0], "https://skykin.example/game");
+    EXPECT_EQ(m.tw->device().opened_urls()[1], "https://skykin.example/rate");
 
     m.menu->QuitTheGame();
     EXPECT_TRUE(m.tw->device().quit_requested());
