@@ -82,7 +82,8 @@ TEST(StoryProgress, ContinuePlaysTheSavedLevelAndOnlyLevelsReachedCanBeChosen) {
         if (level < 10) {
             EXPECT_EQ(Play_Screen::Number, 3);
             for (int group = 0; group < 10; ++group)
-                EXPECT_EQ(tw.obj("level_" + std::to_string(group + 1))->active_self(), group == level);
+                EXPECT_EQ(tw.obj("level_" + std::to_string(group + 1))->active_self(),
+                          group == level);
         }
     }
 }
@@ -128,10 +129,12 @@ TEST(StoryProgress, WinningTheLastLevelShowsTheStorysEndWithAWayToPlayItAgain) {
         ASSERT_NE(script, nullptr);
         // The level's enemies run down, as the player's blows would leave them.
         if (saved == 9) {
-            for (auto* e : {&script->cheetah_1, &script->cheetah_2, &script->cheetah_3, &script->cheetah_4})
+            for (auto* e :
+                 {&script->cheetah_1, &script->cheetah_2, &script->cheetah_3, &script->cheetah_4})
                 e->get()->healthbar.get()->set_fill(0.05f);
         } else {
-            for (auto* e : {&script->Eagle_1, &script->Eagle_2}) e->get()->healthbar.get()->set_fill(0.05f);
+            for (auto* e : {&script->Eagle_1, &script->Eagle_2})
+                e->get()->healthbar.get()->set_fill(0.05f);
         }
         tw.step_seconds(4.0);
         ASSERT_EQ(tw.prefs().get_int("levelload"), saved + 1);
