@@ -144,9 +144,12 @@ TEST(StoryProgress, WinningTheLastLevelShowsTheStorysEndWithAWayToPlayItAgain) {
         EXPECT_EQ(tw.obj("story_complete_text")->active_in_hierarchy(), story_end);
         EXPECT_EQ(tw.obj("clear_panel_title")->active_in_hierarchy(), !story_end);
         EXPECT_EQ(tw.obj("clear_panel/next")->active_in_hierarchy(), !story_end);
+        // Where the next level's button was, the story's end offers it from the start.
+        EXPECT_EQ(tw.obj("story_again")->active_in_hierarchy(), story_end);
+        EXPECT_EQ(tw.obj("restart_story")->active_in_hierarchy(), !story_end);
         if (!story_end) continue;
 
-        ASSERT_TRUE(button(tw, "restart_story")->click());
+        ASSERT_TRUE(button(tw, "story_again")->click());
         EXPECT_EQ(tw.prefs().get_int("levelload"), 0);
         tw.step(2);
         EXPECT_EQ(Play_Screen::Number, 3) << "the first level's objective";
