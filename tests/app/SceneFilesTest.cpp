@@ -369,6 +369,8 @@ TEST(MenuScene, AFirstRunAsksForANameAndAChosenLevelOpensTheGameScene) {
     const auto path = scene_path_for_index(0);
     if (!path || !std::filesystem::exists(*path)) GTEST_SKIP() << "no menu scene";
     test::TestWorld tw;
+    // A save that has reached Level 5, with no name yet: an earlier level can be chosen.
+    tw.prefs().set_int("levelload", 4);
     tw.load(*path);
     EXPECT_EQ(tw.obj("loading_bar")->get_component<Image>()->fill(), 0.0f);
     EXPECT_EQ(tw.obj("play_loading_bar")->get_component<Image>()->fill(), 0.0f);
@@ -384,6 +386,8 @@ TEST(MenuScene, AFirstRunAsksForANameAndAChosenLevelOpensTheGameScene) {
 
     ASSERT_TRUE(tw.obj("play_button")->get_component<Button>()->click());
     tw.step();
+    EXPECT_FALSE(tw.obj("level_6")->get_component<Button>()->click()) << "not reached yet";
+    EXPECT_EQ(tw.prefs().get_int("levelload"), 4);
     ASSERT_TRUE(tw.obj("level_3")->get_component<Button>()->click());
     EXPECT_EQ(tw.prefs().get_int("levelload"), 2);
     tw.step(520);
