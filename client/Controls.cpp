@@ -23,7 +23,8 @@ const std::vector<KeyClick>& key_clicks() {
         {"Escape", {"pause", "pause_button", "Pause", "back", "resume"}},
         // Return goes on: the objective panel's play, the level-clear panel's next, and the
         // failure panel's reload (try the level again).
-        {"Return", {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
+        {"Return",
+         {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
     };
     return table;
 }

@@ -130,8 +130,9 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
     const Component* pressed = in.pressed;
     if (in.key_hints && w.touch) {
         // While the keys push the stick it shows which way, so a player sees what WASD does.
-        const auto* js =
-            w.kind == WidgetKind::Joystick ? static_cast<const VirtualJoystick*>(w.widget) : nullptr;
+        const auto* js = w.kind == WidgetKind::Joystick
+                             ? static_cast<const VirtualJoystick*>(w.widget)
+                             : nullptr;
         const bool steering = js && (js->held() || glm::length(js->raw_value()) > 0.0f);
         if (!steering) {
             if (interactive_kind(w.kind)) draw_hint(w, dl);
@@ -173,13 +174,14 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 if (const char* name = bar_name(w.object.get())) {
                     const float px = std::max(9.0f, b.size().y * 0.78f);
                     const Box in_bar{b.min + Vec2(b.size().y * 0.35f, 0.0f), b.max};
-                    draw_text(dl, {in_bar.min, {in_bar.min.x + b.size().x, in_bar.max.y}}, name,
-                              px, IM_COL32(255, 255, 255, 240), false, false);
-                    const std::string pct = std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
+                    draw_text(dl, {in_bar.min, {in_bar.min.x + b.size().x, in_bar.max.y}}, name, px,
+                              IM_COL32(255, 255, 255, 240), false, false);
+                    const std::string pct =
+                        std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
                     ImFont* fnt = font_ ? font_ : ImGui::GetFont();
                     const float tw = fnt->CalcTextSizeA(px, FLT_MAX, 0.0f, pct.c_str()).x;
-                    draw_text(dl, {{b.max.x - tw - b.size().y * 0.35f, b.min.y}, b.max}, pct.c_str(),
-                              px, IM_COL32(255, 255, 255, 220), false, false);
+                    draw_text(dl, {{b.max.x - tw - b.size().y * 0.35f, b.min.y}, b.max},
+                              pct.c_str(), px, IM_COL32(255, 255, 255, 220), false, false);
                 }
             } else {
                 // A control's own image is its background: rounded like the control.
@@ -465,11 +467,7 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
         if (w.kind == WidgetKind::Toggle)
             if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get())
                 toggle_of_[g] = static_cast<const Toggle*>(w.widget);
-    // Bars over scene bodies first: they belong to the 3D view, under every panel and control.
-    for (const WidgetBox& w : boxes_)
-        if (w.world) draw_widget(w, in, dl);
-    for (const WidgetBox& w : boxes_)
-        if (!w.world) draw_widget(w, in, dl);
+    for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
     draw_ads(world, screen, in.hover, dl);
 }
 

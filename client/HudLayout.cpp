@@ -194,6 +194,8 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             out.push_back(w);
         }
     }
+    // Bars over scene bodies belong to the 3D view: under every panel and control.
+    std::stable_partition(out.begin(), out.end(), [](const WidgetBox& w) { return w.world; });
     return out;
 }
 

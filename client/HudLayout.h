@@ -51,8 +51,8 @@ struct WidgetBox {
 // Window points per reference pixel on a screen of `screen` points.
 float hud_scale(Vec2 screen);
 
-// The widgets in drawing order (scene order: a parent under its children). `camera` may be
-// null (then widgets over scene bodies are left out).
+// The widgets in drawing order: those over scene bodies first, then scene order (a parent under
+// its children). `camera` may be null (then widgets over scene bodies are left out).
 std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraView* camera);
 
 // A label fitted into a box: the largest size up to the one asked for at which the text fits,

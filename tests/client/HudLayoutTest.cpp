@@ -9,6 +9,7 @@
 
 #include "client/Controls.h"
 #include "client/HudLayout.h"
+#include "client/SceneView.h"
 #include "game/player/Player.h"
 #include "platform/core/Scene.h"
 #include "support/TestWorld.h"
@@ -101,6 +102,34 @@ TEST_F(HudLayoutTest, AClickReachesTheTopmostControlNotAnImage) {
     EXPECT_EQ(widget_at(boxes, Vec2(900, 100)), nullptr);
 }
 
+TEST_F(HudLayoutTest, BarsOverSceneBodiesLieUnderEveryPanelAndControl) {
+    // The enemy comes after the panel in the scene: its bar would be drawn over the panel's
+    // button if drawing followed the scene's order.
+    lay_out(R"({"objects": [
+      {"id": "panel", "components": [
+        {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+        {"type": "Image", "color": [0, 0, 0, 0.6]}],
+       "children": [{"id": "reload", "components": [
+        {"type": "RectTransform", "size": [260, 70]}, {"type": "Button", "label": "Reload"}]}]},
+      {"id": "enemy", "position": [0, 5, 5], "components": [{"type": "BoxCollider"}],
+       "children": [{"id": "bar", "components": [{"type": "Image", "fill": 0.5}]}]}
+    ]})");
+    CameraView camera;  // at (0, 5, -10) looking along +Z: the enemy in the middle of the screen
+    boxes = layout_widgets(tw.world(), {1280, 720}, &camera);
+    std::size_t bar = boxes.size(), first_screen = boxes.size();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].world)
+            bar = i;
+        else if (first_screen == boxes.size())
+            first_screen = i;
+    }
+    ASSERT_LT(bar, boxes.size()) << "the bar is laid out";
+    EXPECT_LT(bar, first_screen);
+    const WidgetBox* reload = box("panel/reload", WidgetKind::Button);
+    ASSERT_NE(reload, nullptr);
+    EXPECT_TRUE(reload->box.contains((boxes[bar].box.min + boxes[bar].box.max) * 0.5f))
+        << "the fixture puts the bar over the button";
+}
 
 bool overlap(const Box& a, const Box& b) {
     // Boxes that only touch at an edge do not overlap.
@@ -134,13 +163,12 @@ struct GameHud : testing::Test {
         unbind(unbind, hud);
         nlohmann::json doc = {{"objects", nlohmann::json::array()}};
         doc["objects"].push_back(hud);
-        doc["objects"].push_back(
-            {{"id", "player"},
-             {"components",
-              {{{"type", "Player"},
-                {"healthbar", "hud/healthbar"},
-                {"waterbar", "hud/waterbar"},
-                {"FILL_BAR", "hud/fire_button/fire_fill"}}}}});
+        doc["objects"].push_back({{"id", "player"},
+                                  {"components",
+                                   {{{"type", "Player"},
+                                     {"healthbar", "hud/healthbar"},
+                                     {"waterbar", "hud/waterbar"},
+                                     {"FILL_BAR", "hud/fire_button/fire_fill"}}}}});
         tw.load_json(doc.dump());
         tw.step();
         // Of pick / drop the game shows one (they share a place); every other control shows.
@@ -161,8 +189,8 @@ struct GameHud : testing::Test {
 };
 
 TEST_F(GameHud, NoTwoControlsOverlapAndTheMinimapCoversNoneAtAnySize) {
-    const Vec2 sizes[] = {{640, 360},   {1280, 720},  {1920, 1080}, {3840, 2160}, {720, 1280},
-                          {1080, 1920}, {360, 640},   {1024, 768},  {2560, 1080}, {800, 800}};
+    const Vec2 sizes[] = {{640, 360},   {1280, 720}, {1920, 1080}, {3840, 2160}, {720, 1280},
+                          {1080, 1920}, {360, 640},  {1024, 768},  {2560, 1080}, {800, 800}};
     for (const Vec2 screen : sizes)
         for (const bool eating : {false, true}) {
             state(eating, !eating);
@@ -242,10 +270,10 @@ TEST(FitLabel, ShrinksAndBreaksAtSpacesUntilTheLabelFits) {
         bool shrunk;
     };
     const Case cases[] = {
-        {"Eat", {100, 40}, 20, 1, false},            // fits as it is
-        {"Stop drinking", {80, 60}, 20, 2, false},   // two lines of 4 and 8 letters at 20: 80 wide
-        {"Stop drinking", {80, 30}, 20, 2, true},    // two smaller lines
-        {"Unbreakable", {40, 60}, 20, 1, true},      // one word is never split
+        {"Eat", {100, 40}, 20, 1, false},           // fits as it is
+        {"Stop drinking", {80, 60}, 20, 2, false},  // two lines of 4 and 8 letters at 20: 80 wide
+        {"Stop drinking", {80, 30}, 20, 2, true},   // two smaller lines
+        {"Unbreakable", {40, 60}, 20, 1, true},     // one word is never split
         {"Watch video +60", {300, 30}, 24, 1, false},
     };
     for (const Case& c : cases) {
