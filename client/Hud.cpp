@@ -95,7 +95,12 @@ void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
     if (key.empty()) return;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const Box& b = w.box;
-    const float px = std::clamp(15.0f * w.scale, 10.0f, 40.0f);
+    float px = std::clamp(15.0f * w.scale, 10.0f, 40.0f);
+    // Stacked, the hint is as wide as its wider part: smaller text when that overflows the place.
+    const float widest = std::max(f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str()).x + px * 0.7f,
+                                  f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str()).x) +
+                         px * 0.35f;
+    if (widest > b.size().x && widest > 0.0f) px = std::max(6.0f, px * b.size().x / widest);
     const float pad = px * 0.35f;
     const ImVec2 ks = f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str());
     const ImVec2 ls = f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str());
