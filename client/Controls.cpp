@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/player/Player.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
 #include "platform/ui/Button.h"
@@ -22,7 +23,8 @@ const std::vector<KeyClick>& key_clicks() {
         {"Escape", {"pause", "pause_button", "Pause", "back", "resume"}},
         // Return goes on: the objective panel's play, the level-clear panel's next, and the
         // failure panel's reload (try the level again).
-        {"Return", {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
+        {"Return",
+         {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
     };
     return table;
 }
@@ -45,6 +47,46 @@ bool answers_to(const GameObject& obj, std::string_view name) {
     return slash != std::string::npos && std::string_view(id).substr(slash + 1) == name;
 }
 
+const std::vector<ButtonPair>& button_pairs() {
+    static const std::vector<ButtonPair> table = {{"eat", "eat_off"}, {"drink_on", "drink_off"}};
+    return table;
+}
+
+bool pair_hidden(World& world, const GameObject& obj) {
+    const auto& pairs = button_pairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const bool on = answers_to(obj, pairs[i].on), off = !on && answers_to(obj, pairs[i].off);
+        if (!on && !off) continue;
+        const Player* p = world.find_component<Player>();
+        if (!p) return false;
+        const bool active = i == 0 ? p->eat : p->drink;
+        return on ? active : !active;
+    }
+    return false;
+}
+
+std::string_view pair_slot(const GameObject& obj) {
+    for (const ButtonPair& p : button_pairs())
+        if (answers_to(obj, p.off)) return p.on;
+    return {};
+}
+
+std::string_view key_hint(const GameObject& obj) {
+    for (const KeyHold& h : key_holds())
+        for (std::string_view n : h.names)
+            if (answers_to(obj, n)) {
+                if (h.key.find("Shift") != std::string_view::npos) return "Shift";
+                if (h.key.find("Ctrl") != std::string_view::npos) return "Ctrl";
+                return h.key;
+            }
+    for (const KeyClick& c : key_clicks()) {
+        if (c.key == "Escape" || c.key == "Return") continue;
+        for (std::string_view n : c.names)
+            if (answers_to(obj, n)) return c.key;
+    }
+    return {};
+}
+
 namespace {
 template <class B>
 B* find_control(World& world, const std::vector<std::string_view>& names) {
@@ -52,7 +94,8 @@ B* find_control(World& world, const std::vector<std::string_view>& names) {
     for (std::string_view n : names)
         for (B* b : all) {
             GameObject& o = b->game_object();
-            if (o.active_in_hierarchy() && b->enabled() && b->interactable && answers_to(o, n))
+            if (o.active_in_hierarchy() && b->enabled() && b->interactable && answers_to(o, n) &&
+                !pair_hidden(world, o))
                 return b;
         }
     return nullptr;

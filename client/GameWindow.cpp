@@ -105,6 +105,7 @@ struct GameWindow::Impl {
     Vec2 pad_look{0.0f};  // the right stick's drag of the pointer, when it is used
     bool pad_dragging = false;
     bool left_trigger = false, right_trigger = false;
+    ControlMode control_mode;  // keys or pad in use: the touch controls show key hints
     std::uint64_t vibrations_seen = 0;
     std::uint64_t frame_no = 0;
     float real_dt = 1.0f / 60.0f;
@@ -190,6 +191,7 @@ struct GameWindow::Impl {
         const WidgetBox* w = widget_at(hud->boxes(), at);
         // The boxes are last frame's: a scene load since then has taken their objects away.
         if (w && !w->object.get()) w = nullptr;
+        if (w) control_mode.on_pointer_on_control();
         if (focused && (!w || w->widget != focused)) unfocus();
         if (!w) {
             t.scene = true;
@@ -486,6 +488,7 @@ struct GameWindow::Impl {
                     break;
                 case SDL_KEYDOWN:
                     keys_down.insert(e.key.keysym.scancode);
+                    if (!focused) control_mode.on_key();
                     key_down(world, e.key);
                     break;
                 case SDL_KEYUP:
@@ -538,12 +541,14 @@ struct GameWindow::Impl {
                     }
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
+                    control_mode.on_key();
                     pad_button(world, e.cbutton.button, true);
                     break;
                 case SDL_CONTROLLERBUTTONUP:
                     pad_button(world, e.cbutton.button, false);
                     break;
                 case SDL_CONTROLLERAXISMOTION: {
+                    if (std::abs(e.caxis.value) > 16384) control_mode.on_key();
                     // Triggers past half-way hold up (right) and down (left).
                     const bool right = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
                     if (!right && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT) break;
@@ -636,6 +641,7 @@ struct GameWindow::Impl {
             in.pressed = it->second.widget;
         in.focused = focused_object.get() ? focused : nullptr;
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
+        in.key_hints = control_mode.keys;
         hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
         if (world.has_prefs() && world.prefs().save_failing())
             draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);

@@ -33,6 +33,16 @@ ImVec2 iv(Vec2 v) { return {v.x, v.y}; }
 
 bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
+bool interactive_kind(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKind::Text; }
+
+// What a status bar shows, for its label.
+const char* bar_name(const GameObject* o) {
+    if (!o) return nullptr;
+    if (answers_to(*o, "healthbar")) return "Health";
+    if (answers_to(*o, "waterbar")) return "Water";
+    return nullptr;
+}
+
 }  // namespace
 
 void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
@@ -45,11 +55,77 @@ void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsig
         at.x = box.min.x + (box.size().x - ts.x) * 0.5f;
         at.y = box.min.y + (box.size().y - ts.y) * 0.5f;
     }
-    // A drop shadow, so white text reads over sky and sand alike.
+    // A drop shadow, so white text reads over sky and sand alike; no more than a pixel on small
+    // text, where a wider one reads as the text drawn twice.
     const ImU32 shadow =
         IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xFF) * 0.6f));
-    dl->AddText(f, size, ImVec2(at.x + 1.5f, at.y + 1.5f), shadow, text, nullptr, wrap_w);
+    const float o = std::clamp(size * 0.06f, 1.0f, 2.5f);
+    dl->AddText(f, size, ImVec2(at.x + o, at.y + o), shadow, text, nullptr, wrap_w);
     dl->AddText(f, size, at, colour, text, nullptr, wrap_w);
+}
+
+void Hud::draw_label(ImDrawList* dl, Box box, const std::string& text, float size,
+                     unsigned colour) {
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const FittedLabel fit = fit_label(text, box.size(), size, [f](std::string_view t, float px) {
+        const ImVec2 v = f->CalcTextSizeA(px, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
+        return Vec2(v.x, v.y);
+    });
+    const float line_h = f->CalcTextSizeA(fit.size, FLT_MAX, 0.0f, "Ag").y;
+    float y = box.min.y + (box.size().y - line_h * static_cast<float>(fit.lines.size())) * 0.5f;
+    for (const std::string& line : fit.lines) {
+        draw_text(dl, {{box.min.x, y}, {box.max.x, y + line_h}}, line.c_str(), fit.size, colour,
+                  true, false);
+        y += line_h;
+    }
+}
+
+void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
+    const GameObject* o = w.object.get();
+    if (!o) return;
+    std::string key(key_hint(*o)), label;
+    if (w.kind == WidgetKind::Joystick) {
+        key = "WASD";
+        label = "Move";
+    } else if (const auto* b = dynamic_cast<const Button*>(w.widget)) {
+        label = b->label;
+    } else if (const auto* h = dynamic_cast<const HoldButton*>(w.widget)) {
+        label = h->label;
+    }
+    if (key.empty()) return;
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const Box& b = w.box;
+    float px = std::clamp(15.0f * w.scale, 10.0f, 40.0f);
+    // Stacked, the hint is as wide as its wider part: smaller text when that overflows the place.
+    const float widest = std::max(f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str()).x + px * 0.7f,
+                                  f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str()).x) +
+                         px * 0.35f;
+    if (widest > b.size().x && widest > 0.0f) px = std::max(6.0f, px * b.size().x / widest);
+    const float pad = px * 0.35f;
+    const ImVec2 ks = f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str());
+    const ImVec2 ls = f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str());
+    // Key cap and label side by side, centred in the control's place; a label that does not fit
+    // beside the cap goes under it.
+    const float cap_w = ks.x + pad * 2.0f, cap_h = ks.y + pad;
+    const bool side = cap_w + pad + ls.x <= b.size().x;
+    const float total_w = side ? cap_w + pad + ls.x : std::max(cap_w, ls.x);
+    const float total_h = side ? cap_h : cap_h + ls.y;
+    // The stick's hint sits low in its place, clear of where its knob rests.
+    const Vec2 at = w.kind == WidgetKind::Joystick
+                        ? Vec2((b.min.x + b.max.x - total_w) * 0.5f, b.max.y - total_h - pad * 2.0f)
+                        : (b.min + b.max) * 0.5f - Vec2(total_w, total_h) * 0.5f;
+    const Box chip{at - Vec2(pad * 0.5f), at + Vec2(total_w, total_h) + Vec2(pad * 0.5f)};
+    dl->AddRectFilled(iv(chip.min), iv(chip.max), IM_COL32(10, 14, 22, 120), pad);
+    const Box cap{{side ? at.x : at.x + (total_w - cap_w) * 0.5f, at.y},
+                  {(side ? at.x : at.x + (total_w - cap_w) * 0.5f) + cap_w, at.y + cap_h}};
+    dl->AddRectFilled(iv(cap.min), iv(cap.max), IM_COL32(240, 240, 245, 230), pad * 0.6f);
+    dl->AddText(f, px, ImVec2(cap.min.x + pad, cap.min.y + pad * 0.5f), IM_COL32(20, 24, 34, 255),
+                key.c_str());
+    if (label.empty()) return;
+    const Vec2 lat = side ? Vec2(cap.max.x + pad, at.y + (cap_h - ls.y) * 0.5f)
+                          : Vec2(at.x + (total_w - ls.x) * 0.5f, cap.max.y);
+    draw_text(dl, {lat, lat + Vec2(ls.x, ls.y)}, label.c_str(), px, IM_COL32(255, 255, 255, 235),
+              false, false);
 }
 
 void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
@@ -57,6 +133,17 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
     const float round = 6.0f * w.scale;
     const Vec2 hover = in.hover;
     const Component* pressed = in.pressed;
+    if (in.key_hints && w.touch) {
+        // While the keys push the stick it shows which way, so a player sees what WASD does.
+        const auto* js = w.kind == WidgetKind::Joystick
+                             ? static_cast<const VirtualJoystick*>(w.widget)
+                             : nullptr;
+        const bool steering = js && (js->held() || glm::length(js->raw_value()) > 0.0f);
+        if (!steering) {
+            if (interactive_kind(w.kind)) draw_hint(w, dl);
+            return;
+        }
+    }
     switch (w.kind) {
         case WidgetKind::Image: {
             const auto* img = static_cast<const Image*>(w.widget);
@@ -73,7 +160,8 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             if (c.w <= 0.003f) return;
             const float fill = img->fill();
             const std::string& sprite = img->sprite;
-            const bool bar = has(sprite, "bar") || fill < 0.999f || w.world;
+            const bool bar =
+                has(sprite, "bar") || fill < 0.999f || w.world || bar_name(w.object.get());
             if (world_ && w.object.get() &&
                 (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
@@ -88,6 +176,18 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 if (fill > 0.0f)
                     dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y),
                                       rgba(c), 3.0f);
+                if (const char* name = bar_name(w.object.get())) {
+                    const float px = std::max(9.0f, b.size().y * 0.78f);
+                    const Box in_bar{b.min + Vec2(b.size().y * 0.35f, 0.0f), b.max};
+                    draw_text(dl, {in_bar.min, {in_bar.min.x + b.size().x, in_bar.max.y}}, name, px,
+                              IM_COL32(255, 255, 255, 240), false, false);
+                    const std::string pct =
+                        std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
+                    ImFont* fnt = font_ ? font_ : ImGui::GetFont();
+                    const float tw = fnt->CalcTextSizeA(px, FLT_MAX, 0.0f, pct.c_str()).x;
+                    draw_text(dl, {{b.max.x - tw - b.size().y * 0.35f, b.min.y}, b.max},
+                              pct.c_str(), px, IM_COL32(255, 255, 255, 220), false, false);
+                }
             } else {
                 // A control's own image is its background: rounded like the control.
                 const GameObject* o = w.object.get();
@@ -131,9 +231,9 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
             const float size = std::min(22.0f * w.scale, b.size().y * 0.6f);
-            draw_text(dl, b, label.c_str(), size,
-                      live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160), true,
-                      false);
+            const Vec2 pad = b.size() * Vec2(0.08f, 0.1f);
+            draw_label(dl, {b.min + pad, b.max - pad}, label, size,
+                       live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160));
             break;
         }
         case WidgetKind::Slider: {

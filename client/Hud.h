@@ -3,6 +3,7 @@
 // ImGui's draw lists, over the 3D view. It only reads the World; clicks go through
 // GameWindow, which calls the widgets' own entry points.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct HudInput {
     const Component* pressed = nullptr;  // the widget held down (drawn pressed)
     const Component* focused = nullptr;  // the input field being typed into
     bool caret = true;                   // the blinking caret's phase
+    // The keyboard or a gamepad is in use: touch controls give way to small key hints.
+    bool key_hints = false;
 };
 
 class Hud {
@@ -55,6 +58,10 @@ private:
     void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
     void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
                    bool centre, bool wrap);
+    // `text` centred in `box`, shrunk and broken into lines until it fits.
+    void draw_label(ImDrawList* dl, Box box, const std::string& text, float size, unsigned colour);
+    // A touch control's key hint ("E Eat") in the control's place, while keys are in use.
+    void draw_hint(const WidgetBox& w, ImDrawList* dl);
 
     ImFont* font_;
     std::vector<WidgetBox> boxes_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "client/Controls.h"
 #include "client/SceneView.h"
 #include "game/player/Player.h"
 #include "platform/core/World.h"
@@ -38,6 +39,36 @@ Box flip(const ScreenRect& r, Vec2 screen) {
 }
 
 bool interactive(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKind::Text; }
+
+// The rectangle of a widget through its parents' transforms, at scale `s` (bottom-left origin).
+ScreenRect rect_of(const GameObject& o, const RectTransform& rt, Vec2 screen, float s) {
+    ScreenRect parent{{0.0f, 0.0f}, screen};
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (const auto* prt = p->get_component<RectTransform>()) {
+            parent = rect_of(*p, *prt, screen, s);
+            break;
+        }
+    return rt.rect_in(parent, s);
+}
+
+// The off button of a pair goes where its partner is, so the pair takes one place.
+const RectTransform* slot_of(const GameObject& o, const RectTransform* own) {
+    const std::string_view partner = pair_slot(o);
+    if (partner.empty() || !o.parent()) return own;
+    for (const GameObject* sib : o.parent()->children())
+        if (sib != &o && answers_to(*sib, partner))
+            if (const auto* rt = sib->get_component<RectTransform>()) return rt;
+    return own;
+}
+
+// A stick, a hold button or a button a game key reaches, or a part of one (its fill).
+bool touch_control(const GameObject& o) {
+    for (const GameObject* g = &o; g; g = g->parent()) {
+        if (g->get_component<VirtualJoystick>() || g->get_component<HoldButton>()) return true;
+        if (g->get_component<Button>() && !key_hint(*g).empty()) return true;
+    }
+    return false;
+}
 
 // Widgets of an object in drawing order: its image (a control's background) under the control,
 // the text on top.
@@ -75,10 +106,15 @@ std::pair<WidgetKind, Component*> primary(
 
 }  // namespace
 
+float hud_scale(Vec2 screen) {
+    return std::min(screen.y / RectTransform::kReferenceHeight,
+                    screen.x / (RectTransform::kReferenceHeight * 16.0f / 9.0f));
+}
+
 std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraView* camera) {
     std::vector<WidgetBox> out;
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return out;
-    const float s = screen.y / RectTransform::kReferenceHeight;
+    const float s = hud_scale(screen);
     const GameObject* flash = nullptr;
     if (auto* p = world.find_component<Player>()) flash = p->gethit_screen.get();
 
@@ -86,10 +122,11 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
     std::unordered_map<const GameObject*, Box> object_box;
     int buttons = 0, bars = 0, texts = 0, fields = 0;
     for (GameObject* o : world.objects()) {
-        if (!o->active_in_hierarchy()) continue;
+        if (!o->active_in_hierarchy() || pair_hidden(world, *o)) continue;
         const auto widgets = widgets_of(*o);
         if (widgets.empty()) continue;
-        const RectTransform* rt = o->get_component<RectTransform>();
+        const RectTransform* rt = slot_of(*o, o->get_component<RectTransform>());
+        const bool touch = touch_control(*o);
         const bool world_widget = !rt && under_scene_body(*o);
         const GameObject* parent_with_box = nullptr;
         for (const GameObject* g = o->parent(); g && !parent_with_box; g = g->parent())
@@ -103,8 +140,9 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             w.widget = c;
             w.object = ObjRef(o);
             w.scale = s;
+            w.touch = touch;
             if (rt) {
-                w.box = flip(rt->screen_rect(screen), screen);
+                w.box = flip(rect_of(*o, *rt, screen, s), screen);
                 w.placed = true;
             } else if (world_widget) {
                 Vec2 at;
@@ -156,7 +194,39 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             out.push_back(w);
         }
     }
+    // Bars over scene bodies belong to the 3D view: under every panel and control.
+    std::stable_partition(out.begin(), out.end(), [](const WidgetBox& w) { return w.world; });
     return out;
+}
+
+FittedLabel fit_label(std::string_view text, Vec2 room, float size, const MeasureText& measure) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    FittedLabel out;
+    const float smallest = 6.0f;
+    for (out.size = size;; out.size = std::max(smallest, out.size * 0.92f)) {
+        out.lines.clear();
+        float widest = 0.0f;
+        for (std::string_view w : words) {
+            if (!out.lines.empty()) {
+                const std::string joined = out.lines.back() + " " + std::string(w);
+                if (measure(joined, out.size).x <= room.x) {
+                    out.lines.back() = joined;
+                    widest = std::max(widest, measure(joined, out.size).x);
+                    continue;
+                }
+            }
+            out.lines.emplace_back(w);
+            widest = std::max(widest, measure(w, out.size).x);
+        }
+        const float line_h = measure("Ag", out.size).y;
+        const float tall = line_h * static_cast<float>(out.lines.size());
+        if ((widest <= room.x && tall <= room.y) || out.size <= smallest) return out;
+    }
 }
 
 const WidgetBox* widget_at(const std::vector<WidgetBox>& boxes, Vec2 point) {

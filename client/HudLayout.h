@@ -4,8 +4,14 @@
 // (its bottom-left rectangle flipped); one under a scene body (an enemy's health bar) floats
 // over that body's place on screen; the rest get a fallback layout: bars stacked top-left, texts
 // stacked at the top centre, buttons in a grid from the bottom-right corner, an image or text
-// inside a button on the button, and the player's hit flash over the whole screen. Pure logic,
-// so it is tested headless.
+// inside a button on the button, and the player's hit flash over the whole screen. Reference
+// pixels scale by the smaller of height / 720 and width / 1280, so a tall or narrow window keeps
+// the 16:9 arrangement whole instead of pushing the corners' controls into each other. Of a pair
+// of buttons for one action only the one that applies is laid out, in the first one's place.
+// Pure logic, so it is tested headless.
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -38,12 +44,26 @@ struct WidgetBox {
     Box box;
     bool placed = false;  // from a RectTransform (not the fallback)
     bool world = false;   // floats over a scene body
-    float scale = 1.0f;   // window height / 720: text sizes scale with it
+    float scale = 1.0f;   // hud_scale: text sizes scale with it
+    bool touch = false;   // part of an on-screen touch control (gives way to key hints)
 };
 
-// The widgets in drawing order (scene order: a parent under its children). `camera` may be
-// null (then widgets over scene bodies are left out).
+// Window points per reference pixel on a screen of `screen` points.
+float hud_scale(Vec2 screen);
+
+// The widgets in drawing order: those over scene bodies first, then scene order (a parent under
+// its children). `camera` may be null (then widgets over scene bodies are left out).
 std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraView* camera);
+
+// A label fitted into a box: the largest size up to the one asked for at which the text fits,
+// broken into lines at spaces when one line is too wide (a single word is never split).
+struct FittedLabel {
+    float size = 0.0f;
+    std::vector<std::string> lines;
+};
+// The width and height of one line of text at a size.
+using MeasureText = std::function<Vec2(std::string_view, float)>;
+FittedLabel fit_label(std::string_view text, Vec2 room, float size, const MeasureText& measure);
 
 // The topmost interactive widget (button, hold button, slider, toggle, input field, joystick)
 // under `point`, or nullptr.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "client/Controls.h"
+#include "client/HudLayout.h"
 #include "platform/input/HoldButton.h"
 #include "platform/ui/Button.h"
 #include "support/TestWorld.h"
@@ -46,6 +47,64 @@ TEST(ClientControls, MovementKeysMakeAStickInsideTheUnitDisc) {
     const Vec2 diag = keys_to_stick(true, false, false, true);
     EXPECT_NEAR(glm::length(diag), 1.0f, 1e-6f);
     EXPECT_GT(diag.x, 0.0f);
+}
+
+TEST(ClientControls, TouchControlsGiveWayToKeyHintsOnAKeyAndComeBackOnATouch) {
+    test::TestWorld tw;
+    tw.load_json(R"({"objects": [{"id": "hud", "children": [
+        {"id": "joystick", "components": [{"type": "Image"}, {"type": "VirtualJoystick"}]},
+        {"id": "run", "components": [{"type": "HoldButton", "label": "Run"}]},
+        {"id": "up", "components": [{"type": "HoldButton"}]},
+        {"id": "down", "components": [{"type": "HoldButton"}]},
+        {"id": "attack_button", "components": [{"type": "Button", "label": "Attack"}],
+         "children": [{"id": "fill", "components": [{"type": "Image", "fill": 0.5}]}]},
+        {"id": "eat_off", "components": [{"type": "Button"}]},
+        {"id": "pause", "components": [{"type": "Button"}]},
+        {"id": "next", "components": [{"type": "Button"}]},
+        {"id": "coins", "components": [{"type": "Image"}]}
+    ]}]})");
+    tw.step();
+    struct Case {
+        const char* id;
+        WidgetKind kind;
+        bool touch;
+        const char* hint;
+    };
+    // Panels' buttons (Esc, Return) and plain pictures stay as they are.
+    const Case cases[] = {
+        {"hud/joystick", WidgetKind::Joystick, true, ""},
+        {"hud/joystick", WidgetKind::Image, true, ""},
+        {"hud/run", WidgetKind::HoldButton, true, "Shift"},
+        {"hud/up", WidgetKind::HoldButton, true, "Space"},
+        {"hud/down", WidgetKind::HoldButton, true, "Ctrl"},
+        {"hud/attack_button", WidgetKind::Button, true, "J"},
+        {"hud/attack_button/fill", WidgetKind::Image, true, ""},
+        {"hud/eat_off", WidgetKind::Button, true, "E"},
+        {"hud/pause", WidgetKind::Button, false, ""},
+        {"hud/next", WidgetKind::Button, false, ""},
+        {"hud/coins", WidgetKind::Image, false, ""},
+    };
+    const auto boxes = layout_widgets(tw.world(), {1280, 720}, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const WidgetBox& b) {
+            return b.object.get()->id() == c.id && b.kind == c.kind;
+        });
+        ASSERT_NE(it, boxes.end());
+        EXPECT_EQ(it->touch, c.touch);
+        if (c.kind != WidgetKind::Image && c.kind != WidgetKind::Joystick) {
+            EXPECT_EQ(key_hint(*tw.obj(c.id)), c.hint);
+        }
+    }
+
+    ControlMode mode;
+    EXPECT_FALSE(mode.keys) << "a window opens with its touch controls";
+    mode.on_key();
+    EXPECT_TRUE(mode.keys);
+    mode.on_key();
+    EXPECT_TRUE(mode.keys);
+    mode.on_pointer_on_control();
+    EXPECT_FALSE(mode.keys) << "a touch on a control brings them back";
 }
 
 }  // namespace

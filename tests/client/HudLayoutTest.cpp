@@ -3,7 +3,15 @@
 #if SKYKIN_HAS_CLIENT
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "client/Controls.h"
 #include "client/HudLayout.h"
+#include "client/SceneView.h"
+#include "game/player/Player.h"
+#include "platform/core/Scene.h"
 #include "support/TestWorld.h"
 
 namespace sk::client {
@@ -92,6 +100,192 @@ TEST_F(HudLayoutTest, AClickReachesTheTopmostControlNotAnImage) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->object.get()->id(), "under");
     EXPECT_EQ(widget_at(boxes, Vec2(900, 100)), nullptr);
+}
+
+TEST_F(HudLayoutTest, BarsOverSceneBodiesLieUnderEveryPanelAndControl) {
+    // The enemy comes after the panel in the scene: its bar would be drawn over the panel's
+    // button if drawing followed the scene's order.
+    lay_out(R"({"objects": [
+      {"id": "panel", "components": [
+        {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+        {"type": "Image", "color": [0, 0, 0, 0.6]}],
+       "children": [{"id": "reload", "components": [
+        {"type": "RectTransform", "size": [260, 70]}, {"type": "Button", "label": "Reload"}]}]},
+      {"id": "enemy", "position": [0, 5, 5], "components": [{"type": "BoxCollider"}],
+       "children": [{"id": "bar", "components": [{"type": "Image", "fill": 0.5}]}]}
+    ]})");
+    CameraView camera;  // at (0, 5, -10) looking along +Z: the enemy in the middle of the screen
+    boxes = layout_widgets(tw.world(), {1280, 720}, &camera);
+    std::size_t bar = boxes.size(), first_screen = boxes.size();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].world)
+            bar = i;
+        else if (first_screen == boxes.size())
+            first_screen = i;
+    }
+    ASSERT_LT(bar, boxes.size()) << "the bar is laid out";
+    EXPECT_LT(bar, first_screen);
+    const WidgetBox* reload = box("panel/reload", WidgetKind::Button);
+    ASSERT_NE(reload, nullptr);
+    EXPECT_TRUE(reload->box.contains((boxes[bar].box.min + boxes[bar].box.max) * 0.5f))
+        << "the fixture puts the bar over the button";
+}
+
+bool overlap(const Box& a, const Box& b) {
+    // Boxes that only touch at an edge do not overlap.
+    return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f &&
+           b.min.y < a.max.y - 0.5f;
+}
+
+// The game scene's HUD (read from the shipped scene) with a player whose eat and drink flags the
+// cases set: every control the game can show at once is shown.
+struct GameHud : testing::Test {
+    test::TestWorld tw;
+    std::vector<WidgetBox> boxes;
+
+    void SetUp() override {
+        std::ifstream in(assets_root() / "scenes" / "game.json");
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        nlohmann::json hud;
+        for (const auto& o : scene["objects"])
+            if (o["id"] == "hud") hud = o;
+        ASSERT_FALSE(hud.is_null());
+        // Without the rest of the scene the buttons' targets are missing: what they call does
+        // not matter to where they sit.
+        const auto unbind = [](auto& self, nlohmann::json& j) -> void {
+            if (j.is_object()) {
+                j.erase("on_click");
+                for (auto& [k, v] : j.items()) self(self, v);
+            } else if (j.is_array()) {
+                for (auto& v : j) self(self, v);
+            }
+        };
+        unbind(unbind, hud);
+        nlohmann::json doc = {{"objects", nlohmann::json::array()}};
+        doc["objects"].push_back(hud);
+        doc["objects"].push_back({{"id", "player"},
+                                  {"components",
+                                   {{{"type", "Player"},
+                                     {"healthbar", "hud/healthbar"},
+                                     {"waterbar", "hud/waterbar"},
+                                     {"FILL_BAR", "hud/fire_button/fire_fill"}}}}});
+        tw.load_json(doc.dump());
+        tw.step();
+        // Of pick / drop the game shows one (they share a place); every other control shows.
+        for (GameObject* o : tw.world().find_by_id("hud")->children())
+            o->set_active(!answers_to(*o, "drop"));
+    }
+    void state(bool eat, bool drink) {
+        Player* p = tw.world().find_component<Player>();
+        p->eat = eat;
+        p->drink = drink;
+    }
+    const WidgetBox* find(std::string_view id) const {
+        for (const WidgetBox& b : boxes)
+            if (b.object.get() && answers_to(*b.object.get(), id) && b.kind == WidgetKind::Button)
+                return &b;
+        return nullptr;
+    }
+};
+
+TEST_F(GameHud, NoTwoControlsOverlapAndTheMinimapCoversNoneAtAnySize) {
+    const Vec2 sizes[] = {{640, 360},   {1280, 720}, {1920, 1080}, {3840, 2160}, {720, 1280},
+                          {1080, 1920}, {360, 640},  {1024, 768},  {2560, 1080}, {800, 800}};
+    for (const Vec2 screen : sizes)
+        for (const bool eating : {false, true}) {
+            state(eating, !eating);
+            boxes = layout_widgets(tw.world(), screen, nullptr);
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " eating " << eating);
+            std::vector<const WidgetBox*> controls;
+            const WidgetBox* minimap = nullptr;
+            for (const WidgetBox& b : boxes) {
+                const GameObject* o = b.object.get();
+                if (b.kind == WidgetKind::Image && answers_to(*o, "minimap")) minimap = &b;
+                if (b.kind == WidgetKind::Image || b.kind == WidgetKind::Text) continue;
+                controls.push_back(&b);
+                EXPECT_GE(b.box.min.x, 0.0f) << o->id();
+                EXPECT_GE(b.box.min.y, 0.0f) << o->id();
+                EXPECT_LE(b.box.max.x, screen.x) << o->id();
+                EXPECT_LE(b.box.max.y, screen.y) << o->id();
+            }
+            ASSERT_NE(minimap, nullptr);
+            EXPECT_GE(controls.size(), 14u);
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                EXPECT_FALSE(overlap(controls[i]->box, minimap->box))
+                    << controls[i]->object.get()->id() << " under the minimap";
+                for (std::size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(overlap(controls[i]->box, controls[j]->box))
+                        << controls[i]->object.get()->id() << " and "
+                        << controls[j]->object.get()->id();
+            }
+        }
+}
+
+TEST_F(GameHud, OfEachPairOnlyTheButtonThatAppliesShowsAndItsKeyReachesIt) {
+    struct Case {
+        bool eat, drink;
+        const char *eat_shown, *eat_hidden, *drink_shown, *drink_hidden;
+    };
+    const Case cases[] = {
+        {false, false, "eat", "eat_off", "drink_on", "drink_off"},
+        {true, false, "eat_off", "eat", "drink_on", "drink_off"},
+        {false, true, "eat", "eat_off", "drink_off", "drink_on"},
+        {true, true, "eat_off", "eat", "drink_off", "drink_on"},
+    };
+    const auto& keys = key_clicks();
+    auto names_of = [&](std::string_view key) {
+        for (const KeyClick& k : keys)
+            if (k.key == key) return k.names;
+        return std::vector<std::string_view>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "eat " << c.eat << " drink " << c.drink);
+        state(c.eat, c.drink);
+        boxes = layout_widgets(tw.world(), {1280, 720}, nullptr);
+        const WidgetBox *eat = find(c.eat_shown), *drink = find(c.drink_shown);
+        ASSERT_TRUE(eat && drink);
+        EXPECT_EQ(find(c.eat_hidden), nullptr);
+        EXPECT_EQ(find(c.drink_hidden), nullptr);
+        // Both of a pair sit in one place, whichever shows.
+        EXPECT_EQ(eat->box.min, Vec2(1280 - 320 - 110, 720 - 240 - 80));
+        EXPECT_EQ(drink->box.min, Vec2(1280 - 60 - 110, 720 - 240 - 80));
+        Button* by_e = find_button(tw.world(), names_of("E"));
+        Button* by_r = find_button(tw.world(), names_of("R"));
+        ASSERT_TRUE(by_e && by_r);
+        EXPECT_EQ(&by_e->game_object(), eat->object.get());
+        EXPECT_EQ(&by_r->game_object(), drink->object.get());
+    }
+}
+
+TEST(FitLabel, ShrinksAndBreaksAtSpacesUntilTheLabelFits) {
+    // A font whose letters are half as wide as the size, lines as tall as the size.
+    const MeasureText measure = [](std::string_view t, float px) {
+        return Vec2(0.5f * px * static_cast<float>(t.size()), px);
+    };
+    struct Case {
+        const char* text;
+        Vec2 room;
+        float size;
+        std::size_t lines;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"Eat", {100, 40}, 20, 1, false},           // fits as it is
+        {"Stop drinking", {80, 60}, 20, 2, false},  // two lines of 4 and 8 letters at 20: 80 wide
+        {"Stop drinking", {80, 30}, 20, 2, true},   // two smaller lines
+        {"Unbreakable", {40, 60}, 20, 1, true},     // one word is never split
+        {"Watch video +60", {300, 30}, 24, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FittedLabel f = fit_label(c.text, c.room, c.size, measure);
+        EXPECT_EQ(f.lines.size(), c.lines);
+        EXPECT_EQ(f.size < c.size, c.shrunk);
+        float widest = 0.0f;
+        for (const std::string& l : f.lines) widest = std::max(widest, measure(l, f.size).x);
+        EXPECT_LE(widest, c.room.x);
+        EXPECT_LE(f.size * static_cast<float>(f.lines.size()), c.room.y);
+    }
 }
 
 }  // namespace
