@@ -1,11 +1,13 @@
 // `skykin prefs list|get|set|export`: the saved progress in a data folder. Reading commands never
 // create, lock or replace a store (they read one a game is playing on, a read-only one, an empty
 // one); a store that is not ours is reported and left untouched (Prefs checks it).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/StatePaths.h"
@@ -76,6 +78,7 @@ struct KeySpec {
     PrefType type;
     double lo, hi;
     const char* what;  // for the message: "the saved level"
+    std::vector<std::string_view> choices = {};  // a string key's only values, when it has a list
 };
 
 std::optional<KeySpec> game_key(std::string_view key) {
@@ -92,6 +95,8 @@ std::optional<KeySpec> game_key(std::string_view key) {
     if (key == keys::player_name) return KeySpec{PrefType::String, 0, 0, "the player's name"};
     if (key == keys::screen_on) return KeySpec{PrefType::Int, 0, 1, "a flag"};
     if (key == keys::music || key == keys::sound) return KeySpec{PrefType::Float, 0, 1, "a volume"};
+    // The window's picture quality (client/Quality.h; this build may have no window).
+    if (key == "quality") return KeySpec{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
     if (key == keys::selected_unicorn) return KeySpec{PrefType::Int, 0, kIntMax, "a character's index"};
     // "unlock3": the owned flag of a character.
     if (key.substr(0, 6) == "unlock" && all_digits(key.substr(6)) && key.size() <= 12 &&
@@ -177,6 +182,14 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         v = PrefValue::of_string(value);
     } else {
         err << "skykin prefs set: --type '" << printable(kind) << "': expected int, float or string\n";
+        return 2;
+    }
+    if (spec && !spec->choices.empty() &&
+        std::find(spec->choices.begin(), spec->choices.end(), value) == spec->choices.end()) {
+        std::string list;
+        for (std::string_view c : spec->choices) list += (list.empty() ? "" : ", ") + std::string(c);
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << spec->what
+            << ") is one of " << list << "\n";
         return 2;
     }
     if (spec && spec->type != PrefType::String) {

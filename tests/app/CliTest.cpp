@@ -227,6 +227,8 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
         {{"selectedunicorn", "2"}, 0, ""},
         {{"playerName", "Ada"}, 0, ""},
         {{"playerName", "12"}, 0, ""},  // a name of digits stays a string
+        {{"quality", "low"}, 0, ""},
+        {{"quality", "ultra"}, 2, "quality (the picture quality) is one of low, medium, high"},
         {{"Levelload", "3"}, 2, "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
         {{"unlock03", "1"}, 2, "not a key of the game"},
         {{"mykey", "3", "--new"}, 0, ""},
