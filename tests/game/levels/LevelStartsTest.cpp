@@ -58,11 +58,11 @@ std::string obstacle_ahead(int level) {
     return "";
 }
 
-// Starts known to face an obstacle today: Level 1's looks at the rock by the home, 4.5 m ahead.
-// The level script moves the player to a start without turning them (every level opens with the
-// player's facing from the scene), so turning this start means the script taking the marker's
-// rotation, or moving the rock: either changes the autopilot's story run, which stays as it is
-// for now. They are checked by the disabled test below.
+// Starts known to face an obstacle today: Level 1's looks at the rock by the home, 4.5 m ahead,
+// the one the food lies on for the first pick-up. The level script moves the player to a start
+// without turning them (every level opens with the player's facing from the scene), so the only
+// way to turn Level 1's is the player's own facing, and the pick-up in front of the start relies
+// on it (PlayerInteractionsInGameScene). They are checked by the disabled test below.
 constexpr int kFacesAnObstacle[] = {0};
 
 bool known_failure(int level) {
