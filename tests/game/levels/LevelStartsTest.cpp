@@ -50,8 +50,9 @@ std::string obstacle_ahead(int level) {
         const Vec3 from = s.position + Vec3{0.0f, height, 0.0f};
         if (Physics::raycast(tw.world(), from, s.facing, 10.0f, hit)) {
             std::ostringstream o;
-            o << (hit.object ? hit.object->id() + " (" + hit.object->name() + ")" : std::string("?")) << " at "
-              << hit.distance << " m, " << height << " m up";
+            o << (hit.object ? hit.object->id() + " (" + hit.object->name() + ")"
+                             : std::string("?"))
+              << " at " << hit.distance << " m, " << height << " m up";
             return o.str();
         }
     }
@@ -94,7 +95,8 @@ TEST(LevelStarts, LevelOneFacesTheSon) {
     const float len = std::sqrt(to.x * to.x + to.z * to.z);
     ASSERT_GT(len, 1.0f) << "no son in the scene";
     const float cos_angle = (to.x * s.facing.x + to.z * s.facing.z) / len;
-    EXPECT_GE(cos_angle, std::cos(45.0f * 3.14159265f / 180.0f)) << "the son is " << len << " m away";
+    EXPECT_GE(cos_angle, std::cos(45.0f * 3.14159265f / 180.0f))
+        << "the son is " << len << " m away";
 }
 
 }  // namespace
