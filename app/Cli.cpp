@@ -57,12 +57,17 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     auto* p_list = prefs->add_subcommand("list", "Every key: name, type, value");
     auto* p_get = prefs->add_subcommand("get", "Print one key's value");
     std::string key, value;
-    std::optional<std::string> type;
+    PrefsSetOptions set_opts;
     p_get->add_option("KEY", key, "The key")->required();
-    auto* p_set = prefs->add_subcommand("set", "Write a key (type inferred: 130 int, 130.0 float, else string)");
+    auto* p_set = prefs->add_subcommand(
+        "set", "Write a key of the game, checked against its type and range (levelload 0..10, coins from 0, "
+               "music and sound 0..1 ...)");
     p_set->add_option("KEY", key, "The key")->required();
     p_set->add_option("VALUE", value, "The value (use -- before a negative number)")->required();
-    p_set->add_option("--type", type, "Store as this type")->check(CLI::IsMember({"int", "float", "string"}));
+    p_set->add_option("--type", set_opts.type, "Store as this type (a new key's is inferred: 130 int, 130.0 float, else string)")
+        ->check(CLI::IsMember({"int", "float", "string"}));
+    p_set->add_flag("--new", set_opts.new_key, "Write a key the game does not define");
+    p_set->add_flag("--force", set_opts.force, "Write any key and value unchecked (for testing)");
     auto* p_export = prefs->add_subcommand("export", "Print the store as a scenario \"prefs\" block");
     for (auto* s : {p_list, p_get, p_set, p_export}) s->fallthrough();
 
@@ -115,6 +120,10 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                      "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
                      "run the one the machine's frame time allows)");
 
+    std::vector<std::string> help_topic;
+    auto* help = app.add_subcommand("help", "Print the help of skykin or of one command (help prefs set)");
+    help->add_option("COMMAND", help_topic, "The command");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -127,6 +136,24 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
         return 2;
     }
 
+    if (*help) {
+        // The same text as --help gives, the command's own.
+        const CLI::App* topic = &app;
+        std::string named = "skykin";
+        for (const std::string& word : help_topic) {
+            named += " " + word;
+            const auto subs = topic->get_subcommands([&word](const CLI::App* a) { return a->get_name() == word; });
+            if (subs.empty() || word == "help") {
+                env.err << "skykin help: no command '" << printable(named.substr(7)) << "' (skykin --help lists them)\n";
+                return 2;
+            }
+            topic = subs.front();
+        }
+        // Through the formatter: App::help would show the help of the command parsed, "help".
+        env.out << topic->get_formatter()->make_help(topic, named, CLI::AppFormatMode::Normal);
+        return 0;
+    }
+
     auto registry = [] { return make_registry(); };
     try {
         if (*describe) return describe_command(*registry(), describe_type, env.out, env.err);
@@ -134,7 +161,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             const fs::path dir = resolve_data_dir(opt_path(data_dir));
             if (*p_list) return prefs_list_command(dir, env.out, env.err);
             if (*p_get) return prefs_get_command(dir, key, env.out, env.err);
-            if (*p_set) return prefs_set_command(dir, key, value, type, env.out, env.err);
+            if (*p_set) return prefs_set_command(dir, key, value, set_opts, env.out, env.err);
             return prefs_export_command(dir, env.out, env.err);
         }
         if (*check) {

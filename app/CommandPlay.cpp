@@ -1,9 +1,12 @@
 // `skykin play`: the game in a desktop window (client/), on the saved progress. The arguments
 // are checked before the window opens, and the window before the store, so a run that cannot
 // show anything touches no saved game.
+#include <unistd.h>
+
 #include <charconv>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -89,6 +92,40 @@ KeyEvent parse_key_event(std::string_view s, std::string& why) {
         why = "'" + k.key + "' is not a key name SDL knows (such as W, Left Shift, Space, Return)";
 #endif
     return k;
+}
+
+// Every name a --click can give a button of `obj` or its children (Controls' answers_to: the id, the
+// name, the id's last segment).
+void collect_buttons(const ObjectDesc& obj, std::set<std::string, std::less<>>& names) {
+    for (const ComponentDesc& c : obj.components)
+        if (c.type && c.type->name == "Button") {
+            names.insert(obj.full_id);
+            names.insert(obj.name);
+            const auto slash = obj.full_id.rfind('/');
+            if (slash != std::string::npos) names.insert(obj.full_id.substr(slash + 1));
+            break;
+        }
+    for (const ObjectDesc& child : obj.children) collect_buttons(child, names);
+}
+
+// A shot must land in a folder that is there and takes files: found out before the window opens,
+// not at the frame, after a minute of play.
+bool writable_folder(const fs::path& file, std::string& why) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        why = dir.string() + (fs::exists(dir, ec) ? " is not a folder" : ": no such folder");
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = "the folder " + dir.string() + " is not writable";
+        return false;
+    }
+    if (fs::is_directory(file, ec)) {
+        why = "it is a folder";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -182,6 +219,50 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
                "scripted run)\n";
         return 2;
     }
+    if (options.frames > 0) {
+        // A frame past the last one would never come: say so now rather than end without it.
+        const auto past = [&](const char* option, std::uint64_t frame, const std::string& arg) {
+            if (frame <= options.frames) return false;
+            err << "skykin play: " << option << " '" << arg << "': frame " << frame << " is past --frames "
+                << options.frames << "\n";
+            return true;
+        };
+        for (const std::string& s : options.shots) {
+            std::uint64_t f = 0;
+            std::string file;
+            parse_frame_pair(s, f, file);
+            if (past("--shot", f, s)) return 2;
+        }
+        for (const std::string& s : options.clicks) {
+            std::uint64_t f = 0;
+            std::string id;
+            parse_frame_pair(s, f, id);
+            if (past("--click", f, s)) return 2;
+        }
+        for (const std::string& s : options.taps) {
+            std::uint64_t f = 0;
+            std::string at;
+            parse_frame_pair(s, f, at);
+            if (past("--tap", f, s)) return 2;
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (past("--key", keys[i].frame, options.keys[i])) return 2;
+    }
+    for (const auto& [f, file] : shots) {
+        std::string why;
+        if (!writable_folder(file, why)) {
+            err << "skykin play: --shot '" << f << ":" << file.string() << "': cannot save there: " << why << "\n";
+            return 2;
+        }
+    }
+    if (options.screenshot) {
+        std::string why;
+        if (!writable_folder(*options.screenshot, why)) {
+            err << "skykin play: --screenshot '" << options.screenshot->string() << "': cannot save there: " << why
+                << "\n";
+            return 2;
+        }
+    }
     std::optional<int> index;
     std::optional<fs::path> scene_file;
     if (options.scene) {
@@ -204,6 +285,34 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         // The menu scene when there is one, else straight into the game.
         const auto menu = scene_path_for_index(0);
         index = (menu && fs::exists(*menu)) ? 0 : 1;
+    }
+
+    if (!clicks.empty()) {
+        // A click names a button of any scene the game can reach from here: the three of the
+        // game's build (the menu loads the game, the game the menu and the reload scene) and the
+        // one it starts in.
+        std::vector<fs::path> scenes;
+        for (int i = 0; i <= 2; ++i)
+            if (const auto p = scene_path_for_index(i); p && fs::exists(*p)) scenes.push_back(*p);
+        if (scene_file) scenes.push_back(*scene_file);
+        std::set<std::string, std::less<>> names;
+        SceneLoader loader(*registry);
+        for (const fs::path& p : scenes) {
+            try {
+                for (const ObjectDesc& o : loader.load_file(p)->objects) collect_buttons(o, names);
+            } catch (const SceneError& e) {
+                err << e.what() << "\n";
+                return 2;
+            }
+        }
+        names.erase("");
+        for (const auto& [f, id] : clicks)
+            if (names.find(id) == names.end()) {
+                err << "skykin play: --click '" << f << ":" << id << "': no button '" << id
+                    << "' in the game's scenes" << (scene_file ? " or " + scene_file->string() : std::string())
+                    << "\n";
+                return 2;
+            }
     }
 
 #if SKYKIN_HAS_CLIENT

@@ -1,12 +1,18 @@
 // `skykin prefs list|get|set|export`: the saved progress in a data folder. Reading commands never
 // create, lock or replace a store (they read one a game is playing on, a read-only one, an empty
 // one); a store that is not ours is reported and left untouched (Prefs checks it).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <ostream>
+#include <sstream>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/StatePaths.h"
+#include "game/state/Keys.h"
+#include "platform/core/InputLimits.h"
 #include "platform/core/Printable.h"
 #include "platform/prefs/Prefs.h"
 
@@ -66,6 +72,45 @@ std::optional<float> parse_float(std::string_view s) {
     return v;
 }
 
+// A key the game reads, with the values it makes sense of: a hand-edited store should not hold a
+// level past the story's end or a volume of 7.
+struct KeySpec {
+    PrefType type;
+    double lo, hi;
+    const char* what;  // for the message: "the saved level"
+    std::vector<std::string_view> choices = {};  // a string key's only values, when it has a list
+};
+
+std::optional<KeySpec> game_key(std::string_view key) {
+    constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+    constexpr double kCoord = limits::kMaxCoordinate;
+    if (key == keys::coins) return KeySpec{PrefType::Int, 0, kIntMax, "the coin balance"};
+    if (key == keys::levelload) return KeySpec{PrefType::Int, 0, 10, "the saved level (10: the story is complete)"};
+    if (key == keys::plr_x || key == keys::plr_y || key == keys::plr_z)
+        return KeySpec{PrefType::Float, -kCoord, kCoord, "a coordinate in metres"};
+    // The bar is full at 100; eating and refills may take the store a little past it.
+    if (key == keys::health) return KeySpec{PrefType::Float, 0, 200, "health points"};
+    if (key == keys::watergain) return KeySpec{PrefType::Float, 0, 1, "a bar fill"};
+    if (key == keys::saddle) return KeySpec{PrefType::Int, 0, kIntMax, "a count of health refills"};
+    if (key == keys::player_name) return KeySpec{PrefType::String, 0, 0, "the player's name"};
+    if (key == keys::screen_on) return KeySpec{PrefType::Int, 0, 1, "a flag"};
+    if (key == keys::music || key == keys::sound) return KeySpec{PrefType::Float, 0, 1, "a volume"};
+    // The window's picture quality (client/Quality.h; this build may have no window).
+    if (key == "quality") return KeySpec{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
+    if (key == keys::selected_unicorn) return KeySpec{PrefType::Int, 0, kIntMax, "a character's index"};
+    // "unlock3": the owned flag of a character.
+    if (key.substr(0, 6) == "unlock" && all_digits(key.substr(6)) && key.size() <= 12 &&
+        (key.size() == 7 || key[6] != '0'))
+        return KeySpec{PrefType::Int, 0, 1, "a flag"};
+    return std::nullopt;
+}
+
+std::string number(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+}
+
 }  // namespace
 
 int prefs_list_command(const fs::path& data_dir, std::ostream& out, std::ostream& err) {
@@ -89,7 +134,7 @@ int prefs_get_command(const fs::path& data_dir, const std::string& key, std::ost
 }
 
 int prefs_set_command(const fs::path& data_dir, const std::string& key, const std::string& value,
-                      const std::optional<std::string>& type, std::ostream& /*out*/, std::ostream& err) {
+                      const PrefsSetOptions& options, std::ostream& /*out*/, std::ostream& err) {
     if (key.empty()) {
         err << "skykin prefs set: KEY: must not be empty\n";
         return 2;
@@ -100,19 +145,36 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
             err << "skykin prefs set: " << what << " '" << printable(*text) << "': not valid UTF-8\n";
             return 2;
         }
-    const std::string kind = type ? *type : looks_int(value) ? "int" : looks_float(value) ? "float" : "string";
+    const std::optional<KeySpec> spec = options.force ? std::nullopt : game_key(key);
+    if (!spec && !options.force && !options.new_key) {
+        err << "skykin prefs set: KEY '" << printable(key)
+            << "': not a key of the game (--new writes a new key, --force anything)\n";
+        return 2;
+    }
+    if (spec && options.type && *options.type != to_string(spec->type)) {
+        err << "skykin prefs set: --type " << printable(*options.type) << ": " << printable(key) << " is "
+            << to_string(spec->type) << " (" << spec->what << ")\n";
+        return 2;
+    }
+    const std::string kind = spec                ? to_string(spec->type)
+                             : options.type      ? *options.type
+                             : looks_int(value)  ? "int"
+                             : looks_float(value) ? "float"
+                                                  : "string";
     PrefValue v;
     if (kind == "int") {
         const auto i = parse_int(value);
         if (!i) {
-            err << "skykin prefs set: VALUE '" << printable(value) << "': not an int (32 bits)\n";
+            err << "skykin prefs set: VALUE '" << printable(value) << "': not an int (32 bits)"
+                << (spec ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
             return 2;
         }
         v = PrefValue::of_int(*i);
     } else if (kind == "float") {
         const auto f = parse_float(value);
         if (!f) {
-            err << "skykin prefs set: VALUE '" << printable(value) << "': not a finite float\n";
+            err << "skykin prefs set: VALUE '" << printable(value) << "': not a finite float"
+                << (spec ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
             return 2;
         }
         v = PrefValue::of_float(*f);
@@ -121,6 +183,24 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
     } else {
         err << "skykin prefs set: --type '" << printable(kind) << "': expected int, float or string\n";
         return 2;
+    }
+    if (spec && !spec->choices.empty() &&
+        std::find(spec->choices.begin(), spec->choices.end(), value) == spec->choices.end()) {
+        std::string list;
+        for (std::string_view c : spec->choices) list += (list.empty() ? "" : ", ") + std::string(c);
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << spec->what
+            << ") is one of " << list << "\n";
+        return 2;
+    }
+    if (spec && spec->type != PrefType::String) {
+        const double d = v.type == PrefType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
+        if (!(d >= spec->lo && d <= spec->hi)) {
+            err << "skykin prefs set: VALUE " << printable(value) << ": " << printable(key) << " (" << spec->what
+                << ") must be " << (spec->hi >= std::numeric_limits<std::int32_t>::max() ? "at least " + number(spec->lo)
+                                                                                   : number(spec->lo) + " to " + number(spec->hi))
+                << "\n";
+            return 2;
+        }
     }
     std::unique_ptr<Prefs> prefs;
     try {

@@ -23,9 +23,16 @@ int describe_command(const Registry& registry, const std::optional<std::string>&
 int prefs_list_command(const std::filesystem::path& data_dir, std::ostream& out, std::ostream& err);
 int prefs_get_command(const std::filesystem::path& data_dir, const std::string& key, std::ostream& out,
                       std::ostream& err);
-// `type` is "int", "float" or "string"; none: inferred from the text as scenarios type JSON.
+// How `prefs set` treats a key the game does not know, and the game's own checks.
+struct PrefsSetOptions {
+    std::optional<std::string> type;  // "int", "float" or "string"; none: the key's, else inferred
+    bool new_key = false;             // a key the game does not define is written too
+    bool force = false;               // anything is written: no type or range checks (for testing)
+};
+// A key of the game's gets its own type and range checked; another key is refused unless
+// `new_key` (its type then inferred from the text as scenarios type JSON).
 int prefs_set_command(const std::filesystem::path& data_dir, const std::string& key, const std::string& value,
-                      const std::optional<std::string>& type, std::ostream& out, std::ostream& err);
+                      const PrefsSetOptions& options, std::ostream& out, std::ostream& err);
 // The store as a scenario "prefs" block.
 int prefs_export_command(const std::filesystem::path& data_dir, std::ostream& out, std::ostream& err);
 

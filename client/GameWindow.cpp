@@ -911,6 +911,13 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * game_time / frames
             << " ms in the game's own frame; " << w.renderer->draw_calls()
             << " draw calls; quality " << quality_name(w.renderer->quality().level) << ")\n";
+    } else if (scripted) {
+        // Too short a run for a frame rate, yet a script reading the output still gets its end.
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+        out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; too few for a frame rate (it "
+            << "counts after the first " << kWarmUpFrames << "; quality "
+            << quality_name(w.renderer->quality().level) << ")\n";
     }
     if (failed && stop == Stop::Closed) stop = Stop::Failed;
     return stop;

@@ -43,7 +43,7 @@ TEST_F(CliTest, HelpSucceedsAndBadArgumentsGetOneLine) {
         {{"check"}, 2, "FILE is required"},
         {{"prefs"}, 2, "subcommand"},
         {{"prefs", "set", "k", "v", "--type", "blob"}, 2, "--type"},
-        {{"prefs", "set", "k", "x", "--type", "int"}, 2, "not an int"},
+        {{"prefs", "set", "k", "x", "--type", "int", "--new"}, 2, "not an int"},
         {{"demo", "--fps", "0"}, 2, "--fps"},
         {{"demo", "--seed", "many"}, 2, "--seed"},
     };
@@ -60,6 +60,66 @@ TEST_F(CliTest, HelpSucceedsAndBadArgumentsGetOneLine) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "data"));  // nothing above touched a store
+}
+
+// A scripted run's mistakes are found before the window opens (so without a display too): one
+// line, exit 2, no store touched.
+TEST_F(CliTest, ScriptedRunsAreCheckedBeforeTheFirstFrame) {
+    const std::string file = dir.write("file.txt", "x").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "10", "--shot", "11:a.png"}, "frame 11 is past --frames 10"},
+        {{"--frames", "10", "--click", "12:name_screen/ok_button"}, "--click '12:name_screen/ok_button': frame 12 is past --frames 10"},
+        {{"--frames", "10", "--tap", "30:5,5"}, "--tap '30:5,5': frame 30 is past"},
+        {{"--frames", "10", "--key", "11:W:down"}, "--key '11:W:down': frame 11 is past"},
+        {{"--frames", "10", "--click", "5:no_such_button"}, "--click '5:no_such_button': no button 'no_such_button' in the game's scenes"},
+        {{"--frames", "10", "--click", "5:healthbar"}, "no button 'healthbar'"},  // an object, but no button
+        {{"--frames", "10", "--shot", "5:" + (dir / "nowhere" / "a.png").string()}, "nowhere: no such folder"},
+        {{"--frames", "10", "--shot", "5:" + file + "/a.png"}, "file.txt is not a folder"},
+        {{"--frames", "10", "--shot", "5:" + dir.path().string()}, "it is a folder"},
+        {{"--frames", "10", "--screenshot", (dir / "nowhere" / "b.png").string()}, "--screenshot"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> cmd{"play", "--data-dir", data()};
+        cmd.insert(cmd.end(), c.args.begin(), c.args.end());
+        const Exec r = skykin(cmd);
+        const std::string label = c.args[2] + " " + c.args[3];
+        EXPECT_EQ(r.status, 2) << label << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << label << "\n" << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << label << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << label;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+    // Buttons of every scene the game loads count, not only the first one's: the menu's, the
+    // game's (the Play screen's pause button), the last frame's own.
+    for (const char* click : {"1:name_screen/ok_button", "2:objective_play", "10:ok_button"}) {
+        const Exec r = skykin({"play", "--data-dir", data(), "--window", "64x64", "--frames", "10", "--click", click});
+        EXPECT_EQ(r.err.find("--click"), std::string::npos) << click << "\n" << r.err;
+        EXPECT_NE(r.status, 2) << click << "\n" << r.err;
+    }
+}
+
+TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
+    EXPECT_EQ(skykin({"help"}).out, skykin({"--help"}).out);
+    for (const std::vector<std::string>& topic : {std::vector<std::string>{"demo"}, {"play"}, {"prefs"}, {"prefs", "set"}}) {
+        std::vector<std::string> help{"help"}, option = topic;
+        help.insert(help.end(), topic.begin(), topic.end());
+        option.push_back("--help");
+        const Exec a = skykin(help), b = skykin(option);
+        EXPECT_EQ(a.status, 0) << topic.back() << a.err;
+        EXPECT_NE(a.out, "") << topic.back();
+        EXPECT_EQ(a.out, b.out) << topic.back();
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"help", "nosuch"}, {"help", "prefs", "nope"}, {"help", "help"}}) {
+        const Exec r = skykin(bad);
+        EXPECT_EQ(r.status, 2) << bad.back();
+        EXPECT_NE(r.err.find("skykin help: no command '"), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err), 1u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
@@ -87,10 +147,10 @@ TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
 TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"coins", "130"},
                                                                   {"health", "130.0"},
-                                                                  {"name", "Ada"},
-                                                                  {"debt", "--", "-5"},
-                                                                  {"speed", "5", "--type", "float"},
-                                                                  {"code", "007", "--type", "string"}}) {
+                                                                  {"name", "Ada", "--new"},
+                                                                  {"debt", "--new", "--", "-5"},
+                                                                  {"speed", "5", "--type", "float", "--new"},
+                                                                  {"code", "007", "--type", "string", "--new"}}) {
         std::vector<std::string> cmd{"prefs", "set"};
         cmd.insert(cmd.end(), args.begin(), args.end());
         const Exec r = skykin(cmd);
@@ -107,7 +167,7 @@ TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
               "code\tstring\t\"007\"\ncoins\tint\t130\ndebt\tint\t-5\nhealth\tfloat\t130.0\nname\tstring\t\"Ada\"\n"
               "speed\tfloat\t5.0\n");
 
-    const Exec retype = skykin({"prefs", "set", "coins", "1.5"});
+    const Exec retype = skykin({"prefs", "set", "coins", "1.5", "--force"});
     EXPECT_EQ(retype.status, 0);
     EXPECT_EQ(retype.err, "warning: coins was stored as int, now float\n");
     ASSERT_EQ(skykin({"prefs", "set", "coins", "130"}).status, 0);
@@ -130,6 +190,68 @@ TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
                   std::string::npos)
             << it.key();
     EXPECT_EQ(prefs.size(), 6u);
+}
+
+// The game's own keys take only what the game makes sense of; anything else needs --new (a key of
+// one's own) or --force (anything, for testing). A refused value leaves the store as it was.
+TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
+    ASSERT_EQ(skykin({"prefs", "set", "levelload", "3"}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* fragment;  // in stderr when refused
+    };
+    const std::vector<Case> cases = {
+        {{"levelload", "10"}, 0, ""},
+        {{"levelload", "0"}, 0, ""},
+        {{"levelload", "11"}, 2, "levelload (the saved level (10: the story is complete)) must be 0 to 10"},
+        {{"levelload", "--", "-1"}, 2, "must be 0 to 10"},
+        {{"levelload", "3.5"}, 2, "not an int (32 bits), which levelload is"},
+        {{"levelload", "three"}, 2, "not an int"},
+        {{"levelload", "3", "--type", "float"}, 2, "levelload is int"},
+        {{"coins", "0"}, 0, ""},
+        {{"coins", "--", "-1"}, 2, "must be at least 0"},
+        {{"coins", "99999999999"}, 2, "not an int"},
+        {{"music", "0.5"}, 0, ""},
+        {{"music", "1"}, 0, ""},  // a whole number is a float too
+        {{"sound", "1.01"}, 2, "sound (a volume) must be 0 to 1"},
+        {{"sound", "loud"}, 2, "not a finite float, which sound is"},
+        {{"music", "nan"}, 2, "not a finite float"},
+        {{"watergain", "2"}, 2, "must be 0 to 1"},
+        {{"health", "--", "-3"}, 2, "must be 0 to 200"},
+        {{"plr_x", "1e9"}, 2, "must be -100000 to 100000"},
+        {{"Screen_on", "2"}, 2, "must be 0 to 1"},
+        {{"unlock3", "1"}, 0, ""},
+        {{"unlock3", "5"}, 2, "unlock3 (a flag) must be 0 to 1"},
+        {{"saddle", "--", "-2"}, 2, "must be at least 0"},
+        {{"selectedunicorn", "2"}, 0, ""},
+        {{"playerName", "Ada"}, 0, ""},
+        {{"playerName", "12"}, 0, ""},  // a name of digits stays a string
+        {{"quality", "low"}, 0, ""},
+        {{"quality", "ultra"}, 2, "quality (the picture quality) is one of low, medium, high"},
+        {{"Levelload", "3"}, 2, "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
+        {{"unlock03", "1"}, 2, "not a key of the game"},
+        {{"mykey", "3", "--new"}, 0, ""},
+        {{"levelload", "99", "--force"}, 0, ""},
+        {{"coins", "lots", "--force"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> cmd{"prefs", "set"};
+        cmd.insert(cmd.end(), c.args.begin(), c.args.end());
+        const std::string before = skykin({"prefs", "list"}).out;
+        const Exec r = skykin(cmd);
+        const std::string label = c.args[0] + " " + c.args[1];
+        EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find(c.fragment), std::string::npos) << label << "\n" << r.err;
+            EXPECT_EQ(lines(r.err), 1u) << label << "\n" << r.err;
+            EXPECT_EQ(skykin({"prefs", "list"}).out, before) << label << ": the store changed";
+        }
+    }
+    EXPECT_EQ(skykin({"prefs", "get", "music"}).out, "1.0\n");
+    EXPECT_EQ(skykin({"prefs", "get", "playerName"}).out, "\"12\"\n");
+    EXPECT_EQ(skykin({"prefs", "get", "levelload"}).out, "99\n");
+    EXPECT_EQ(skykin({"prefs", "get", "coins"}).out, "\"lots\"\n");
 }
 
 TEST_F(CliTest, AStoreThatIsNotOursIsReportedAndLeftUntouched) {
