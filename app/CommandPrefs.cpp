@@ -97,6 +97,9 @@ std::optional<KeySpec> game_key(std::string_view key) {
     if (key == keys::music || key == keys::sound) return KeySpec{PrefType::Float, 0, 1, "a volume"};
     // The window's picture quality (client/Quality.h; this build may have no window).
     if (key == "quality") return KeySpec{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
+    // The window's ad back-end (platform/ads/AdBackend.h) and the page "Rate us" opens.
+    if (key == "ads") return KeySpec{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
+    if (key == "rate_page") return KeySpec{PrefType::String, 0, 0, "the page Rate us opens"};
     if (key == keys::selected_unicorn) return KeySpec{PrefType::Int, 0, kIntMax, "a character's index"};
     // "unlock3": the owned flag of a character.
     if (key.substr(0, 6) == "unlock" && all_digits(key.substr(6)) && key.size() <= 12 &&

@@ -229,6 +229,9 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
         {{"playerName", "12"}, 0, ""},  // a name of digits stays a string
         {{"quality", "low"}, 0, ""},
         {{"quality", "ultra"}, 2, "quality (the picture quality) is one of low, medium, high"},
+        {{"ads", "simulated"}, 0, ""},
+        {{"ads", "admob"}, 2, "ads (the ad back-end) is one of none, simulated"},
+        {{"rate_page", "https://example.org/skykin"}, 0, ""},
         {{"Levelload", "3"}, 2, "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
         {{"unlock03", "1"}, 2, "not a key of the game"},
         {{"mykey", "3", "--new"}, 0, ""},
