@@ -186,6 +186,8 @@ ModelRenderer::GpuModel& ModelRenderer::gpu(const GltfModel& m) {
     // The full mesh's indices, then each coarser level's, in one buffer.
     std::vector<std::uint32_t> indices = m.indices;
     g.lods[0] = m.ranges;
+    // The full mesh in the order the vertex cache likes too (simplify_model orders the others).
+    order_for_vertex_cache(indices, m.ranges, m.vertices.size());
     for (int l = 1; l < kLodLevels; ++l) {
         ModelLod lod = simplify_model(m, kLodShares[l - 1]);
         const auto base = static_cast<std::uint32_t>(indices.size());
@@ -301,6 +303,7 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         // The share of the view's height the object covers picks its level.
         const float dist = std::max(glm::length(centre - lod.eye), 0.01f);
         const int level = choose_lod(radius * lod.focal / dist, lod.bias);
+        if (level < 0) continue;
         (see_through && !pass.shadow_pass ? blended : opaque)[{d.model, level}].push_back(&d);
     }
     if (opaque.empty() && blended.empty()) return 0;

@@ -47,11 +47,22 @@ ModelLod simplify_model(const GltfModel& m, float share) {
         nr.count = static_cast<std::uint32_t>(n);
         lod.ranges.push_back(nr);
     }
+    // A software rasteriser shades a vertex again once it falls out of its small cache.
+    order_for_vertex_cache(lod.indices, lod.ranges, m.vertices.size());
     return lod;
+}
+
+void order_for_vertex_cache(std::vector<std::uint32_t>& indices,
+                            const std::vector<GltfRange>& ranges, std::size_t vertex_count) {
+    for (const GltfRange& r : ranges)
+        if (r.count > 0 && r.first + r.count <= indices.size())
+            meshopt_optimizeVertexCache(indices.data() + r.first, indices.data() + r.first, r.count,
+                                        vertex_count);
 }
 
 int choose_lod(float screen_height_share, float bias) {
     const float s = screen_height_share * bias;
+    if (s < kLodHiddenBelow) return -1;
     if (s > 0.25f) return 0;
     if (s > 0.08f) return 1;
     return 2;

@@ -88,14 +88,15 @@ TEST(ModelLod, LevelFollowsScreenSizeAndBias) {
         int level;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0}, {0.3f, 1.0f, 0}, {0.2f, 1.0f, 1},  {0.1f, 1.0f, 1}, {0.05f, 1.0f, 2},
-        {0.0f, 1.0f, 2}, {0.2f, 2.0f, 0}, {0.05f, 2.0f, 1}, {0.3f, 0.5f, 1}, {0.1f, 0.5f, 2},
+        {1.0f, 1.0f, 0},  {0.3f, 1.0f, 0},    {0.2f, 1.0f, 1},   {0.1f, 1.0f, 1}, {0.05f, 1.0f, 2},
+        {0.01f, 1.0f, 2}, {0.004f, 1.0f, -1}, {0.0f, 1.0f, -1},  {0.2f, 2.0f, 0}, {0.05f, 2.0f, 1},
+        {0.3f, 0.5f, 1},  {0.1f, 0.5f, 2},    {0.004f, 2.0f, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(choose_lod(c.share, c.bias), c.level) << c.share << " x " << c.bias;
     // Smaller never means finer.
     int last = 0;
-    for (float s = 1.0f; s > 0.0f; s -= 0.01f) {
+    for (float s = 1.0f; s > kLodHiddenBelow; s -= 0.001f) {
         const int l = choose_lod(s, 1.0f);
         EXPECT_GE(l, last);
         EXPECT_LT(l, kLodLevels);
