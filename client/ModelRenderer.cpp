@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -182,11 +183,23 @@ ModelRenderer::GpuModel& ModelRenderer::gpu(const GltfModel& m) {
     glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, stride,
                            reinterpret_cast<void*>(offsetof(GltfVertex, joints)));
     attr(5, 4, offsetof(GltfVertex, weights));
+    // The full mesh's indices, then each coarser level's, in one buffer.
+    std::vector<std::uint32_t> indices = m.indices;
+    g.lods[0] = m.ranges;
+    // The full mesh in the order the vertex cache likes too (simplify_model orders the others).
+    order_for_vertex_cache(indices, m.ranges, m.vertices.size());
+    for (int l = 1; l < kLodLevels; ++l) {
+        ModelLod lod = simplify_model(m, kLodShares[l - 1]);
+        const auto base = static_cast<std::uint32_t>(indices.size());
+        for (GltfRange& r : lod.ranges) r.first += base;
+        indices.insert(indices.end(), lod.indices.begin(), lod.indices.end());
+        g.lods[l] = std::move(lod.ranges);
+    }
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
-                 m.indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const auto istride = static_cast<GLsizei>(sizeof(Instance));
     for (GLuint c = 0; c < 4; ++c) {
@@ -231,8 +244,8 @@ ModelRenderer::GpuModel& ModelRenderer::gpu(const GltfModel& m) {
     return g;
 }
 
-void ModelRenderer::draw_group(const GltfModel& m, const std::vector<const ModelDraw*>& group,
-                               bool shadow) {
+void ModelRenderer::draw_group(const GltfModel& m, int level,
+                               const std::vector<const ModelDraw*>& group, bool shadow) {
     GpuModel& g = gpu(m);
     const std::size_t slots = std::max<std::size_t>(m.slots.size(), 1);
     for (std::size_t first = 0; first < group.size(); first += kMaxRows) {
@@ -256,7 +269,8 @@ void ModelRenderer::draw_group(const GltfModel& m, const std::vector<const Model
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)),
                      instances_.data(), GL_STREAM_DRAW);
         glBindVertexArray(g.vao);
-        for (const GltfRange& r : m.ranges) {
+        for (const GltfRange& r : g.lods[level]) {
+            if (r.count == 0) continue;
             if (!shadow) {
                 glActiveTexture(GL_TEXTURE0 + kTextureUnit);
                 glBindTexture(GL_TEXTURE_2D, r.image >= 0
@@ -272,18 +286,25 @@ void ModelRenderer::draw_group(const GltfModel& m, const std::vector<const Model
     }
 }
 
-int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting& pass) {
+int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting& pass,
+                        const ModelLodView& lod) {
     draw_calls_ = 0;
-    // Opaque and blended draws, each grouped by model in a stable order.
-    std::map<const GltfModel*, std::vector<const ModelDraw*>> opaque, blended;
+    // Opaque and blended draws, each grouped by model and level in a stable order.
+    using Key = std::pair<const GltfModel*, int>;
+    std::map<Key, std::vector<const ModelDraw*>> opaque, blended;
     for (const ModelDraw& d : draws) {
         if (!d.model || d.model->indices.empty() || d.tint.w <= 0.0f) continue;
         const bool see_through = d.tint.w < 0.99f;
         if (pass.shadow_pass && d.tint.w < 0.5f) continue;  // a corpse nearly gone casts no shadow
         const GpuModel& g = gpu(*d.model);
         const Vec3 centre = Vec3(d.world * glm::vec4(g.centre, 1.0f));
-        if (!sees(pass.view_proj, centre, g.radius * max_scale(d.world))) continue;
-        (see_through && !pass.shadow_pass ? blended : opaque)[d.model].push_back(&d);
+        const float radius = g.radius * max_scale(d.world);
+        if (!sees(pass.view_proj, centre, radius)) continue;
+        // The share of the view's height the object covers picks its level.
+        const float dist = std::max(glm::length(centre - lod.eye), 0.01f);
+        const int level = choose_lod(radius * lod.focal / dist, lod.bias);
+        if (level < 0) continue;
+        (see_through && !pass.shadow_pass ? blended : opaque)[{d.model, level}].push_back(&d);
     }
     if (opaque.empty() && blended.empty()) return 0;
     const GLuint program = pass.shadow_pass ? depth_program_ : program_;
@@ -308,12 +329,12 @@ int ModelRenderer::draw(const std::vector<ModelDraw>& draws, const PassLighting&
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
     }
-    for (const auto& [m, group] : opaque) draw_group(*m, group, pass.shadow_pass);
+    for (const auto& [k, group] : opaque) draw_group(*k.first, k.second, group, pass.shadow_pass);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [m, group] : blended) draw_group(*m, group, false);
+        for (const auto& [k, group] : blended) draw_group(*k.first, k.second, group, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

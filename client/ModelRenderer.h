@@ -14,8 +14,18 @@
 #include "client/SceneView.h"
 #include "client/ShaderLib.h"
 #include "platform/model/GltfModel.h"
+#include "platform/model/ModelLod.h"
 
 namespace sk::client {
+
+// Where the level of detail is judged from: the main camera in both passes (a shadow's detail
+// follows what it falls next to), its focal length (1 / tan of half the vertical field of view)
+// and a bias (above 1 keeps the full meshes further out).
+struct ModelLodView {
+    Vec3 eye{0.0f};
+    float focal = 1.732f;
+    float bias = 1.0f;
+};
 
 class ModelRenderer {
 public:
@@ -30,13 +40,15 @@ public:
     // blending, face culling and depth writes as it found them (off, off, on); binds texture
     // units 1 and 2, and unit 0 stays the shadow map. In a shadow pass `pass.view_proj` is the
     // sun's matrix. Returns the draw calls it made.
-    int draw(const std::vector<ModelDraw>& draws, const PassLighting& pass);
+    int draw(const std::vector<ModelDraw>& draws, const PassLighting& pass,
+             const ModelLodView& lod);
 
 private:
     struct GpuModel {
         GLuint vao = 0, vbo = 0, ibo = 0;
-        std::vector<GLuint> textures;  // per image of the model
-        std::vector<glm::mat4> rest;   // the rest pose's palette
+        std::vector<GLuint> textures;             // per image of the model
+        std::vector<glm::mat4> rest;              // the rest pose's palette
+        std::vector<GltfRange> lods[kLodLevels];  // per level, into the one index buffer
         Vec3 centre{0.0f};
         float radius = 0.0f;
         float sway = 0.0f;
@@ -47,7 +59,8 @@ private:
         Vec2 extra;  // palette row, sway amount
     };
     GpuModel& gpu(const GltfModel& m);
-    void draw_group(const GltfModel& m, const std::vector<const ModelDraw*>& group, bool shadow);
+    void draw_group(const GltfModel& m, int level, const std::vector<const ModelDraw*>& group,
+                    bool shadow);
 
     GLuint program_ = 0, depth_program_ = 0;
     GLuint instance_vbo_ = 0, palette_tex_ = 0;

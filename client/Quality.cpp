@@ -17,6 +17,7 @@ QualitySettings quality_settings(Quality q) {
             s.cloud_octaves = 1;
             s.draw_distance = 320.0f;
             s.render_scale = 0.75f;
+            s.model_detail = 1.0f;
             break;
         case Quality::Medium:
             s.shadow_size = 2048;
@@ -28,6 +29,7 @@ QualitySettings quality_settings(Quality q) {
             s.fxaa = false;
             s.cloud_octaves = 2;
             s.draw_distance = 450.0f;
+            s.model_detail = 1.4f;
             break;
         case Quality::High:
             break;

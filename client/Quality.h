@@ -24,6 +24,9 @@ struct QualitySettings {
     int cloud_octaves = 3;  // cloud detail: 1 one layer, 2 lit from the sun's side, 3 finer too
     float draw_distance = 600.0f;  // metres; the fog closes in before it
     float render_scale = 1.0f;     // of the window's pixels the 3D view is drawn at
+    // How long models keep their full meshes as they shrink on screen (1: the coarser levels
+    // from the sizes ModelLod names; 2: from half those sizes).
+    float model_detail = 2.0f;
 };
 
 // The preset of a level.

@@ -364,7 +364,14 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
     // pass would cost a software rasteriser more than everything else together).
     draw_batches(frame.opaque, {}, Frustum(light), frame.camera.position);
     // Shadow pass: the models cast here too.
-    draw_calls_ += models_.draw(frame.models, shadow_pass);
+    // Detail by screen size from the player's camera; shadows blur small parts away, so they
+    // take the coarser levels sooner.
+    ModelLodView lod;
+    lod.eye = frame.camera.position;
+    lod.focal = 1.0f / std::tan(glm::radians(frame.camera.fov_deg) * 0.5f);
+    lod.bias = quality_.model_detail * 0.5f;
+    draw_calls_ += models_.draw(frame.models, shadow_pass, lod);
+    lod.bias = quality_.model_detail;
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // ---- Main pass, into the off-screen target (or straight into the caller's if this
@@ -400,7 +407,7 @@ void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
         ++draw_calls_;
     }
     // Main pass, opaque: the models (and the blended ones, fading corpses, after them).
-    draw_calls_ += models_.draw(frame.models, lit);
+    draw_calls_ += models_.draw(frame.models, lit, lod);
     grass_.draw(lit, view_proj, terrain_.field(), noise_, quality_.grass_density,
                 quality_.grass_radius);
     draw_calls_ += grass_.draw_calls();
