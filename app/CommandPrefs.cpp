@@ -74,37 +74,37 @@ std::optional<float> parse_float(std::string_view s) {
 
 // A key the game reads, with the values it makes sense of: a hand-edited store should not hold a
 // level past the story's end or a volume of 7.
-struct KeySpec {
+struct KeyRule {
     PrefType type;
     double lo, hi;
     const char* what;  // for the message: "the saved level"
     std::vector<std::string_view> choices = {};  // a string key's only values, when it has a list
 };
 
-std::optional<KeySpec> game_key(std::string_view key) {
+std::optional<KeyRule> game_key(std::string_view key) {
     constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
     constexpr double kCoord = limits::kMaxCoordinate;
-    if (key == keys::coins) return KeySpec{PrefType::Int, 0, kIntMax, "the coin balance"};
-    if (key == keys::levelload) return KeySpec{PrefType::Int, 0, 10, "the saved level (10: the story is complete)"};
+    if (key == keys::coins) return KeyRule{PrefType::Int, 0, kIntMax, "the coin balance"};
+    if (key == keys::levelload) return KeyRule{PrefType::Int, 0, 10, "the saved level (10: the story is complete)"};
     if (key == keys::plr_x || key == keys::plr_y || key == keys::plr_z)
-        return KeySpec{PrefType::Float, -kCoord, kCoord, "a coordinate in metres"};
+        return KeyRule{PrefType::Float, -kCoord, kCoord, "a coordinate in metres"};
     // The bar is full at 100; eating and refills may take the store a little past it.
-    if (key == keys::health) return KeySpec{PrefType::Float, 0, 200, "health points"};
-    if (key == keys::watergain) return KeySpec{PrefType::Float, 0, 1, "a bar fill"};
-    if (key == keys::saddle) return KeySpec{PrefType::Int, 0, kIntMax, "a count of health refills"};
-    if (key == keys::player_name) return KeySpec{PrefType::String, 0, 0, "the player's name"};
-    if (key == keys::screen_on) return KeySpec{PrefType::Int, 0, 1, "a flag"};
-    if (key == keys::music || key == keys::sound) return KeySpec{PrefType::Float, 0, 1, "a volume"};
+    if (key == keys::health) return KeyRule{PrefType::Float, 0, 200, "health points"};
+    if (key == keys::watergain) return KeyRule{PrefType::Float, 0, 1, "a bar fill"};
+    if (key == keys::saddle) return KeyRule{PrefType::Int, 0, kIntMax, "a count of health refills"};
+    if (key == keys::player_name) return KeyRule{PrefType::String, 0, 0, "the player's name"};
+    if (key == keys::screen_on) return KeyRule{PrefType::Int, 0, 1, "a flag"};
+    if (key == keys::music || key == keys::sound) return KeyRule{PrefType::Float, 0, 1, "a volume"};
     // The window's picture quality (client/Quality.h; this build may have no window).
-    if (key == "quality") return KeySpec{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
+    if (key == "quality") return KeyRule{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
     // The window's ad back-end (platform/ads/AdBackend.h) and the page "Rate us" opens.
-    if (key == "ads") return KeySpec{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
-    if (key == "rate_page") return KeySpec{PrefType::String, 0, 0, "the page Rate us opens"};
-    if (key == keys::selected_unicorn) return KeySpec{PrefType::Int, 0, kIntMax, "a character's index"};
+    if (key == "ads") return KeyRule{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
+    if (key == "rate_page") return KeyRule{PrefType::String, 0, 0, "the page Rate us opens"};
+    if (key == keys::selected_unicorn) return KeyRule{PrefType::Int, 0, kIntMax, "a character's index"};
     // "unlock3": the owned flag of a character.
     if (key.substr(0, 6) == "unlock" && all_digits(key.substr(6)) && key.size() <= 12 &&
         (key.size() == 7 || key[6] != '0'))
-        return KeySpec{PrefType::Int, 0, 1, "a flag"};
+        return KeyRule{PrefType::Int, 0, 1, "a flag"};
     return std::nullopt;
 }
 
@@ -148,18 +148,18 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
             err << "skykin prefs set: " << what << " '" << printable(*text) << "': not valid UTF-8\n";
             return 2;
         }
-    const std::optional<KeySpec> spec = options.force ? std::nullopt : game_key(key);
-    if (!spec && !options.force && !options.new_key) {
+    const std::optional<KeyRule> rule = options.force ? std::nullopt : game_key(key);
+    if (!rule && !options.force && !options.new_key) {
         err << "skykin prefs set: KEY '" << printable(key)
             << "': not a key of the game (--new writes a new key, --force anything)\n";
         return 2;
     }
-    if (spec && options.type && *options.type != to_string(spec->type)) {
+    if (rule && options.type && *options.type != to_string(rule->type)) {
         err << "skykin prefs set: --type " << printable(*options.type) << ": " << printable(key) << " is "
-            << to_string(spec->type) << " (" << spec->what << ")\n";
+            << to_string(rule->type) << " (" << rule->what << ")\n";
         return 2;
     }
-    const std::string kind = spec                ? to_string(spec->type)
+    const std::string kind = rule                ? to_string(rule->type)
                              : options.type      ? *options.type
                              : looks_int(value)  ? "int"
                              : looks_float(value) ? "float"
@@ -169,7 +169,7 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         const auto i = parse_int(value);
         if (!i) {
             err << "skykin prefs set: VALUE '" << printable(value) << "': not an int (32 bits)"
-                << (spec ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
+                << (rule ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
             return 2;
         }
         v = PrefValue::of_int(*i);
@@ -177,7 +177,7 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         const auto f = parse_float(value);
         if (!f) {
             err << "skykin prefs set: VALUE '" << printable(value) << "': not a finite float"
-                << (spec ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
+                << (rule ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
             return 2;
         }
         v = PrefValue::of_float(*f);
@@ -187,20 +187,20 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         err << "skykin prefs set: --type '" << printable(kind) << "': expected int, float or string\n";
         return 2;
     }
-    if (spec && !spec->choices.empty() &&
-        std::find(spec->choices.begin(), spec->choices.end(), value) == spec->choices.end()) {
+    if (rule && !rule->choices.empty() &&
+        std::find(rule->choices.begin(), rule->choices.end(), value) == rule->choices.end()) {
         std::string list;
-        for (std::string_view c : spec->choices) list += (list.empty() ? "" : ", ") + std::string(c);
-        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << spec->what
+        for (std::string_view c : rule->choices) list += (list.empty() ? "" : ", ") + std::string(c);
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << rule->what
             << ") is one of " << list << "\n";
         return 2;
     }
-    if (spec && spec->type != PrefType::String) {
+    if (rule && rule->type != PrefType::String) {
         const double d = v.type == PrefType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
-        if (!(d >= spec->lo && d <= spec->hi)) {
-            err << "skykin prefs set: VALUE " << printable(value) << ": " << printable(key) << " (" << spec->what
-                << ") must be " << (spec->hi >= std::numeric_limits<std::int32_t>::max() ? "at least " + number(spec->lo)
-                                                                                   : number(spec->lo) + " to " + number(spec->hi))
+        if (!(d >= rule->lo && d <= rule->hi)) {
+            err << "skykin prefs set: VALUE " << printable(value) << ": " << printable(key) << " (" << rule->what
+                << ") must be " << (rule->hi >= std::numeric_limits<std::int32_t>::max() ? "at least " + number(rule->lo)
+                                                                                   : number(rule->lo) + " to " + number(rule->hi))
                 << "\n";
             return 2;
         }

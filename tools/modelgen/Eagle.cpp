@@ -36,7 +36,7 @@ Model make_eagle(float detail) {
         leg[s][1] = rig.add(n + "_lower", leg[s][0], {x, 0.32f, 0.05f});
         leg[s][2] = rig.add(n + "_foot", leg[s][1], {x, 0.06f, 0.06f});
     }
-    WingSpec wing;
+    WingShape wing;
     wing.root = {0.12f, 0.78f, 0.08f};
     wing.span = 0.98f;
     wing.chord = 0.46f;
@@ -44,7 +44,7 @@ Model make_eagle(float detail) {
     wing.tip_color = srgb(0.14f, 0.09f, 0.06f);
     int wj[2][3];
     for (int s = 0; s < 2; ++s) {
-        WingSpec w = wing;
+        WingShape w = wing;
         w.side = s == 0 ? 1.0f : -1.0f;
         w.root.x *= w.side;
         const std::string n = s == 0 ? "wing_l" : "wing_r";
@@ -100,7 +100,7 @@ Model make_eagle(float detail) {
         },
         detail);
     for (int s = 0; s < 2; ++s) {
-        WingSpec w = wing;
+        WingShape w = wing;
         w.side = s == 0 ? 1.0f : -1.0f;
         w.root.x *= w.side;
         for (int i = 0; i < 3; ++i) w.joints[i] = wj[s][i];

@@ -12,7 +12,7 @@ constexpr float kPi = 3.14159265f;
 
 class WingMesh {
 public:
-    WingMesh(Model& m, const WingSpec& s) : m_(m), s_(s) {}
+    WingMesh(Model& m, const WingShape& s) : m_(m), s_(s) {}
 
     // The span fraction of a point (0 at the root, 1 at the tip).
     float span_of(glm::vec3 p) const {
@@ -120,17 +120,17 @@ public:
 
 private:
     Model& m_;
-    const WingSpec& s_;
+    const WingShape& s_;
 };
 
 }  // namespace
 
-glm::vec3 wing_joint_at(const WingSpec& s, int which) {
+glm::vec3 wing_joint_at(const WingShape& s, int which) {
     const float f = which == 0 ? 0.0f : (which == 1 ? s.elbow : s.wrist);
     return s.root + glm::vec3(s.side * s.span * f, 0.0f, 0.0f);
 }
 
-void add_wing(Model& model, const WingSpec& s) {
+void add_wing(Model& model, const WingShape& s) {
     WingMesh w(model, s);
     const glm::vec3 X(s.side, 0, 0), Z(0, 0, 1);
     auto edge = [&](float u) {

@@ -11,7 +11,7 @@
 
 namespace modelgen {
 
-struct WingSpec {
+struct WingShape {
     float side = 1.0f;
     glm::vec3 root{0.0f};
     float span = 1.4f;
@@ -24,9 +24,9 @@ struct WingSpec {
     float wrist = 0.62f;
 };
 
-// The joints' positions for a spec (so the rig can place them before the wing is built).
-glm::vec3 wing_joint_at(const WingSpec& spec, int which);
-void add_wing(Model& model, const WingSpec& spec);
+// The joints' positions for a wing shape (so the rig can place them before the wing is built).
+glm::vec3 wing_joint_at(const WingShape& shape, int which);
+void add_wing(Model& model, const WingShape& shape);
 
 // Poses both wings (joints[0] left, joints[1] right): `fold` 1 lays them back along the flanks,
 // 0 spreads them raised by `raise` degrees with the elbow and wrist lagging by `lag2` / `lag3`
