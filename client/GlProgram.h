@@ -1,12 +1,14 @@
 #pragma once
 // Compiling and linking the window's shader programs, and the few OpenGL objects every 3D part
 // shares: a tileable noise texture (terrain detail, clouds, waves, grass patches all sample it)
-// and an empty vertex array for full-screen passes that make their vertices from gl_VertexID.
+// and an empty vertex array for full-screen passes that make their vertices from gl_VertexID;
+// and the upload of a CPU mesh into a vertex array.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "client/Gl.h"
+#include "client/Meshes.h"
 
 namespace sk::client {
 
@@ -20,5 +22,10 @@ std::vector<std::uint8_t> make_noise_rgba(int size);
 
 // The noise above as a repeating, mipmapped texture.
 GLuint make_noise_texture(int size);
+
+// Makes `vao` with `m`'s vertices (position, normal, colour at locations 0, 1, 2) in `vbo` and
+// its indices in `ibo`, and leaves the vertex array bound, so that a caller can add attributes of
+// its own (per-instance ones) before unbinding it.
+void upload_mesh(const MeshData& m, GLuint& vao, GLuint& vbo, GLuint& ibo);
 
 }  // namespace sk::client

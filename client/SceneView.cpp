@@ -71,6 +71,14 @@ T* find_up(GameObject* o) {
     return nullptr;
 }
 
+// The playing clip with the most weight: the one a cross-fade is heading to.
+const ClipState* strongest_playing(const ClipPlayer& cp) {
+    const ClipState* top = nullptr;
+    for (const ClipState& st : cp.states())
+        if (st.playing && (!top || st.weight > top->weight)) top = &st;
+    return top;
+}
+
 std::uint64_t mesh_key(const Collider& c) {
     const GameObject& o = c.game_object();
     const Vec3 p = o.transform().position();
@@ -214,10 +222,7 @@ AnimState SceneView::animate(GameObject& obj, const Model& model, std::string_vi
         die = an->get_bool("die");
     }
     if (const auto* cp = find_up<ClipPlayer>(&obj)) {
-        const ClipState* top = nullptr;
-        for (const ClipState& s : cp->states())
-            if (s.playing && (!top || s.weight > top->weight)) top = &s;
-        if (top) {
+        if (const ClipState* top = strongest_playing(*cp)) {
             const std::string_view m = clip_motion(top->name);
             if (m == "walk") walk = true;
             if (m == "run") run = true;
@@ -315,10 +320,7 @@ MotionInput SceneView::motion(GameObject& obj, const GltfModel& model, Track& t,
         says_fly = an->bools().count("fly") > 0 || an->bools().count("Fly") > 0;
     }
     if (const auto* cp = find_up<ClipPlayer>(&obj)) {
-        const ClipState* top = nullptr;
-        for (const ClipState& s : cp->states())
-            if (s.playing && (!top || s.weight > top->weight)) top = &s;
-        if (top) {
+        if (const ClipState* top = strongest_playing(*cp)) {
             const std::string_view m = clip_motion(top->name);
             if (m == "walk") in.walk = true;
             if (m == "run") in.run = true;

@@ -499,13 +499,7 @@ Model make_dragon(float detail) {
             return c;
         },
         detail);
-    for (int s2 = 0; s2 < 2; ++s2) {
-        WingSpec w = m.wing;
-        w.side = s2 == 0 ? 1.0f : -1.0f;
-        w.root.x *= w.side;
-        for (int i = 0; i < 3; ++i) w.joints[i] = q.wing[s2][i];
-        add_wing(model, w);
-    }
+    add_quad_wings(model, q);
     QuadGait g;
     g.walk_period = 1.4f, g.walk_swing = 20.0f, g.run_period = 0.7f, g.run_swing = 28.0f;
     g.attack = Attack::Bite, g.fire = true, g.tail_sway = 12.0f;

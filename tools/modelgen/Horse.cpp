@@ -261,13 +261,7 @@ Model make_horse(const HorseLook& k, float detail) {
             return c;
         },
         detail);
-    for (int s2 = 0; s2 < 2; ++s2) {
-        WingSpec w = m.wing;
-        w.side = s2 == 0 ? 1.0f : -1.0f;
-        w.root.x *= w.side;
-        for (int i = 0; i < 3; ++i) w.joints[i] = q.wing[s2][i];
-        add_wing(model, w);
-    }
+    add_quad_wings(model, q);
 
     QuadGait g;
     g.walk_period = 1.1f * std::sqrt(s);

@@ -54,15 +54,28 @@ QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m) {
     }
     if (m.wings)
         for (int s = 0; s < 2; ++s) {
-            WingSpec w = m.wing;
-            w.side = s == 0 ? 1.0f : -1.0f;
-            w.root.x *= w.side;
+            const WingShape w = quad_wing(m, s);
             const std::string n = s == 0 ? "wing_l" : "wing_r";
             q.wing[s][0] = rig.add(n + "1", q.chest, wing_joint_at(w, 0));
             q.wing[s][1] = rig.add(n + "2", q.wing[s][0], wing_joint_at(w, 1));
             q.wing[s][2] = rig.add(n + "3", q.wing[s][1], wing_joint_at(w, 2));
         }
     return q;
+}
+
+WingShape quad_wing(const QuadLandmarks& m, int side) {
+    WingShape w = m.wing;
+    w.side = side == 0 ? 1.0f : -1.0f;
+    w.root.x *= w.side;
+    return w;
+}
+
+void add_quad_wings(Model& model, const QuadRig& q) {
+    for (int s = 0; s < 2; ++s) {
+        WingShape w = quad_wing(q.marks, s);
+        for (int i = 0; i < 3; ++i) w.joints[i] = q.wing[s][i];
+        add_wing(model, w);
+    }
 }
 
 void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g) {

@@ -33,7 +33,7 @@ struct QuadLandmarks {
     glm::vec3 tail_base{0, 1.25f, -0.8f};
     glm::vec3 tail_tip{0, 0.6f, -1.2f};
     bool wings = false;
-    WingSpec wing;             // the left wing; the right mirrors it
+    WingShape wing;            // the left wing; the right mirrors it
     float half_width = 0.35f;  // the trunk's half width, for lying on the side
 };
 
@@ -60,6 +60,10 @@ struct QuadGait {
 };
 
 QuadRig build_quad_skeleton(Rig& rig, const QuadLandmarks& m);
+// The landmarks' wing on side 0 (left, as given) or 1 (mirrored to the right).
+WingShape quad_wing(const QuadLandmarks& m, int side);
+// Adds both wing meshes, skinned to the rig's wing joints.
+void add_quad_wings(Model& model, const QuadRig& q);
 // Adds the clips (flying ones when the rig has wings) and the speed extras.
 void add_quad_clips(Model& model, Rig& rig, const QuadRig& q, const QuadGait& g);
 

@@ -149,21 +149,7 @@ void MeshBuilder::tube(const std::vector<Ring>& rings, int sides, bool cap, cons
             ring_ids[i].push_back(vertex(p, paint(p, ft, fu)));
         }
     }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const auto& lo = ring_ids[i];
-        const auto& hi = ring_ids[i + 1];
-        if (lo.size() == 1 && hi.size() == 1) continue;
-        for (int s = 0; s < sides; ++s) {
-            const std::size_t s1 = static_cast<std::size_t>((s + 1) % sides);
-            const auto ss = static_cast<std::size_t>(s);
-            if (hi.size() == 1)
-                triangle(lo[ss], lo[s1], hi[0]);
-            else if (lo.size() == 1)
-                triangle(lo[0], hi[s1], hi[ss]);
-            else
-                quad(lo[ss], lo[s1], hi[s1], hi[ss]);
-        }
-    }
+    stitch_rings(ring_ids, sides);
     const auto& last = ring_ids[n - 1];
     if (cap && last.size() > 1) {
         glm::vec3 c = rings[n - 1].centre;
@@ -171,6 +157,24 @@ void MeshBuilder::tube(const std::vector<Ring>& rings, int sides, bool cap, cons
         for (int s = 0; s < sides; ++s)
             triangle(last[static_cast<std::size_t>(s)],
                      last[static_cast<std::size_t>((s + 1) % sides)], mid);
+    }
+}
+
+void MeshBuilder::stitch_rings(const std::vector<std::vector<std::uint32_t>>& rings, int sides) {
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
+        const auto& lo = rings[i];
+        const auto& hi = rings[i + 1];
+        if (lo.size() == 1 && hi.size() == 1) continue;
+        for (int s = 0; s < sides; ++s) {
+            const auto ss = static_cast<std::size_t>(s);
+            const auto s1 = static_cast<std::size_t>((s + 1) % sides);
+            if (hi.size() == 1)
+                triangle(lo[ss], lo[s1], hi[0]);
+            else if (lo.size() == 1)
+                triangle(lo[0], hi[s1], hi[ss]);
+            else
+                quad(lo[ss], lo[s1], hi[s1], hi[ss]);
+        }
     }
 }
 
@@ -200,21 +204,7 @@ void MeshBuilder::revolve(const std::vector<ProfilePoint>& profile, int segments
             ids[i].push_back(vertex(p, paint(p, ft, fu)));
         }
     }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const auto& lo = ids[i];
-        const auto& hi = ids[i + 1];
-        if (lo.size() == 1 && hi.size() == 1) continue;
-        for (int s = 0; s < segments; ++s) {
-            const auto ss = static_cast<std::size_t>(s);
-            const auto s1 = static_cast<std::size_t>((s + 1) % segments);
-            if (hi.size() == 1)
-                triangle(lo[ss], lo[s1], hi[0]);
-            else if (lo.size() == 1)
-                triangle(lo[0], hi[s1], hi[ss]);
-            else
-                quad(lo[ss], lo[s1], hi[s1], hi[ss]);
-        }
-    }
+    stitch_rings(ids, segments);
 }
 
 void MeshBuilder::box(const glm::mat4& m, glm::vec4 colour) {

@@ -88,6 +88,9 @@ public:
     void emit(Model& model, float crease_deg = 180.0f) const;
 
 private:
+    // Joins each ring of vertex ids to the next (a ring of one id is a pole: a fan of triangles).
+    void stitch_rings(const std::vector<std::vector<std::uint32_t>>& rings, int sides);
+
     std::vector<glm::vec3> positions_;
     std::vector<glm::vec4> colours_;
     std::vector<std::uint32_t> indices_;
