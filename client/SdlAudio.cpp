@@ -193,9 +193,10 @@ void SdlAudio::layers(const Layers& music, const Layers& ambient) {
     std::vector<Layer> fresh;
     {
         std::lock_guard<std::mutex> lock(layers_lock_);
-        for (const auto& [name, volume] : music) {
+        for (const auto& entry : music) {
+            const std::string& name = entry.first;
             const bool known = std::any_of(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.name == name; });
-            if (!known) fresh.push_back({name, nullptr, 0, 0.0f, 0.0f, volume});
+            if (!known) fresh.push_back({name, nullptr, 0, 0.0f, 0.0f, entry.second});
         }
     }
     for (Layer& l : fresh) l.chunk = bank_->get(l.name, false);

@@ -43,7 +43,9 @@ AdSettings AdSettings::from_json(const Json& block, const std::string& where) {
     if (!block.is_object())
         throw SceneError(where + ": expected an object, got " + json_kind(block));
     AdSettings s;
-    for (const auto& [name, value] : block.items()) {
+    for (auto item = block.begin(); item != block.end(); ++item) {
+        const std::string& name = item.key();
+        const Json& value = item.value();
         const Key* key = nullptr;
         for (const Key& k : kKeys)
             if (name == k.name) key = &k;

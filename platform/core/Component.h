@@ -2,6 +2,7 @@
 // Base of every behaviour attached to a scene object. The World calls the hooks in the frame
 // order of DESIGN.md; a component reaches the engine's services through world().
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -16,6 +17,13 @@ class GameObject;
 class Transform;
 class World;
 struct TypeInfo;
+
+// Which per-frame hooks a component's class overrides. The frame loops keep a component only in
+// the lists of the hooks it has. A component whose class is not known where it was made keeps
+// all of them (the base hooks do nothing, so that costs only time).
+struct HookMask {
+    bool update = true, late = true, fixed = true, hint = true;
+};
 
 class Component {
 public:
@@ -89,6 +97,10 @@ public:
     float delta_time() const;
     void log(std::string_view line) const;
 
+    // Made with the hooks of its class known (every creation path in the engine uses this).
+    template <class T>
+    static std::unique_ptr<T> make();
+
     // Live delayed calls of this component (scheduler bookkeeping).
     std::uint32_t pending_calls = 0;
 
@@ -106,7 +118,22 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool removed_ = false;
+    HookMask hooks_;
 };
+
+template <class T>
+std::unique_ptr<T> Component::make() {
+    static_assert(std::is_base_of_v<Component, T>, "make takes a component type");
+    // A class that does not override a hook names the base's member, whose type says so.
+    constexpr HookMask mask{
+        !std::is_same_v<decltype(&T::update), void (Component::*)()>,
+        !std::is_same_v<decltype(&T::late_update), void (Component::*)()>,
+        !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>,
+        !std::is_same_v<decltype(&T::prefetch_update), void (Component::*)(int) const>};
+    auto c = std::make_unique<T>();
+    c->hooks_ = mask;
+    return c;
+}
 
 template <class C>
 void Component::invoke(void (C::*op)(), double seconds) {

@@ -135,7 +135,7 @@ T* GameObject::get_component_in_children() const {
 
 template <class T>
 T* GameObject::add_component() {
-    return static_cast<T*>(attach(std::make_unique<T>(), true));
+    return static_cast<T*>(attach(Component::make<T>(), true));
 }
 
 }  // namespace sk

@@ -203,7 +203,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->type = typeid(C);
-        info->create = [] { return std::make_unique<C>(); };
+        info->create = []() -> std::unique_ptr<Component> { return Component::make<C>(); };
         TypeBuilder<C> b(*info);
         C::describe(b);
         if (auto old = types_.find(info->name); old != types_.end()) by_type_.erase(old->second->type);

@@ -104,29 +104,6 @@ void World::mark_destroy(GameObject* obj) {
 }
 
 namespace {
-struct HookMask {
-    bool update, late, fixed, hint;
-};
-
-// Which per-frame hooks a component's class overrides, found once per class. This reads the
-// address a virtual call would reach (a GNU C++ extension for bound member functions).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wpedantic"
-HookMask hooks_of(Component* c) {
-    using Fn = void (*)(Component*);
-    static Component base;
-    static const Fn base_update = reinterpret_cast<Fn>(base.*(&Component::update));
-    static const Fn base_late = reinterpret_cast<Fn>(base.*(&Component::late_update));
-    static const Fn base_fixed = reinterpret_cast<Fn>(base.*(&Component::fixed_update));
-    using HintFn = void (*)(const Component*, int);
-    static const HintFn base_hint = reinterpret_cast<HintFn>(base.*(&Component::prefetch_update));
-    return {reinterpret_cast<Fn>(c->*(&Component::update)) != base_update,
-            reinterpret_cast<Fn>(c->*(&Component::late_update)) != base_late,
-            reinterpret_cast<Fn>(c->*(&Component::fixed_update)) != base_fixed,
-            reinterpret_cast<HintFn>(c->*(&Component::prefetch_update)) != base_hint};
-}
-#pragma GCC diagnostic pop
 
 // The per-tag lists are in scene order, so an object is found by binary search rather than by
 // a scan of every object of its tag (a scene build retags each tagged object once).
@@ -142,7 +119,7 @@ void erase_in_scene_order(std::vector<GameObject*>& v, const GameObject* obj) {
 void World::register_component(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
-    const HookMask m = hooks_of(c);
+    const HookMask m = c->hooks_;
     c->hints_update_ = m.update && m.hint;
     hinted_updates_ += c->hints_update_;
     if (m.update) updates_.push_back(c);
