@@ -36,6 +36,8 @@ public:
 
     // Needs a current OpenGL 3.3 context. False with the reason in `error`.
     bool init(std::string& error);
+    // Uploads a model (and makes its coarser levels) now rather than at its first draw.
+    void prepare(const GltfModel& model) { gpu(model); }
     // The opaque draws, then (not in a shadow pass) the blended ones, back faces culled. Leaves
     // blending, face culling and depth writes as it found them (off, off, on); binds texture
     // units 1 and 2, and unit 0 stays the shadow map. In a shadow pass `pass.view_proj` is the

@@ -263,6 +263,7 @@ void SceneRenderer::draw_batches(const std::vector<DrawItem>& items,
 }
 
 void SceneRenderer::draw(const SceneFrame& frame, int width, int height) {
+    for (const GltfModel* m : frame.upcoming) models_.prepare(*m);
     ++frame_;
     draw_calls_ = 0;
     GLint target = 0;

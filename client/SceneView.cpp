@@ -420,6 +420,10 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
     out = SceneFrame{};
     const double now = world.clock().time();
     out.time = static_cast<float>(std::fmod(now, 3600.0));
+    if (!models_loaded_) {
+        out.upcoming = models_.load_all();
+        models_loaded_ = true;
+    }
 
     if (Camera* c = Camera::main(world)) {
         const Transform& t = c->game_object().transform();

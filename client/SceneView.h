@@ -82,6 +82,9 @@ struct SceneFrame {
     std::vector<StaticMeshDraw> translucent_meshes;
     std::vector<FloatingText> texts;
     std::vector<ModelDraw> models;
+    // Models to make ready for drawing ahead of their first appearance (all of them, on the
+    // window's first frame), so a level never stalls when a creature first comes into view.
+    std::vector<const GltfModel*> upcoming;
     float time = 0.0f;  // game seconds (wrapped), for wind
     // Centre of attention (the player, else the camera's look point): the shadow map follows it.
     Vec3 focus{0.0f};
@@ -150,6 +153,7 @@ private:
     std::vector<PosedPart> posed_;
     std::uint64_t frame_ = 0;
     bool have_fallback_ = false;
+    bool models_loaded_ = false;
     Vec3 fallback_pos_{0.0f};
     Vec3 fallback_look_{0.0f};
 };

@@ -1,5 +1,6 @@
 #include "platform/model/ModelLibrary.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/core/Scene.h"
@@ -41,6 +42,24 @@ const GltfModel* ModelLibrary::get(std::string_view name) {
     const GltfModel* found = model.get();
     models_.emplace(std::string(name), std::move(model));
     return found;
+}
+
+std::vector<const GltfModel*> ModelLibrary::load_all() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& file = it->path();
+        const std::string ext = file.extension().string();
+        if (ext != ".glb" && ext != ".gltf") continue;
+        if (const std::string name = file.stem().string(); valid_name(name)) names.push_back(name);
+    }
+    // Directory order is the file system's; the load order (and any warnings) should not be.
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<const GltfModel*> out;
+    for (const std::string& name : names)
+        if (const GltfModel* m = get(name)) out.push_back(m);
+    return out;
 }
 
 int ModelLibrary::clip(const GltfModel& model, std::string_view clip) {

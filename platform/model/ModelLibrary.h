@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/model/GltfLoader.h"
 
@@ -24,6 +25,10 @@ public:
 
     // The model, or nullptr when there is no such file or it does not load.
     const GltfModel* get(std::string_view name);
+    // Every model in the folder, loaded now (a window loads them all before the first frame, so
+    // nothing stalls later when a level first shows a creature). Files that fail are warned once
+    // and left out, as with get().
+    std::vector<const GltfModel*> load_all();
     // The clip's index in `model`, or -1 (warned the first time for this model and clip).
     int clip(const GltfModel& model, std::string_view clip);
     const std::filesystem::path& folder() const { return folder_; }

@@ -43,5 +43,26 @@ TEST(ModelLibraryTest, LoadsOnceWarnsOnceAndRefusesBadNames) {
     EXPECT_EQ(warnings[2], "model strip: no clip 'run', drawn in its rest pose");
 }
 
+// A window loads the whole folder up front: every good model once, in name order, the broken one
+// warned once and left out, files that are not models or have unusable names ignored.
+TEST(ModelLibraryTest, LoadAllTakesEveryGoodModelOnceInNameOrder) {
+    test::TempDir dir;
+    const std::string text = test::TestGltf::make().gltf();
+    dir.write("zebra.gltf", text);
+    dir.write("antelope.gltf", text);
+    dir.write("broken.glb", "glTF nonsense");
+    dir.write("notes.txt", "not a model");
+    dir.write("bad name.gltf", text);
+    std::vector<std::string> warnings;
+    ModelLibrary lib(dir.path(), [&](std::string_view w) { warnings.emplace_back(w); });
+
+    const auto all = lib.load_all();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], lib.get("antelope"));
+    EXPECT_EQ(all[1], lib.get("zebra"));
+    EXPECT_EQ(lib.load_all(), all);  // loaded once, the same models again
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
 }  // namespace
 }  // namespace sk
