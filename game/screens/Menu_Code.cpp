@@ -32,6 +32,8 @@ void set_text(const Ref<Text>& text, long long n) {
 
 }  // namespace
 
+long long Menu_Code::price_of(int index) { return static_cast<long long>(kPricePerIndex) * index; }
+
 void Menu_Code::start() {
     world().clock().set_time_scale(1.0f);
     set_active(NOcoins, false);
@@ -93,7 +95,7 @@ void Menu_Code::update() {
     for (std::size_t i = 0; i < Screen.size(); ++i)
         set_active(Screen[i], static_cast<long long>(i) == Number);
 
-    set_text(Buy_coins, static_cast<long long>(kPricePerIndex) * selectionindex);
+    set_text(Buy_coins, price_of(selectionindex));
     const int coins = prefs.get_int(keys::coins);
     set_text(Player_coins, coins);
     set_text(menucoins, coins);
@@ -170,7 +172,7 @@ void Menu_Code::BuyUnicorn() {
     const std::string key = keys::unlock(selectionindex);
     // Owned already: a second tap before the shop hides the buy button must not charge again.
     if (prefs.get_int(key) == 1) return;
-    const long long price = static_cast<long long>(kPricePerIndex) * selectionindex;
+    const long long price = price_of(selectionindex);
     const int coins = prefs.get_int(keys::coins);
     if (coins < price) {
         set_active(NOcoins, true);

@@ -94,6 +94,9 @@ public:
     void Rate_us();
     void QuitTheGame();
 
+    // What character `index` costs (the shop's prices, for whoever shows them).
+    static long long price_of(int index);
+
     static void describe(TypeBuilder<Menu_Code>& t);
 
 private:
