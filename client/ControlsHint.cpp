@@ -3,7 +3,6 @@
 #include <SDL_gamecontroller.h>
 
 #include "client/Controls.h"
-#include "game/state/Keys.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
@@ -12,8 +11,10 @@ namespace sk::client {
 
 namespace {
 
-// The game scene, where Level 1 is played with a saved level of 0.
+// The game scene, where Level 1 is played with a saved level of 0 (the game's "levelload",
+// read here as the window reads "music").
 constexpr int kGameScene = 1;
+constexpr std::string_view kSavedLevelPref = "levelload";
 
 // What the card says each control does, by the control's name in the key tables, in the order
 // a new player needs them.
@@ -153,7 +154,7 @@ void ControlsHint::update(World& world) {
         open_ = false;
         first_run_card_ = false;
         if (first_run_ && scene == kGameScene && world.has_prefs() &&
-            world.prefs().get_int(keys::levelload) == 0 &&
+            world.prefs().get_int(kSavedLevelPref) == 0 &&
             world.prefs().get_int(kControlsHintPref) != 1) {
             open_ = true;
             first_run_card_ = true;

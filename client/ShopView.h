@@ -3,8 +3,9 @@
 // on how it looks (from the menu scene's `shop_catalogue`, one child per character in the shop's
 // order, each with a "name" and an "about" Text), its price, whether the player owns it, whether
 // it is the one chosen to play, and the menu button that puts it on show. Read from the World
-// (Menu_Code's prices and the character on show, the store's owned and chosen flags) and only
-// while the character screen is up. Pure logic, so it is tested headless.
+// (the shop controller's price step and character on show, through the fields it describes;
+// the store's owned and chosen flags) and only while the character screen is up. Pure logic, so
+// it is tested headless.
 #include <string>
 #include <vector>
 

@@ -18,7 +18,6 @@ int Menu_Code::lvl_number = 0;
 
 namespace {
 
-constexpr int kPricePerIndex = 500;
 constexpr int kNameLimit = 14;
 constexpr float kLoadingStep = 0.002f;
 
@@ -31,8 +30,6 @@ void set_text(const Ref<Text>& text, long long n) {
 }
 
 }  // namespace
-
-long long Menu_Code::price_of(int index) { return static_cast<long long>(kPricePerIndex) * index; }
 
 void Menu_Code::start() {
     world().clock().set_time_scale(1.0f);
@@ -258,6 +255,7 @@ void Menu_Code::describe(TypeBuilder<Menu_Code>& t) {
     t.field("Locked", &M::Locked, Field::Required);
     t.field("models", &M::models);
     t.field("selectionindex", &M::selectionindex);
+    t.field("price_step", &M::price_step);
     t.field("rotSpeed", &M::rotSpeed);
     t.field("menucoins", &M::menucoins, Field::Required);
     t.field("Player_coins", &M::Player_coins, Field::Required);
