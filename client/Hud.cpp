@@ -480,9 +480,10 @@ void Hud::draw_notice(std::string_view text, float age, Vec2 screen, ImDrawList*
     const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     const float icon = px * 1.1f;
     const Vec2 size{ts.x + icon + pad * 3.0f, std::max(ts.y, icon) + pad * 1.6f};
-    // Low in the middle, where it covers no control (the button just tapped stays in sight).
+    // Low in the middle, else high, where it covers no control (the button just tapped stays
+    // in sight).
     Vec2 min{(screen.x - size.x) * 0.5f, screen.y * 0.74f - size.y * 0.5f};
-    for (const float y : {0.74f, 0.86f, 0.62f, 0.5f, 0.38f, 0.26f}) {
+    for (const float y : {0.74f, 0.86f, 0.16f, 0.62f, 0.5f, 0.38f, 0.26f}) {
         const Vec2 at{(screen.x - size.x) * 0.5f, screen.y * y - size.y * 0.5f};
         bool clear = true;
         for (const WidgetBox& w : boxes_)
