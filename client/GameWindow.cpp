@@ -363,6 +363,8 @@ struct GameWindow::Impl {
     void key_down(World& world, const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
         if (sym == SDLK_F1 && !focused) {
+            // Help in the middle of a level pauses it first, as the pause button would.
+            if (Button* b = find_button(world, {"pause", "pause_button"})) b->click();
             hint.show();
             return;
         }
@@ -890,6 +892,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     Stop stop = Stop::Closed;
     bool failed = false;
     double game_time = 0.0;  // of the measured frames, inside World::frame
+    bool card_open = false;
     while (true) {
         const auto now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
@@ -909,6 +912,12 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         }
         w.services(world);
         w.hint.update(world);
+        // A script can tell when the card came and went.
+        if (scripted && w.hint.open() != card_open) {
+            card_open = w.hint.open();
+            out << "play: controls card " << (card_open ? "shown" : "closed") << " at frame "
+                << w.frame_no << " (" << input_kind_name(w.input_kind) << ")\n";
+        }
         const std::filesystem::path* capture = nullptr;
         if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end())
             capture = &it->second;
