@@ -66,15 +66,17 @@ std::optional<InputKind> parse_input_kind(std::string_view name) {
     return std::nullopt;
 }
 
-std::string bound_key(std::string_view control) {
+std::string_view bound_key_name(std::string_view control) {
     for (const KeyHold& h : key_holds())
         for (std::string_view n : h.names)
-            if (n == control) return printable_key(h.key);
+            if (n == control) return h.key;
     for (const KeyClick& c : key_clicks())
         for (std::string_view n : c.names)
-            if (n == control) return printable_key(c.key);
+            if (n == control) return c.key;
     return {};
 }
+
+std::string bound_key(std::string_view control) { return printable_key(bound_key_name(control)); }
 
 const std::vector<PadBinding>& pad_bindings() {
     static const std::vector<PadBinding> table = {
@@ -114,13 +116,7 @@ std::vector<HelpRow> help_rows(InputKind kind) {
             rows.push_back({"Left stick", "Move, or fly"});
             for (const ControlAction& a : kActions) {
                 // The pad acts as the key the control is bound to.
-                std::string_view pad;
-                for (const KeyHold& h : key_holds())
-                    for (std::string_view n : h.names)
-                        if (n == a.control && pad.empty()) pad = pad_button_for(h.key);
-                for (const KeyClick& c : key_clicks())
-                    for (std::string_view n : c.names)
-                        if (n == a.control && pad.empty()) pad = pad_button_for(c.key);
+                const std::string_view pad = pad_button_for(bound_key_name(a.control));
                 if (!pad.empty()) rows.push_back({std::string(pad), std::string(a.action)});
             }
             rows.push_back({"Right stick", "Turn the camera"});

@@ -30,8 +30,11 @@ std::optional<InputKind> parse_input_kind(std::string_view name);
 // The preference that says the first-run card has been seen (1).
 inline constexpr std::string_view kControlsHintPref = "controls_hint_seen";
 
-// The key a control is bound to, as the card prints it ("J", "Shift", "Esc"), from the window's
-// key tables; empty when no key reaches it. The one place the card reads the bindings.
+// The key a control is bound to, by SDL's name ("J", "Left Shift", "Escape"), from the window's
+// key tables (client/Controls); empty when no key reaches it. The one place the card reads the
+// bindings: the keyboard rows and, through pad_bindings(), the gamepad rows.
+std::string_view bound_key_name(std::string_view control);
+// The same as the card prints it ("J", "Shift", "Esc").
 std::string bound_key(std::string_view control);
 
 // The gamepad button that stands in for a key ("A" for F), from the pad's table; empty if none.
