@@ -116,6 +116,9 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                      "Space ...) before that frame (repeatable)");
     play->add_option("--ads", play_opts.ads,
                      "Ads: none (the default: no ad network, as on any desktop) or simulated (the test networks); without it the saved \"ads\" setting");
+    play->add_option("--controls-hint", play_opts.controls_hint,
+                     "Open the first-run controls card on entering Level 1 even in a scripted run, drawn for "
+                     "keyboard, gamepad or touch (a scripted run never opens it by itself)");
     play->add_option("--quality", play_opts.quality,
                      "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
                      "run the one the machine's frame time allows)");

@@ -20,6 +20,7 @@
 #include "platform/prefs/Prefs.h"
 
 #if SKYKIN_HAS_CLIENT
+#include "client/ControlsHint.h"
 #include "client/GameWindow.h"
 #include "client/Quality.h"
 #include "app/autopilot/Autopilot.h"
@@ -207,6 +208,11 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
             << "'\n";
         return 2;
     }
+    if (!options.controls_hint.empty() && !client::parse_input_kind(options.controls_hint)) {
+        err << "skykin play: --controls-hint: expected keyboard, gamepad or touch, got '"
+            << options.controls_hint << "'\n";
+        return 2;
+    }
 #endif
     if (!options.ads.empty() && !parse_ad_backend(options.ads)) {
         err << "skykin play: --ads: expected none or simulated, got '" << options.ads << "'\n";
@@ -322,6 +328,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.fullscreen = options.fullscreen;
     wo.frames = options.frames;
     wo.quality = options.quality;
+    wo.controls_hint = options.controls_hint;
     wo.screenshot = options.screenshot;
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);

@@ -99,6 +99,8 @@ std::optional<KeyRule> game_key(std::string_view key) {
     if (key == "quality") return KeyRule{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
     // The window's ad back-end (platform/ads/AdBackend.h) and the page "Rate us" opens.
     if (key == "ads") return KeyRule{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
+    // The window's first-run controls card has been seen (client/ControlsHint.h).
+    if (key == "controls_hint_seen") return KeyRule{PrefType::Int, 0, 1, "a flag"};
     if (key == "rate_page") return KeyRule{PrefType::String, 0, 0, "the page Rate us opens"};
     if (key == keys::selected_unicorn) return KeyRule{PrefType::Int, 0, kIntMax, "a character's index"};
     // "unlock3": the owned flag of a character.

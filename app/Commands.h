@@ -64,6 +64,7 @@ struct PlayOptions {
     bool keyboard = false;             // the autopilot plays with keys instead of the controls
     bool verbose = false;              // the autopilot says what it does
     std::string quality;               // "low", "medium", "high"; empty: the saved or measured one
+    std::string controls_hint;         // "keyboard", "gamepad", "touch": the first-run card in a scripted run
     std::string ads;                   // "none", "simulated"; empty: the saved "ads" setting, else none
 };
 // The window's ad back-end: the one asked for ("none", "simulated"), else the saved "ads"

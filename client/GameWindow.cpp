@@ -12,6 +12,8 @@
 #include <imgui.h>
 
 #include "client/Controls.h"
+#include "client/ControlsCard.h"
+#include "client/ControlsHint.h"
 #include "client/GameSounds.h"
 #include "client/Gl.h"
 #include "client/Hud.h"
@@ -72,6 +74,13 @@ struct GameWindow::Impl {
     ViewCamera view_camera;
     SceneFrame frame;
     std::unique_ptr<Hud> hud;
+    ImFont* font = nullptr;
+    // The controls card: opened on the first entry to Level 1, by F1 or the menu's Controls.
+    ControlsHint hint{false, false};
+    ControlsCard card;
+    // The input the player used last, for the card's rows; fixed by --controls-hint.
+    InputKind input_kind = InputKind::Keyboard;
+    bool input_kind_fixed = false;
     SdlAudio* audio = nullptr;  // owned by the World's AudioSystem while the window runs
     GameSounds sounds;
     SDL_GameController* pad = nullptr;
@@ -353,6 +362,12 @@ struct GameWindow::Impl {
 
     void key_down(World& world, const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
+        if (sym == SDLK_F1 && !focused) {
+            // Help in the middle of a level pauses it first, as the pause button would.
+            if (Button* b = find_button(world, {"pause", "pause_button"})) b->click();
+            hint.show();
+            return;
+        }
         if (sym == SDLK_F11 ||
             ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
             toggle_fullscreen();
@@ -384,30 +399,9 @@ struct GameWindow::Impl {
 
     // The gamepad's buttons stand in for keys, so they follow the same tables.
     static const char* pad_key(Uint8 button) {
-        switch (button) {
-            case SDL_CONTROLLER_BUTTON_A:
-                return "F";
-            case SDL_CONTROLLER_BUTTON_X:
-                return "J";
-            case SDL_CONTROLLER_BUTTON_Y:
-                return "K";
-            case SDL_CONTROLLER_BUTTON_B:
-                return "E";
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                return "R";
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                return "Q";
-            case SDL_CONTROLLER_BUTTON_START:
-                return "Escape";
-            case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-                return "Left Shift";
-            case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                return "Space";
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                return "Left Ctrl";
-            default:
-                return nullptr;
-        }
+        for (const PadBinding& b : pad_bindings())
+            if (b.button == button) return b.key.data();
+        return nullptr;
     }
 
     void pad_button(World& world, Uint8 button, bool down) {
@@ -451,6 +445,40 @@ struct GameWindow::Impl {
         return SDL_PushEvent(&ev) == 1;
     }
 
+    void note_input_kind(const SDL_Event& e) {
+        if (input_kind_fixed) return;
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                input_kind = InputKind::Keyboard;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID) input_kind = InputKind::Keyboard;
+                break;
+            case SDL_FINGERDOWN:
+                input_kind = InputKind::Touch;
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                input_kind = InputKind::Gamepad;
+                break;
+            default:
+                break;
+        }
+    }
+
+    static bool closes_card(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+                return !e.key.repeat;
+            case SDL_MOUSEBUTTONDOWN:
+                return e.button.which != SDL_TOUCH_MOUSEID;
+            case SDL_FINGERDOWN:
+            case SDL_CONTROLLERBUTTONDOWN:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     void input(World& world) {
         const Vec2 screen = window_size();
         Pointer* pointer = world.system<Pointer>();
@@ -478,6 +506,12 @@ struct GameWindow::Impl {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
+            note_input_kind(e);
+            // The controls card takes the first key, click, tap or pad button: it closes.
+            if (hint.open() && closes_card(e)) {
+                hint.close(world);
+                continue;
+            }
             switch (e.type) {
                 case SDL_QUIT:
                     closed = true;
@@ -643,6 +677,9 @@ struct GameWindow::Impl {
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         in.key_hints = control_mode.keys;
         hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
+        if (hint.open())
+            card.draw(help_rows(input_kind), input_kind, window_size(), mouse, font,
+                      ImGui::GetForegroundDrawList());
         if (world.has_prefs() && world.prefs().save_failing())
             draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);
         ImGui::Render();
@@ -784,6 +821,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         if (font) break;
     }
     impl->hud = std::make_unique<Hud>(font);
+    impl->font = font;
     impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->gl);
     impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imgui_sdl || !impl->imgui_gl) {
@@ -817,6 +855,20 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     // The viewer closes an ad that has ended, with the close box.
     if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
     world.on_input = [&w, &world] { w.input(world); };
+    // The first-run controls card: by itself only when a person plays (not in a scripted run
+    // nor under the autopilot) unless asked for, and remembered as seen only then.
+    {
+        const auto asked = parse_input_kind(w.options.controls_hint);
+        w.hint = ControlsHint(asked || (!scripted && !w.options.before_frame), !scripted);
+        if (asked) {
+            w.input_kind = *asked;
+            w.input_kind_fixed = true;
+        } else if (w.pad) {
+            w.input_kind = InputKind::Gamepad;
+        } else if (SDL_GetNumTouchDevices() > 0) {
+            w.input_kind = InputKind::Touch;
+        }
+    }
 
     // The quality: asked for, else remembered, else high for a scripted run (its pictures stay
     // the same on every machine) and a measurement for a first interactive one.
@@ -840,6 +892,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     Stop stop = Stop::Closed;
     bool failed = false;
     double game_time = 0.0;  // of the measured frames, inside World::frame
+    bool card_open = false;
     while (true) {
         const auto now = Clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
@@ -858,6 +911,13 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             break;
         }
         w.services(world);
+        w.hint.update(world);
+        // A script can tell when the card came and went.
+        if (scripted && w.hint.open() != card_open) {
+            card_open = w.hint.open();
+            out << "play: controls card " << (card_open ? "shown" : "closed") << " at frame "
+                << w.frame_no << " (" << input_kind_name(w.input_kind) << ")\n";
+        }
         const std::filesystem::path* capture = nullptr;
         if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end())
             capture = &it->second;

@@ -53,6 +53,10 @@ struct WindowOptions {
     // first interactive run the level its first seconds' frame time allows (then saved), and
     // "high" in scripted runs, which never measure nor save it.
     std::string quality;
+    // "keyboard", "gamepad" or "touch": open the first-run controls card on entering Level 1
+    // as on a first run, drawn for that input (scripted runs otherwise never open it by
+    // themselves, and never remember it as seen). Empty: by the store, for the input in use.
+    std::string controls_hint;
 };
 
 class GameWindow {

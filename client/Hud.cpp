@@ -9,6 +9,7 @@
 
 #include "client/Controls.h"
 #include "client/LabelStack.h"
+#include "client/ShopView.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
@@ -399,7 +400,119 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get())
                 toggle_of_[g] = static_cast<const Toggle*>(w.widget);
     for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
+    draw_shop(world, screen, dl);
     draw_ads(world, screen, in.hover, dl);
+    ad_feedback_.update(world);
+    if (const std::string_view m = ad_feedback_.message(); !m.empty())
+        draw_notice(m, ad_feedback_.message_age(), screen, dl);
+}
+
+void Hud::draw_shop(World& world, Vec2 screen, ImDrawList* dl) {
+    const std::vector<ShopEntry> shop = shop_entries(world);
+    if (shop.empty()) return;
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const float s = hud_scale(screen);
+    const ImU32 gold = IM_COL32(245, 200, 100, 255);
+    // A tag: a rounded pill with its text, centred on `at`.
+    const auto tag = [&](Vec2 at, const std::string& text, ImU32 fill, ImU32 ink, float px) {
+        const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, text.c_str());
+        const Vec2 half{ts.x * 0.5f + 10.0f * s, ts.y * 0.5f + 3.0f * s};
+        dl->AddRectFilled(iv(at - half), iv(at + half), fill, half.y);
+        dl->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), ink, text.c_str());
+    };
+    const auto state_of = [](const ShopEntry& e) {
+        if (e.chosen && e.owned) return std::string("Playing");
+        if (e.owned) return std::string("Owned");
+        return std::to_string(e.price) + " coins";
+    };
+    const auto fill_of = [](const ShopEntry& e) {
+        if (e.chosen && e.owned) return IM_COL32(70, 170, 90, 255);
+        if (e.owned) return IM_COL32(70, 110, 180, 255);
+        return IM_COL32(240, 190, 80, 255);
+    };
+    const auto ink_of = [](const ShopEntry& e) {
+        return e.owned ? IM_COL32(255, 255, 255, 255) : IM_COL32(40, 28, 10, 255);
+    };
+    for (const ShopEntry& e : shop) {
+        const WidgetBox* b = nullptr;
+        for (const WidgetBox& w : boxes_)
+            if (w.widget == e.pick) b = &w;
+        if (!b) continue;
+        if (e.on_show)
+            dl->AddRect(iv(b->box.min - Vec2(3.0f * s)), iv(b->box.max + Vec2(3.0f * s)), gold,
+                        8.0f * s, 0, 3.0f * s);
+        tag({(b->box.min.x + b->box.max.x) * 0.5f, b->box.max.y}, state_of(e), fill_of(e),
+            ink_of(e), 16.0f * s);
+    }
+    // The card of the one on show, in the left column above the lock and price tags.
+    for (const ShopEntry& e : shop) {
+        if (!e.on_show) continue;
+        // As tall as its text, standing on the lock and price tags.
+        const float pad = 20.0f * s, about_px = 23.0f * s;
+        const float about_h =
+            f->CalcTextSizeA(about_px, FLT_MAX, 340.0f * s - 2.0f * pad + 40.0f * s, e.about.c_str())
+                .y;
+        const float bottom = screen.y * 0.5f + 28.0f * s;
+        const Box card{{40.0f * s, bottom - (2.0f * pad + 74.0f * s + about_h)},
+                       {420.0f * s, bottom}};
+        dl->AddRectFilled(iv(card.min), iv(card.max), IM_COL32(16, 22, 38, 215), 14.0f * s);
+        dl->AddRect(iv(card.min), iv(card.max), IM_COL32(245, 200, 100, 200), 14.0f * s, 0,
+                    2.0f * s);
+        draw_text(dl, {card.min + Vec2(pad, pad), {card.max.x - pad, card.min.y + pad + 44.0f * s}},
+                  e.name.c_str(), 38.0f * s, gold, false, false);
+        const std::string state = state_of(e);
+        const ImVec2 ts = f->CalcTextSizeA(17.0f * s, FLT_MAX, 0.0f, state.c_str());
+        tag({card.max.x - pad - ts.x * 0.5f - 10.0f * s, card.min.y + pad + 22.0f * s}, state,
+            fill_of(e), ink_of(e), 17.0f * s);
+        dl->AddLine(iv(Vec2(card.min.x + pad, card.min.y + pad + 56.0f * s)),
+                    iv(Vec2(card.max.x - pad, card.min.y + pad + 56.0f * s)),
+                    IM_COL32(245, 200, 100, 90), 1.5f * s);
+        draw_text(dl, {{card.min.x + pad, card.min.y + pad + 70.0f * s}, card.max - Vec2(pad)},
+                  e.about.c_str(), about_px, IM_COL32(232, 236, 248, 255), false, true);
+    }
+}
+
+void Hud::draw_notice(std::string_view text, float age, Vec2 screen, ImDrawList* dl) {
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    // Readable on a phone-sized window, not shouting on a large one.
+    const float s = std::max(hud_scale(screen), 0.6f);
+    const float px = 26.0f * s, pad = 18.0f * s;
+    const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    const float icon = px * 1.1f;
+    const Vec2 size{ts.x + icon + pad * 3.0f, std::max(ts.y, icon) + pad * 1.6f};
+    // Low in the middle, else high, where it covers no control (the button just tapped stays
+    // in sight).
+    Vec2 min{(screen.x - size.x) * 0.5f, screen.y * 0.74f - size.y * 0.5f};
+    for (const float y : {0.74f, 0.86f, 0.16f, 0.62f, 0.5f, 0.38f, 0.26f}) {
+        const Vec2 at{(screen.x - size.x) * 0.5f, screen.y * y - size.y * 0.5f};
+        bool clear = true;
+        for (const WidgetBox& w : boxes_)
+            if (interactive_kind(w.kind) && w.box.min.x < at.x + size.x && at.x < w.box.max.x &&
+                w.box.min.y < at.y + size.y && at.y < w.box.max.y)
+                clear = false;
+        if (clear) {
+            min = at;
+            break;
+        }
+    }
+    const Vec2 max = min + size;
+    // Fades out over its last sixth.
+    const float alpha = std::clamp((1.0f - age) * 6.0f, 0.0f, 1.0f);
+    const auto a = [alpha](int v) { return static_cast<int>(static_cast<float>(v) * alpha); };
+    dl->AddRectFilled(iv(min), iv(max), IM_COL32(20, 26, 40, a(235)), size.y * 0.5f);
+    dl->AddRect(iv(min), iv(max), IM_COL32(240, 200, 110, a(220)), size.y * 0.5f, 0, 2.0f * s);
+    // A play sign crossed out: the video that is not there.
+    const Vec2 c{min.x + pad * 1.2f + icon * 0.5f, (min.y + max.y) * 0.5f};
+    const float r = icon * 0.5f;
+    dl->AddCircle(iv(c), r, IM_COL32(240, 200, 110, a(255)), 24, 2.5f * s);
+    dl->AddTriangleFilled(iv(c + Vec2(-r * 0.3f, -r * 0.45f)), iv(c + Vec2(r * 0.5f, 0.0f)),
+                          iv(c + Vec2(-r * 0.3f, r * 0.45f)), IM_COL32(240, 200, 110, a(255)));
+    dl->AddLine(iv(c + Vec2(-r * 0.7f, r * 0.7f)), iv(c + Vec2(r * 0.7f, -r * 0.7f)),
+                IM_COL32(230, 90, 70, a(255)), 3.0f * s);
+    const std::string t(text);
+    const ImVec2 at{c.x + r + pad * 0.8f, (min.y + max.y - ts.y) * 0.5f};
+    dl->AddText(f, px, ImVec2(at.x + 1.5f, at.y + 1.5f), IM_COL32(0, 0, 0, a(150)), t.c_str());
+    dl->AddText(f, px, at, IM_COL32(255, 255, 255, a(255)), t.c_str());
 }
 
 }  // namespace sk::client

@@ -4,9 +4,11 @@
 // GameWindow, which calls the widgets' own entry points.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "client/AdFeedback.h"
 #include "client/AdView.h"
 #include "client/HudLayout.h"
 #include "client/SceneView.h"
@@ -62,6 +64,11 @@ private:
     void draw_label(ImDrawList* dl, Box box, const std::string& text, float size, unsigned colour);
     // A touch control's key hint ("E Eat") in the control's place, while keys are in use.
     void draw_hint(const WidgetBox& w, ImDrawList* dl);
+    // The shop's card for the character on show and the owned / chosen / price tags on the
+    // buttons that pick one (ShopView), while the character screen is up.
+    void draw_shop(World& world, Vec2 screen, ImDrawList* dl);
+    // A short message in a box over the lower middle of the screen, fading at its end.
+    void draw_notice(std::string_view text, float age, Vec2 screen, ImDrawList* dl);
 
     ImFont* font_;
     std::vector<WidgetBox> boxes_;
@@ -69,6 +76,7 @@ private:
     std::vector<AdBox> ad_boxes_;
     bool ad_showing_ = false;
     AdView ad_view_;
+    AdFeedback ad_feedback_;
     World* world_ = nullptr;
     // The damage numbers' boxes this frame, kept to reuse their storage.
     std::vector<Box> label_boxes_;

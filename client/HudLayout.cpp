@@ -40,15 +40,49 @@ Box flip(const ScreenRect& r, Vec2 screen) {
 
 bool interactive(WidgetKind k) { return k != WidgetKind::Image && k != WidgetKind::Text; }
 
-// The rectangle of a widget through its parents' transforms, at scale `s` (bottom-left origin).
-ScreenRect rect_of(const GameObject& o, const RectTransform& rt, Vec2 screen, float s) {
+// Only the game HUD's own widgets move: a panel's button of the same name stays where it is.
+const PortraitPlace* portrait_place(const GameObject& o) {
+    if (!o.parent() || !answers_to(*o.parent(), "hud")) return nullptr;
+    for (const PortraitPlace& p : portrait_places())
+        if (answers_to(o, p.id)) return &p;
+    return nullptr;
+}
+
+// How a layout pass scales: the landscape scale, and on a portrait window the portrait one for
+// the widgets that have a portrait place and everything inside them.
+struct Scales {
+    float landscape = 1.0f;
+    float portrait = 1.0f;
+    bool is_portrait = false;
+};
+
+bool in_portrait_place(const GameObject& o, const Scales& sc) {
+    if (!sc.is_portrait) return false;
+    for (const GameObject* g = &o; g; g = g->parent())
+        if (portrait_place(*g)) return true;
+    return false;
+}
+
+// The rectangle of a widget through its parents' transforms (bottom-left origin). `rt` may be
+// another object's (the partner of a pair): its place is the one taken.
+ScreenRect rect_of(const GameObject& o, const RectTransform& rt, Vec2 screen, const Scales& sc) {
     ScreenRect parent{{0.0f, 0.0f}, screen};
     for (const GameObject* p = o.parent(); p; p = p->parent())
         if (const auto* prt = p->get_component<RectTransform>()) {
-            parent = rect_of(*p, *prt, screen, s);
+            parent = rect_of(*p, *prt, screen, sc);
             break;
         }
-    return rt.rect_in(parent, s);
+    const GameObject& owner = rt.game_object();
+    if (sc.is_portrait)
+        if (const PortraitPlace* place = portrait_place(owner)) {
+            RectTransform moved;
+            moved.anchor_min = moved.anchor_max = place->anchor;
+            moved.pivot = place->pivot;
+            moved.position = place->position;
+            moved.size = place->size;
+            return moved.rect_in(parent, sc.portrait);
+        }
+    return rt.rect_in(parent, in_portrait_place(owner, sc) ? sc.portrait : sc.landscape);
 }
 
 // The off button of a pair goes where its partner is, so the pair takes one place.
@@ -106,6 +140,44 @@ std::pair<WidgetKind, Component*> primary(
 
 }  // namespace
 
+const std::vector<PortraitPlace>& portrait_places() {
+    // Bottom corners: the left thumb's stick, run and eat; the right thumb's attack (biggest, in
+    // the corner), fire beside it, fly above it, up / down beside fly, drink and pick up above
+    // fly. The middle stays clear, where the camera holds the animal. Top: the bars, pause,
+    // coins and minimap keep their corners at the portrait scale; the partner's buttons, the
+    // checkpoint banner and the texts move down under the minimap.
+    static const std::vector<PortraitPlace> table = {
+        {"joystick", {0, 0}, {0, 0}, {40, 60}, {260, 260}},
+        {"run", {0, 0}, {0, 0}, {40, 350}, {120, 120}},
+        {"attack_button", {1, 0}, {1, 0}, {-30, 50}, {170, 170}},
+        {"fire_button", {1, 0}, {1, 0}, {-215, 55}, {120, 120}},
+        {"fly_button", {1, 0}, {1, 0}, {-40, 240}, {130, 130}},
+        {"up_down", {1, 0}, {1, 0}, {-210, 200}, {130, 250}},
+        {"drink_on", {1, 0}, {1, 0}, {-36, 390}, {124, 96}},
+        {"pick", {1, 0}, {1, 0}, {-36, 500}, {124, 96}},
+        {"drop", {1, 0}, {1, 0}, {-36, 500}, {124, 96}},
+        {"eat", {0, 0}, {0, 0}, {40, 490}, {124, 96}},
+        {"healthbar", {0, 1}, {0, 1}, {24, -76}, {320, 26}},
+        {"waterbar", {0, 1}, {0, 1}, {24, -110}, {320, 20}},
+        {"coins", {1, 1}, {1, 1}, {-24, -76}, {220, 44}},
+        {"minimap", {1, 1}, {1, 1}, {-24, -136}, {200, 200}},
+        {"pause", {1, 1}, {1, 1}, {-254, -76}, {84, 84}},
+        {"heal", {0, 1}, {0, 1}, {24, -142}, {160, 70}},
+        {"follow", {0.5f, 1}, {0.5f, 1}, {-170, -350}, {160, 70}},
+        {"clan_follow", {0.5f, 1}, {0.5f, 1}, {0, -350}, {160, 70}},
+        {"unfollow", {0.5f, 1}, {0.5f, 1}, {170, -350}, {160, 70}},
+        {"bar_text", {0.5f, 1}, {0.5f, 1}, {0, -440}, {260, 44}},
+        {"health_ful", {0.5f, 1}, {0.5f, 1}, {0, -500}, {420, 40}},
+        {"thought", {0.5f, 1}, {0.5f, 1}, {0, -500}, {660, 40}},
+        {"drink_water_text", {0.5f, 1}, {0.5f, 1}, {0, -540}, {420, 40}},
+    };
+    return table;
+}
+
+bool is_portrait(Vec2 screen) { return screen.y > screen.x; }
+
+float portrait_scale(Vec2 screen) { return std::min(screen.x / 720.0f, screen.y / 1280.0f); }
+
 float hud_scale(Vec2 screen) {
     return std::min(screen.y / RectTransform::kReferenceHeight,
                     screen.x / (RectTransform::kReferenceHeight * 16.0f / 9.0f));
@@ -115,6 +187,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
     std::vector<WidgetBox> out;
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return out;
     const float s = hud_scale(screen);
+    const Scales scales{s, portrait_scale(screen), is_portrait(screen)};
     const GameObject* flash = nullptr;
     if (auto* p = world.find_component<Player>()) flash = p->gethit_screen.get();
 
@@ -139,10 +212,10 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             w.kind = kind;
             w.widget = c;
             w.object = ObjRef(o);
-            w.scale = s;
+            w.scale = in_portrait_place(rt ? rt->game_object() : *o, scales) ? scales.portrait : s;
             w.touch = touch;
             if (rt) {
-                w.box = flip(rect_of(*o, *rt, screen, s), screen);
+                w.box = flip(rect_of(*o, *rt, screen, scales), screen);
                 w.placed = true;
             } else if (world_widget) {
                 Vec2 at;

@@ -6,9 +6,15 @@
 // stacked at the top centre, buttons in a grid from the bottom-right corner, an image or text
 // inside a button on the button, and the player's hit flash over the whole screen. Reference
 // pixels scale by the smaller of height / 720 and width / 1280, so a tall or narrow window keeps
-// the 16:9 arrangement whole instead of pushing the corners' controls into each other. Of a pair
-// of buttons for one action only the one that applies is laid out, in the first one's place.
-// Pure logic, so it is tested headless.
+// the 16:9 arrangement whole instead of pushing the corners' controls into each other. On a
+// portrait window that would leave the touch controls a third of their size in a thin strip, so
+// there the game HUD's controls and the widgets round them take places of their own
+// (portrait_places(): reference pixels of a 720 x 1280 screen, scaled by the smaller of width /
+// 720 and height / 1280): the stick and run under the left thumb, attack, fire, fly and up / down
+// stacked under the right, eat / drink / pick up in columns at the edges above them, the middle
+// left clear for the animal. Of a pair of buttons for one
+// action only the one that applies is laid out, in the first one's place. Pure logic, so it is
+// tested headless.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +56,21 @@ struct WidgetBox {
 
 // Window points per reference pixel on a screen of `screen` points.
 float hud_scale(Vec2 screen);
+
+// A game HUD widget's place on a portrait window (taller than wide), by the id's last segment
+// among the children of the object "hud": as a
+// RectTransform with equal anchors, in reference pixels of a 720 x 1280 screen.
+struct PortraitPlace {
+    std::string_view id;
+    Vec2 anchor;
+    Vec2 pivot;
+    Vec2 position;
+    Vec2 size;
+};
+const std::vector<PortraitPlace>& portrait_places();
+bool is_portrait(Vec2 screen);
+// Window points per reference pixel of the portrait places.
+float portrait_scale(Vec2 screen);
 
 // The widgets in drawing order: those over scene bodies first, then scene order (a parent under
 // its children). `camera` may be null (then widgets over scene bodies are left out).

@@ -454,7 +454,16 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         if (const Material* m = r->material()) colour *= m->color;
         const bool water = is_water_tag(o.tag());
         if (water) colour = Vec4(Vec3(colour) * Vec3(0.35f, 0.6f, 1.0f), std::min(colour.w, 0.6f));
-        const glm::mat4 base = object_matrix(o) * glm::scale(glm::mat4(1.0f), r->size);
+        glm::mat4 placed = object_matrix(o);
+        // A character on the shop's turntable turns slowly from a three-quarter view, from
+        // when it was put on show; only the picture turns, never the object.
+        if (o.tag() == kTurntableTag) {
+            const double shown_for = now - track(o, now, dt).first_seen;
+            placed = glm::rotate(placed, glm::radians(kTurntableStartDeg +
+                                                      kTurntableDegPerSecond * static_cast<float>(shown_for)),
+                                 Vec3(0.0f, 1.0f, 0.0f));
+        }
+        const glm::mat4 base = placed * glm::scale(glm::mat4(1.0f), r->size);
         // Effects draw themselves (the window's effects layer), not as a shape here.
         if (r->mesh.rfind("fx:", 0) == 0) continue;
         if (r->mesh.rfind("model:", 0) == 0) {

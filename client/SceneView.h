@@ -90,6 +90,12 @@ struct SceneFrame {
     Vec3 focus{0.0f};
 };
 
+// Objects with this tag (the shop's characters) are drawn turning slowly about their up axis,
+// from kTurntableStartDeg when they come into view.
+inline constexpr std::string_view kTurntableTag = "turntable";
+inline constexpr float kTurntableStartDeg = -30.0f;
+inline constexpr float kTurntableDegPerSecond = 15.0f;
+
 // Colours of shapes drawn without a renderer, by the object's tag.
 Vec4 collider_color(std::string_view tag);
 // Whether objects of this tag are water surfaces (blue, translucent).

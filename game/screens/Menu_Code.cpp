@@ -18,7 +18,6 @@ int Menu_Code::lvl_number = 0;
 
 namespace {
 
-constexpr int kPricePerIndex = 500;
 constexpr int kNameLimit = 14;
 constexpr float kLoadingStep = 0.002f;
 
@@ -93,7 +92,7 @@ void Menu_Code::update() {
     for (std::size_t i = 0; i < Screen.size(); ++i)
         set_active(Screen[i], static_cast<long long>(i) == Number);
 
-    set_text(Buy_coins, static_cast<long long>(kPricePerIndex) * selectionindex);
+    set_text(Buy_coins, price_of(selectionindex));
     const int coins = prefs.get_int(keys::coins);
     set_text(Player_coins, coins);
     set_text(menucoins, coins);
@@ -170,7 +169,7 @@ void Menu_Code::BuyUnicorn() {
     const std::string key = keys::unlock(selectionindex);
     // Owned already: a second tap before the shop hides the buy button must not charge again.
     if (prefs.get_int(key) == 1) return;
-    const long long price = static_cast<long long>(kPricePerIndex) * selectionindex;
+    const long long price = price_of(selectionindex);
     const int coins = prefs.get_int(keys::coins);
     if (coins < price) {
         set_active(NOcoins, true);
@@ -256,6 +255,7 @@ void Menu_Code::describe(TypeBuilder<Menu_Code>& t) {
     t.field("Locked", &M::Locked, Field::Required);
     t.field("models", &M::models);
     t.field("selectionindex", &M::selectionindex);
+    t.field("price_step", &M::price_step);
     t.field("rotSpeed", &M::rotSpeed);
     t.field("menucoins", &M::menucoins, Field::Required);
     t.field("Player_coins", &M::Player_coins, Field::Required);

@@ -4,8 +4,8 @@
 // the first run, 2 the main screen, 5 the play loading bar that ends by loading the game scene,
 // the rest whatever the scene's controls open. It keeps the player's name and gender mark,
 // stores the music and sound volumes, shows the coin balance, and runs the character shop:
-// character i (the i-th child of this object) costs 500 × i coins and is owned once "unlock" + i
-// reads 1; character 0 is always owned. It also switches the second banner (BannerV2 on the
+// character i (the i-th child of this object) costs `price_step` (500) × i coins and is owned
+// once "unlock" + i reads 1; character 0 is always owned. It also switches the second banner (BannerV2 on the
 // `Adsmanager` object) off on screens 2 and 3 and on elsewhere.
 #include <string>
 #include <vector>
@@ -45,6 +45,8 @@ public:
     Ref<Text> Player_coins;
     // Price of the character on show.
     Ref<Text> Buy_coins;
+    // What each step along the shop costs: character i is `price_step` × i coins.
+    int price_step = 500;
     // "Not enough coins", shown for a second.
     ObjRef NOcoins;
     ObjRef buy;
@@ -93,6 +95,9 @@ public:
     void watchvideo();
     void Rate_us();
     void QuitTheGame();
+
+    // What character `index` costs: `price_step` × index.
+    long long price_of(int index) const { return static_cast<long long>(price_step) * index; }
 
     static void describe(TypeBuilder<Menu_Code>& t);
 

@@ -232,6 +232,8 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
         {{"ads", "simulated"}, 0, ""},
         {{"ads", "admob"}, 2, "ads (the ad back-end) is one of none, simulated"},
         {{"rate_page", "https://example.org/skykin"}, 0, ""},
+        {{"controls_hint_seen", "1"}, 0, ""},
+        {{"controls_hint_seen", "2"}, 2, "controls_hint_seen (a flag) must be 0 to 1"},
         {{"Levelload", "3"}, 2, "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
         {{"unlock03", "1"}, 2, "not a key of the game"},
         {{"mykey", "3", "--new"}, 0, ""},

@@ -221,6 +221,55 @@ TEST_F(GameHud, NoTwoControlsOverlapAndTheMinimapCoversNoneAtAnySize) {
         }
 }
 
+TEST_F(GameHud, OnAPortraitWindowTheControlsAreThumbSizedLowAndClearOfEveryPicture) {
+    const Vec2 sizes[] = {{720, 1280}, {1080, 1920}, {360, 640}, {900, 1600}, {600, 1000}};
+    const auto inside = [](const GameObject* o, const GameObject* control) {
+        for (; o; o = o->parent())
+            if (o == control) return true;
+        return false;
+    };
+    for (const Vec2 screen : sizes) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        state(false, false);
+        boxes = layout_widgets(tw.world(), screen, nullptr);
+        std::vector<const WidgetBox*> controls, pictures;
+        for (const WidgetBox& b : boxes)
+            (b.kind == WidgetKind::Image || b.kind == WidgetKind::Text ? pictures : controls)
+                .push_back(&b);
+        ASSERT_GE(controls.size(), 14u);
+        for (const WidgetBox* c : controls) {
+            const GameObject* o = c->object.get();
+            const bool top = answers_to(*o, "pause") || answers_to(*o, "heal") ||
+                             answers_to(*o, "follow") || answers_to(*o, "unfollow") ||
+                             answers_to(*o, "clan_follow");
+            // A thumb's width at the least (at 360 points wide 43 points), the buttons along
+            // the top a little less.
+            EXPECT_GE(std::min(c->box.size().x, c->box.size().y), (top ? 0.09f : 0.12f) * screen.x)
+                << o->id();
+            // The thumbs' controls in the lower half, and off the middle of it, where the camera
+            // holds the animal.
+            if (!top) {
+                EXPECT_GE(c->box.min.y, 0.5f * screen.y) << o->id();
+                for (const float y : {0.55f, 0.62f, 0.7f})
+                    EXPECT_FALSE(c->box.contains({0.5f * screen.x, y * screen.y})) << o->id();
+            }
+            for (const WidgetBox* p : pictures) {
+                const GameObject* po = p->object.get();
+                if (inside(po, o) || answers_to(*po, "hit_flash")) continue;
+                EXPECT_FALSE(overlap(c->box, p->box)) << o->id() << " under " << po->id();
+            }
+        }
+        const WidgetBox *attack = find("attack_button"), *stick = nullptr;
+        for (const WidgetBox& b : boxes)
+            if (b.kind == WidgetKind::Joystick) stick = &b;
+        ASSERT_TRUE(attack && stick);
+        EXPECT_GE(attack->box.size().x, 0.2f * screen.x);
+        EXPECT_GE(stick->box.size().x, 0.33f * screen.x);
+        // Text on the controls grows with them.
+        EXPECT_GT(attack->scale, hud_scale(screen) * 1.5f);
+    }
+}
+
 TEST_F(GameHud, OfEachPairOnlyTheButtonThatAppliesShowsAndItsKeyReachesIt) {
     struct Case {
         bool eat, drink;

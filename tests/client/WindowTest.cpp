@@ -388,6 +388,37 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     }
 }
 
+// The controls card of a first entry to Level 1, asked for in a scripted run: it is drawn over
+// the game, the first key closes it, and F1 brings it back.
+TEST(ClientWindow, TheControlsCardShowsOnEnteringLevelOneClosesOnAKeyAndF1BringsItBack) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path open_shot = tmp / "open.png", closed_shot = tmp / "closed.png";
+    const Outcome r = under_xvfb(
+        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--scene", "1", "--window",
+         "640x360", "--controls-hint", "keyboard", "--frames", "30", "--key", "10:J:down", "--key",
+         "11:J:up", "--key", "25:F1:down", "--key", "26:F1:up", "--shot",
+         "5:" + open_shot.string(), "--shot", "20:" + closed_shot.string()},
+        base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("play: controls card shown at frame 1 (keyboard)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("play: controls card closed at frame 10"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("play: controls card shown at frame 25"), std::string::npos) << r.out;
+    // The card's navy fills the middle-left of the window while it is up, and only then.
+    const auto navy = [](const Picture& p) {
+        const Pixel c = p.at(80, 200);
+        return std::abs(c.r - 24) < 10 && std::abs(c.g - 34) < 10 && std::abs(c.b - 56) < 12;
+    };
+    EXPECT_TRUE(navy(load_picture(open_shot)));
+    EXPECT_FALSE(navy(load_picture(closed_shot)));
+    // A scripted run remembers nothing.
+    std::ostringstream out, err;
+    EXPECT_NE(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "controls_hint_seen"},
+                      CliEnv{out, err, false}),
+              0);
+}
+
 // Every shader program compiles and links at each quality (the window would not open
 // otherwise), the closing line says which quality drew, a scripted run takes the saved
 // preference and never writes one, and the low and high pictures differ but both show sky above
@@ -545,6 +576,7 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--verbose"}, "--autopilot"},
         {{"play", "--quality", "ultra"}, "--quality"},
         {{"play", "--quality", "High"}, "--quality"},
+        {{"play", "--controls-hint", "mouse"}, "--controls-hint"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
