@@ -52,7 +52,7 @@ std::vector<fs::path> scene_list() {
     if (!fs::exists(file, ec)) return {};
     const Json doc = read_json_file(file);
     const auto bad = [&](const std::string& where, const std::string& why) {
-        return SceneError(file.string() + ":" + where + ": " + why);
+        return SceneError(file.string() + (where.empty() ? "" : ":" + where) + ": " + why);
     };
     if (!doc.is_object() || !doc.contains("scenes"))
         throw bad("", "expected an object with a \"scenes\" list");

@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "support/TempDir.h"
 
