@@ -12,6 +12,7 @@
 #include "app/AppRegistry.h"
 #include "app/Commands.h"
 #include "app/ScenarioRunner.h"
+#include "platform/core/Scene.h"
 #include "platform/device/ShutdownSignal.h"
 #include "platform/prefs/Prefs.h"
 
@@ -190,6 +191,10 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             if (!play_screenshot.empty()) play_opts.screenshot = play_screenshot;
             return play_command(registry(), play_opts, env.out, env.err);
         }
+    } catch (const SceneError& e) {
+        // A game file that is not right (the scene list, say) is bad input like any other.
+        env.err << command_name(app) << ": " << printable(e.what()) << "\n";
+        return 2;
     } catch (const std::exception& e) {
         env.err << command_name(app) << ": " << printable(e.what()) << "\n";
         return 1;

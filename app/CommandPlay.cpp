@@ -294,12 +294,12 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     }
 
     if (!clicks.empty()) {
-        // A click names a button of any scene the game can reach from here: the three of the
-        // game's build (the menu loads the game, the game the menu and the reload scene) and the
+        // A click names a button of any scene the game can reach from here: those of the game's
+        // scene list (the menu loads the game, the game the menu and the reload scene) and the
         // one it starts in.
         std::vector<fs::path> scenes;
-        for (int i = 0; i <= 2; ++i)
-            if (const auto p = scene_path_for_index(i); p && fs::exists(*p)) scenes.push_back(*p);
+        for (const fs::path& p : scene_list())
+            if (fs::exists(p)) scenes.push_back(p);
         if (scene_file) scenes.push_back(*scene_file);
         std::set<std::string, std::less<>> names;
         SceneLoader loader(*registry);

@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 #include "platform/device/ShutdownSignal.h"
+#include "platform/prefs/StoreCommit.h"
 
 namespace sk {
 
@@ -35,6 +36,8 @@ HeadlessApp::HeadlessApp(std::shared_ptr<const Registry> registry, const Options
     registry_->reset_statics();
     world_ = std::make_unique<World>(registry_, prefs_.get(), options.seed);
     install_platform_systems(*world_);
+    // Each frame's progress reaches the disk at its end.
+    world_->add_system<StoreCommit>(*world_);
 }
 
 HeadlessApp::~HeadlessApp() {

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "game/player/Player.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
+#include "platform/present/Facts.h"
+#include "platform/present/PlayerFacts.h"
 #include "platform/ui/Button.h"
 
 namespace sk::client {
@@ -57,9 +58,9 @@ bool pair_hidden(World& world, const GameObject& obj) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const bool on = answers_to(obj, pairs[i].on), off = !on && answers_to(obj, pairs[i].off);
         if (!on && !off) continue;
-        const Player* p = world.find_component<Player>();
+        const auto* p = first_facts<PlayerFacts>(world);
         if (!p) return false;
-        const bool active = i == 0 ? p->eat : p->drink;
+        const bool active = i == 0 ? p->shown_eating() : p->shown_drinking();
         return on ? active : !active;
     }
     return false;

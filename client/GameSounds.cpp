@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/creatures/Ai_Enemy.h"
-#include "game/creatures/floating_enemy.h"
-#include "game/levels/Levels_script.h"
-#include "game/levels/check_points.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerMovement.h"
-#include "game/screens/Menu_Code.h"
-#include "game/screens/Play_Screen.h"
-#include "game/state/Keys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/prefs/Prefs.h"
+#include "platform/present/Facts.h"
+#include "platform/present/FlightFacts.h"
+#include "platform/present/FoeFacts.h"
+#include "platform/present/PlayerFacts.h"
+#include "platform/present/StoryFacts.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 
@@ -139,7 +134,7 @@ void GameSounds::reset() {
     health_ = -1.0f;
     coins_ = -1;
     checkpoints_ = -1;
-    panel_ = -1;
+    panel_ = StoryPanel::None;
     objects_.clear();
     enemies_.clear();
 }
@@ -170,31 +165,39 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     const bool fight = enemies(world, dt, out, hit);
     fight_ = fight;
 
-    // Coins that arrive without a sparkle (a level's reward) still ring.
-    if (world.has_prefs()) {
-        const int coins = world.prefs().get_int(keys::coins, 0);
-        if (!fresh_ && coins > coins_ && !coin) out.effect("coin", 0.7f, std::nullopt);
-        coins_ = coins;
+    // What the story's components tell: the first active answer to each question.
+    bool menu = false, level = false;
+    std::optional<int> coins, checkpoints;
+    StoryPanel panel = StoryPanel::None;
+    for (const StoryFacts* f : facts_of<StoryFacts>(world)) {
+        if (!object_of(*f).active_in_hierarchy()) continue;
+        menu |= f->story_mood() == StoryMood::Menu;
+        level |= f->story_mood() == StoryMood::Level;
+        if (!coins) coins = f->story_coins();
+        if (!checkpoints) checkpoints = f->story_checkpoints();
+        if (panel == StoryPanel::None) panel = f->story_panel();
     }
-    if (const auto* cp = world.find_component<check_points>()) {
-        if (!fresh_ && cp->Checkpoint_Counter > checkpoints_) out.effect("checkpoint", 0.8f, std::nullopt);
-        checkpoints_ = cp->Checkpoint_Counter;
+    // Coins that arrive without a sparkle (a level's reward) still ring.
+    if (coins) {
+        if (!fresh_ && *coins > coins_ && !coin) out.effect("coin", 0.7f, std::nullopt);
+        coins_ = *coins;
+    }
+    if (checkpoints) {
+        if (!fresh_ && *checkpoints > checkpoints_) out.effect("checkpoint", 0.8f, std::nullopt);
+        checkpoints_ = *checkpoints;
     }
 
-    // The in-game panel: 2 level failed, 4 level clear.
+    // The in-game panel: level failed, level clear.
     MusicInput mi;
-    const bool menu = world.find_component<Menu_Code>() != nullptr;
-    const bool level = world.find_component<Levels_script>() != nullptr;
     mi.mood = menu ? MusicMood::Menu : (level ? MusicMood::Explore : MusicMood::Keep);
-    if (world.find_component<Play_Screen>()) {
-        const int panel = Play_Screen::Number;
+    if (panel != StoryPanel::None) {
         if (!fresh_ && panel != panel_) {
-            if (panel == 4) out.effect("level_clear", 0.9f, std::nullopt);
-            if (panel == 2) out.effect("level_failed", 0.9f, std::nullopt);
+            if (panel == StoryPanel::Cleared) out.effect("level_clear", 0.9f, std::nullopt);
+            if (panel == StoryPanel::Failed) out.effect("level_failed", 0.9f, std::nullopt);
         }
         panel_ = panel;
-        mi.cleared = panel == 4;
-        mi.failed = panel == 2;
+        mi.cleared = panel == StoryPanel::Cleared;
+        mi.failed = panel == StoryPanel::Failed;
     }
     mi.fight = fight;
     Music::Frame mf = music_.update(mi, dt);
@@ -266,10 +269,10 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
         return;
     }
     const Vec3 pos = p->transform().position();
-    const auto* move = p->get_component<PlayerMovement>();
-    const auto* pl = p->get_component<Player>();
-    const bool flying = move ? move->flying : false;
-    const bool grounded = move ? move->grounded() && !flying : true;
+    const auto* move = p->get_component<FlightFacts>();
+    const auto* pl = p->get_component<PlayerFacts>();
+    const bool flying = move ? move->in_flight() : false;
+    const bool grounded = move ? move->on_ground() && !flying : true;
     Vec3 v(0.0f);
     if (have_pos_ && dt > 0.0f) v = (pos - last_pos_) / dt;
     // A jump of many metres in a frame is a placement, not a stride.
@@ -309,7 +312,8 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
     }
 
     // Actions from the Animator's bools; eating and drinking repeat while they last.
-    const Animator* anim = pl && pl->anim ? pl->anim.get() : p->get_component<Animator>();
+    const Animator* anim =
+        pl && pl->action_animator() ? pl->action_animator() : p->get_component<Animator>();
     const auto rising = [&](const char* name) {
         const bool now = anim && anim->get_bool(name);
         bool& was = bools_[name];
@@ -323,8 +327,8 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
     if (died) out.effect("player_die", 1.0f, pos);
     rising("eat");
     rising("drink");
-    const bool eating = bools_["eat"] || (pl && pl->eat);
-    const bool drinking = bools_["drink"] || (pl && pl->drink);
+    const bool eating = bools_["eat"] || (pl && pl->shown_eating());
+    const bool drinking = bools_["drink"] || (pl && pl->shown_drinking());
     eat_timer_ = eating ? eat_timer_ - dt : 0.0f;
     drink_timer_ = drinking ? drink_timer_ - dt : 0.0f;
     if (eating && eat_timer_ <= 0.0f && !fresh_) {
@@ -336,11 +340,12 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
         drink_timer_ = 1.2f;
     }
     if (pl) {
-        if (!fresh_ && health_ >= 0.0f && pl->health < health_ - 0.5f && hurt_quiet_ <= 0.0f && !died) {
+        const float health = pl->shown_health();
+        if (!fresh_ && health_ >= 0.0f && health < health_ - 0.5f && hurt_quiet_ <= 0.0f && !died) {
             out.effect("player_hurt", 0.9f, std::nullopt);
             hurt_quiet_ = 0.5f;
         }
-        health_ = pl->health;
+        health_ = health;
     }
 }
 
@@ -349,7 +354,7 @@ bool GameSounds::enemies(World& world, float dt, SoundOut& out, bool hit_this_fr
     const Vec3 player = p ? p->transform().position() : Vec3(0.0f);
     bool fight = false;
     for (auto& [obj, e] : enemies_) e.seen = false;
-    const auto track = [&](GameObject& o, const Image* bar, float chase) {
+    const auto track = [&](const GameObject& o, const Image* bar, float chase) {
         if (!o.active_in_hierarchy()) return;
         Enemy& e = enemies_[&o];
         if (e.generation != o.generation()) {
@@ -387,10 +392,11 @@ bool GameSounds::enemies(World& world, float dt, SoundOut& out, bool hit_this_fr
         e.fill = fill;
         e.chasing = chasing;
     };
-    for (Ai_Enemy* a : world.components_of_type<Ai_Enemy>()) track(a->game_object(), a->healthbar.get(), kChaseGround);
-    for (floating_enemy* f : world.components_of_type<floating_enemy>()) {
-        if (f->game_object().get_component<Ai_Enemy>()) continue;
-        track(f->game_object(), f->healthbar.get(), kChaseFlying);
+    // An object with two enemy components is one enemy: the first the registry lists.
+    for (const FoeFacts* f : facts_of<FoeFacts>(world)) {
+        const GameObject& o = object_of(*f);
+        if (const auto it = enemies_.find(&o); it != enemies_.end() && it->second.seen) continue;
+        track(o, f->foe_bar(), f->foe_flies() ? kChaseFlying : kChaseGround);
     }
     std::erase_if(enemies_, [](const auto& kv) { return !kv.second.seen; });
     return fight;

@@ -18,6 +18,7 @@
 #include "client/Music.h"
 #include "client/SoundOut.h"
 #include "platform/core/Math.h"
+#include "platform/present/StoryFacts.h"
 
 namespace sk {
 class World;
@@ -99,7 +100,7 @@ private:
     float call_quiet_ = 0.0f;
     int coins_ = -1;
     int checkpoints_ = -1;
-    int panel_ = -1;
+    StoryPanel panel_ = StoryPanel::None;
     std::unordered_map<const GameObject*, std::uint32_t> objects_;
     std::unordered_map<const GameObject*, Enemy> enemies_;
     std::uint32_t random_ = 0x2545F491u;

@@ -5,13 +5,14 @@
 
 #include "client/Controls.h"
 #include "client/SceneView.h"
-#include "game/player/Player.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/VirtualJoystick.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/present/Facts.h"
+#include "platform/present/PlayerFacts.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -189,7 +190,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
     const float s = hud_scale(screen);
     const Scales scales{s, portrait_scale(screen), is_portrait(screen)};
     const GameObject* flash = nullptr;
-    if (auto* p = world.find_component<Player>()) flash = p->gethit_screen.get();
+    if (const auto* p = first_facts<PlayerFacts>(world)) flash = p->hit_flash();
 
     // Boxes of objects laid out so far, so that children can sit on their parent's box.
     std::unordered_map<const GameObject*, Box> object_box;

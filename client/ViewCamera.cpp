@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/creatures/Ai_Enemy.h"
-#include "game/creatures/floating_enemy.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/present/FoeFacts.h"
 
 namespace sk::client {
 
@@ -95,8 +94,7 @@ Vec3 look_point(const CameraView& cam, Vec3 focus) {
 }
 
 bool alive(const GameObject& o) {
-    if (const auto* e = o.get_component<Ai_Enemy>()) return e->health > 0.0f;
-    if (const auto* e = o.get_component<floating_enemy>()) return e->health > 0.0f;
+    if (const auto* e = o.get_component<FoeFacts>()) return e->foe_health() > 0.0f;
     return true;
 }
 

@@ -19,13 +19,19 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/present/FoeFacts.h"
 #include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
 
 namespace sk {
 
-class Ai_Enemy : public Component {
+class Ai_Enemy : public Component, public FoeFacts {
 public:
+    // What the window shows of the enemy.
+    float foe_health() const override { return health; }
+    const Image* foe_bar() const override { return healthbar.get(); }
+    bool foe_flies() const override { return false; }
+
     // Fields in their given order. Scene-set ones are never written here.
 
     // Shows the damage numbers (scene).

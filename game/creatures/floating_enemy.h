@@ -15,14 +15,20 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/present/FoeFacts.h"
 #include "platform/ui/Image.h"
 
 namespace sk {
 
 class ClipPlayer;
 
-class floating_enemy : public Component {
+class floating_enemy : public Component, public FoeFacts {
 public:
+    // What the window shows of the enemy.
+    float foe_health() const override { return health; }
+    const Image* foe_bar() const override { return healthbar.get(); }
+    bool foe_flies() const override { return true; }
+
     // Fields in their given order; "scene" ones are set by the scene and never written here.
 
     // Cruise waypoints (at least one).

@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/present/StoryFacts.h"
 #include "platform/ui/Text.h"
 
 namespace sk {
@@ -23,8 +24,11 @@ class Play_Screen;
 class floating_clan;
 class floating_enemy;
 
-class Levels_script : public Component {
+class Levels_script : public Component, public StoryFacts {
 public:
+    // The window's music while a level runs.
+    StoryMood story_mood() const override { return StoryMood::Level; }
+
     // Start markers of levels 1 to 10 (saved level 0 to 9).
     ObjRef Lvl_1_pos;
     ObjRef Lvl_2_pos;

@@ -7,12 +7,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/present/StoryFacts.h"
 #include "platform/ui/Text.h"
 
 namespace sk {
 
-class check_points : public Component {
+class check_points : public Component, public StoryFacts {
 public:
+    // The window's checkpoint sound.
+    std::optional<int> story_checkpoints() const override { return Checkpoint_Counter; }
+
     // The checkpoints in course order: entry i is the one to pass when the count is i.
     std::vector<ObjRef> Check_Points;
     // Passed so far; starts at the scene's value on every load.

@@ -18,13 +18,21 @@
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/present/PlayerFacts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 namespace sk {
 
-class Player : public Component {
+class Player : public Component, public PlayerFacts {
 public:
+    // What the window shows of the player.
+    float shown_health() const override { return health; }
+    bool shown_eating() const override { return eat; }
+    bool shown_drinking() const override { return drink; }
+    const GameObject* hit_flash() const override { return gethit_screen.get(); }
+    const Animator* action_animator() const override { return anim.get(); }
+
     // Fields in their given order. "scene" fields are set by the scene and never written here.
 
     // Animation parameters "attack", "fireattack", "eat", "drink", "die".

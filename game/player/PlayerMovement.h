@@ -26,13 +26,18 @@
 #include "platform/core/Registry.h"
 #include "platform/input/HoldButton.h"
 #include "platform/input/VirtualJoystick.h"
+#include "platform/present/FlightFacts.h"
 
 namespace sk {
 
 class Rigidbody;
 
-class PlayerMovement : public Component {
+class PlayerMovement : public Component, public FlightFacts {
 public:
+    // What the window shows of the flight.
+    bool in_flight() const override { return flying; }
+    bool on_ground() const override { return grounded(); }
+
     // The on-screen stick (x right, y forward).
     Ref<VirtualJoystick> joystick;
     // Held: run instead of walking. Held: climb / descend while flying.

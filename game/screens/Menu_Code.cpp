@@ -242,6 +242,11 @@ void Menu_Code::QuitTheGame() {
     log("Game is exiting");
 }
 
+std::optional<int> Menu_Code::story_coins() const {
+    if (!world().has_prefs()) return std::nullopt;
+    return world().prefs().get_int(keys::coins, 0);
+}
+
 void Menu_Code::describe(TypeBuilder<Menu_Code>& t) {
     using M = Menu_Code;
     t.field("Screen", &M::Screen, Field::Required);

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/present/StoryFacts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -23,8 +24,12 @@ namespace sk {
 
 class agetext;
 
-class Menu_Code : public Component {
+class Menu_Code : public Component, public StoryFacts {
 public:
+    // The window's menu music and its coin ring.
+    StoryMood story_mood() const override { return StoryMood::Menu; }
+    std::optional<int> story_coins() const override;
+
     // Entry i is shown while Number is i.
     std::vector<ObjRef> Screen;
     int value = 0;

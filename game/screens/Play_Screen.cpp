@@ -205,6 +205,17 @@ void Play_Screen::Onclick_lvl_Selection(int Lvl_Value) {
     play_click();
 }
 
+StoryPanel Play_Screen::story_panel() const {
+    if (Number == 2) return StoryPanel::Failed;
+    if (Number == 4) return StoryPanel::Cleared;
+    return StoryPanel::Other;
+}
+
+std::optional<int> Play_Screen::story_coins() const {
+    if (!world().has_prefs()) return std::nullopt;
+    return world().prefs().get_int(keys::coins, 0);
+}
+
 void Play_Screen::describe(TypeBuilder<Play_Screen>& t) {
     using P = Play_Screen;
     t.field("PlayScreen", &P::PlayScreen);

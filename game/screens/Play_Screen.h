@@ -17,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/present/StoryFacts.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
 
@@ -24,8 +25,12 @@ namespace sk {
 
 class Levels_script;
 
-class Play_Screen : public Component {
+class Play_Screen : public Component, public StoryFacts {
 public:
+    // The window's level-clear and level-failed sounds, and its coin ring.
+    StoryPanel story_panel() const override;
+    std::optional<int> story_coins() const override;
+
     // The panels: entry i is shown while Number is i.
     std::vector<ObjRef> PlayScreen;
     // One object group per level: entry i is active while the saved level is i.

@@ -45,10 +45,37 @@ fs::path assets_root() {
 #endif
 }
 
+std::vector<fs::path> scene_list() {
+    const fs::path scenes = assets_root() / "scenes";
+    const fs::path file = scenes / "build.json";
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return {};
+    const Json doc = read_json_file(file);
+    const auto bad = [&](const std::string& where, const std::string& why) {
+        return SceneError(file.string() + (where.empty() ? "" : ":" + where) + ": " + why);
+    };
+    if (!doc.is_object() || !doc.contains("scenes"))
+        throw bad("", "expected an object with a \"scenes\" list");
+    const Json& list = doc["scenes"];
+    if (!list.is_array()) throw bad("/scenes", "expected a list of scene file names");
+    std::vector<fs::path> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& name = list[i];
+        // A name in the scenes folder: the build list never reaches outside it.
+        if (!name.is_string() || name.get<std::string>().empty() ||
+            fs::path(name.get<std::string>()).has_parent_path())
+            throw bad("/scenes/" + std::to_string(i),
+                      "expected a scene file name in " + scenes.string());
+        out.push_back(scenes / name.get<std::string>());
+    }
+    return out;
+}
+
 std::optional<fs::path> scene_path_for_index(int build_index) {
-    static constexpr const char* kScenes[] = {"menu.json", "game.json", "reload.json"};
-    if (build_index < 0 || build_index > 2) return std::nullopt;
-    return assets_root() / "scenes" / kScenes[build_index];
+    const std::vector<fs::path> list = scene_list();
+    if (build_index < 0 || static_cast<std::size_t>(build_index) >= list.size())
+        return std::nullopt;
+    return list[static_cast<std::size_t>(build_index)];
 }
 
 std::string escape_json_pointer(std::string_view key) {

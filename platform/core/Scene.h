@@ -78,7 +78,10 @@ struct SceneDesc {
 
 // Where the game's assets live: $SKYKIN_ASSETS, next to the installed binary, or the source tree.
 std::filesystem::path assets_root();
-// assets/scenes/{menu,game,reload}.json for build indices 0, 1, 2; nullopt otherwise.
+// The game's scenes by build index, as assets/scenes/build.json lists them ({"scenes": [file
+// names]}); empty without that file. Throws SceneError on a malformed list.
+std::vector<std::filesystem::path> scene_list();
+// The scene file of a build index; nullopt for an index the list does not have.
 std::optional<std::filesystem::path> scene_path_for_index(int build_index);
 
 class SceneLoader {

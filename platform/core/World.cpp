@@ -379,7 +379,14 @@ void World::frame(double raw_dt) {
         int index = -1;
         if (pending_index_) {
             index = *pending_index_;
-            auto p = scene_path_for_index(index);
+            std::optional<std::filesystem::path> p;
+            try {
+                p = scene_path_for_index(index);
+            } catch (const SceneError& e) {
+                load_error_ = e.what();
+                pending_index_.reset();
+                return;
+            }
             if (!p) {
                 load_error_ = "scene build index " + std::to_string(index) + " does not exist";
                 pending_index_.reset();
@@ -442,9 +449,9 @@ void World::frame(double raw_dt) {
             if (c->runnable_) c->late_update();
         }
     }
-    // 9. Removal, then the store commit.
+    // 9. Removal, then the systems' end of frame.
     remove_destroyed();
-    if (prefs_ && prefs_->dirty()) prefs_->commit();
+    for (auto& s : systems_) s->frame_end();
     if (huge_pages_pending_) {
         huge_pages_pending_ = false;
         back_heap_with_huge_pages();

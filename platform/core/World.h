@@ -2,7 +2,7 @@
 // The World runs one scene at a time on one thread, in the frame order of DESIGN.md:
 //  1 pending scene load  2 input  3 set-up hooks  4 fixed steps (hooks, physics, contacts)
 //  5 per-frame hooks  6 due delayed calls and routines  7 navigation and animation
-//  8 late hooks  9 removal of destroyed objects, store commit.
+//  8 late hooks  9 removal of destroyed objects, the systems' end of frame (the store commit).
 // It owns the objects and hands components the engine's services.
 #include <filesystem>
 #include <functional>
@@ -41,6 +41,8 @@ public:
     virtual void scene_loaded(const SceneDesc& /*scene*/) {}
     // Every object of the scene is about to go.
     virtual void scene_unloading() {}
+    // Step 9, after the removal of destroyed objects: what is left of the frame is final.
+    virtual void frame_end() {}
 };
 
 class World {
@@ -56,11 +58,13 @@ public:
     void frame(double raw_dt);
     // Called in step 2 of every frame (window input; headless scenarios act between frames).
     std::function<void()> on_input;
-    // Called at the end of every frame, after removal and the store commit (the window draws).
+    // Called at the end of every frame, after removal and the systems' end of frame (the window
+    // draws).
     std::function<void()> on_frame_end;
 
     // --- scenes ------------------------------------------------------------------------------
-    // Requests a scene by build index (0 menu, 1 game, 2 reload); takes effect next frame.
+    // Requests a scene by build index (its place in the game's scene list, scene_list()); takes
+    // effect next frame.
     void load_scene(int build_index);
     void load_scene_file(const std::filesystem::path& file);
     // Loads a parsed scene now (step 1 calls this; tests and tools may too). Throws SceneError.

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the app tests: a temporary folder, the `skykin` program run through an argument
-// vector (no shell) with its output captured, and a registry with a probe component whose
-// operations destroy objects, log, quit or load scenes, which engine widgets alone cannot do.
+// Shared pieces of the app tests: the `skykin` program run through an argument vector (no shell)
+// with its output captured, and a registry with a probe component whose operations destroy
+// objects, log, quit or load scenes, which engine widgets alone cannot do.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,35 +19,13 @@
 #include "platform/Types.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
 namespace sk::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "skykin-test-XXXXXX").string();
-        if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name, std::ios::binary) << text;
-        return path_ / name;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -1,16 +1,18 @@
 #pragma once
 // A fresh headless app for one test: class statics at their initial values, an in-memory store,
-// a World with every component type registered. Build objects in code or load a JSON fixture,
-// then step frames with a chosen frame time.
+// a World with every component type of the test program registered (the engine's in the engine's
+// tests, the game's too in the game's; see TestRegistry.h). Build objects in code or load a JSON
+// fixture, then step frames with a chosen frame time.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/AppRegistry.h"
 #include "platform/Types.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/StoreCommit.h"
+#include "support/TestRegistry.h"
 
 namespace sk::test {
 
@@ -23,10 +25,11 @@ public:
     // `extend` may register test-only types (a fake under a real type's name, say).
     explicit TestWorld(double frame_time = 1.0 / 60.0, std::uint64_t seed = 1,
                        const std::function<void(Registry&)>& extend = {})
-        : registry_(make_registry(extend)), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
+        : registry_(test_registry(extend)), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
         registry_->reset_statics();
         world_ = std::make_unique<World>(registry_, prefs_.get(), seed);
         install_platform_systems(*world_);
+        world_->add_system<StoreCommit>(*world_);
     }
 
     World& world() { return *world_; }

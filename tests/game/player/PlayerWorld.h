@@ -20,12 +20,8 @@ struct PlayerWorld {
     GameObject* health_ful = nullptr;
     GameObject* drink_text = nullptr;
 
-    explicit PlayerWorld(double frame_time = 1.0 / 60.0) : tw(frame_time) {
-        // TestWorld restores the statics seen when its registry was built, so a panel number left
-        // by an earlier test would survive it: start from 0.
-        Play_Screen::Number = 0;
-        load();
-    }
+    // TestWorld has put the class statics back to their initial values (no panel shown).
+    explicit PlayerWorld(double frame_time = 1.0 / 60.0) : tw(frame_time) { load(); }
     // Loads the fixture (again): a new game scene with the same store.
     void load() {
         tw.load(fixture("game/player.json"));

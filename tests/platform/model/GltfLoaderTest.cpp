@@ -12,8 +12,8 @@
 
 #include "platform/model/GltfLoader.h"
 #include "platform/model/ModelPose.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
-#include "tests/app/AppTestSupport.h"
 #include "tests/platform/model/TestGltf.h"
 
 namespace sk {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/model/ModelLibrary.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
-#include "tests/app/AppTestSupport.h"
 #include "tests/platform/model/TestGltf.h"
 
 namespace sk {

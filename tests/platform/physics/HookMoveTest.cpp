@@ -1,9 +1,10 @@
-// Code that moves an object inside a contact hook moves its body too: food dropped into the son's
-// mouth is taken into the mouth's slot by the enter hook (a dynamic body re-parented and placed),
-// held there while he moves, and reported in every later step, so his bar fills.
+// Code that moves an object inside a contact hook moves its body too: an item dropped into a
+// trigger (a mouth on a kinematic body) is taken into the trigger's slot by the enter hook (a
+// dynamic body re-parented and placed), held there while the body carrying the trigger moves,
+// and reported in every later step. The game's own case, the son's mouth, is in
+// tests/game/creatures/PartnerMouthTest.cpp.
 #include <gtest/gtest.h>
 
-#include "game/creatures/Partner.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
@@ -14,22 +15,49 @@
 namespace sk {
 namespace {
 
-// Counts fixed steps and the mouth's reports about the food.
-class MouthProbe : public Component {
+// A kinematic carrier with a trigger mouth and its slot, an item as the game's food is built
+// (scaled flat, a box collider) and a bare hand that carries it.
+constexpr const char* kScene = R"({"settings": {"fixed_step": 0.02}, "objects": [
+  {"id": "ground", "tag": "terrain", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "size": [30, 1, 30]}]},
+  {"id": "carrier", "position": [0, 0, 0],
+   "components": [
+     {"type": "Rigidbody", "mass": 20, "is_kinematic": true, "use_gravity": false, "constraints": ["FreezeRotation"]},
+     {"type": "CapsuleCollider", "radius": 0.35, "height": 1.3, "axis": "z", "centre": [0, 0.5, 0]}],
+   "children": [
+     {"id": "bar", "position": [0, 1.4, 0], "components": [{"type": "Image", "fill": 0.3}]},
+     {"id": "mouth", "position": [0, 0.6, 0.95],
+      "components": [{"type": "SphereCollider", "radius": 0.4, "is_trigger": true}],
+      "children": [{"id": "slot", "position": [0, 0, 0.1]}]}]},
+  {"id": "item", "tag": "pick", "position": [5, 0.15, 5], "scale": [0.3, 0.3, 0.1],
+   "components": [{"type": "Rigidbody", "mass": 0.5}, {"type": "BoxCollider", "size": [1.2, 1, 3]}]},
+  {"id": "hand", "position": [3, 1.3, 3]}
+]})";
+
+// Takes the item into its slot on entering and counts fixed steps and the reports about it; a
+// stay fills the bar a little.
+class Mouth : public Component {
 public:
-    GameObject* food = nullptr;
+    GameObject* item = nullptr;
+    GameObject* slot = nullptr;
+    Image* bar = nullptr;
     int steps = 0, enters = 0, stays = 0, exits = 0, entered_at = -1;
     void fixed_update() override { ++steps; }
     void on_trigger_enter(Collider& o) override {
-        if (&o.game_object() != food) return;
+        if (&o.game_object() != item) return;
         ++enters;
         entered_at = steps;
+        item->set_parent(slot, true);
+        item->transform().set_local_position(Vec3(0.0f));
+        item->get_component<Rigidbody>()->set_constraints(Freeze::All);
     }
     void on_trigger_stay(Collider& o) override {
-        if (&o.game_object() == food) ++stays;
+        if (&o.game_object() != item) return;
+        ++stays;
+        bar->set_fill(bar->fill() + 0.3f);
     }
     void on_trigger_exit(Collider& o) override {
-        if (&o.game_object() == food) ++exits;
+        if (&o.game_object() == item) ++exits;
     }
 };
 
@@ -39,27 +67,29 @@ void set_colliders(GameObject& o, bool on) {
 
 struct Feeding {
     test::TestWorld tw;
-    GameObject* son;
+    GameObject* carrier;
     GameObject* mouth;
     GameObject* slot;
-    GameObject* food;
+    GameObject* item;
     GameObject* hand;
     Rigidbody* body;
-    MouthProbe* probe;
+    Mouth* probe;
 
     explicit Feeding(double frame_time) : tw{frame_time} {
-        tw.load(test::fixture("physics/phys/feeding.json"));
-        son = tw.obj("son");
-        mouth = tw.obj("son/mouth");
-        slot = tw.obj("son/mouth/slot");
-        food = tw.obj("food");
+        tw.load_json(kScene);
+        carrier = tw.obj("carrier");
+        mouth = tw.obj("carrier/mouth");
+        slot = tw.obj("carrier/mouth/slot");
+        item = tw.obj("item");
         hand = tw.obj("hand");
-        body = food->get_component<Rigidbody>();
-        probe = mouth->add_component<MouthProbe>();
-        probe->food = food;
+        body = item->get_component<Rigidbody>();
+        probe = mouth->add_component<Mouth>();
+        probe->item = item;
+        probe->slot = slot;
+        probe->bar = tw.obj("carrier/bar")->get_component<Image>();
         tw.step();
     }
-    float bar() { return son->get_component<Partner>()->Phealthbar->fill(); }
+    float bar() { return probe->bar->fill(); }
     // Frames until one holds a fixed step (60 frames a second have some without).
     void fixed_step() {
         const int before = probe->steps;
@@ -68,34 +98,34 @@ struct Feeding {
 
     // As the player carries an item: colliders off, in the hand, kinematic without gravity.
     void carry() {
-        set_colliders(*food, false);
-        food->set_parent(hand, true);
-        food->transform().set_local_position(Vec3(0.0f));
+        set_colliders(*item, false);
+        item->set_parent(hand, true);
+        item->transform().set_local_position(Vec3(0.0f));
         body->set_use_gravity(false);
         body->set_is_kinematic(true);
     }
     // As the player drops it.
     void drop() {
-        food->set_parent(nullptr, true);
-        set_colliders(*food, true);
+        item->set_parent(nullptr, true);
+        set_colliders(*item, true);
         body->set_use_gravity(true);
         body->set_is_kinematic(false);
     }
     void expect_held(const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_EQ(food->parent(), slot);
+        EXPECT_EQ(item->parent(), slot);
         const Vec3 at = slot->transform().position();
-        EXPECT_LT(distance(food->transform().position(), at), 1e-4f);
+        EXPECT_LT(distance(item->transform().position(), at), 1e-4f);
         EXPECT_LT(distance(body->position(), at), 1e-4f) << "the body is where its object is";
-        // Rays meet the food in the mouth, not where it was let go.
+        // Rays meet the item in the mouth, not where it was let go.
         RaycastHit hit;
         ASSERT_TRUE(Physics::raycast(tw.world(), at + Vec3(0.0f, 0.0f, 2.0f),
                                      Vec3(0.0f, 0.0f, -1.0f), 5.0f, hit));
-        EXPECT_EQ(hit.game_object(), food);
+        EXPECT_EQ(hit.game_object(), item);
     }
 };
 
-TEST(HookMove, FoodDroppedAboveTheMouthIsHeldAtItsSlotAndReportedEveryStep) {
+TEST(HookMove, AnItemPlacedByAnEnterHookIsHeldAtItsSlotAndReportedEveryStep) {
     struct Case {
         const char* name;
         double frame_time;
@@ -123,15 +153,15 @@ TEST(HookMove, FoodDroppedAboveTheMouthIsHeldAtItsSlotAndReportedEveryStep) {
         f.fixed_step();
         f.expect_held("after the enter");
         EXPECT_EQ(f.probe->stays, f.probe->steps - f.probe->entered_at);
-        EXPECT_GE(f.bar(), 0.6f) << "a stay feeds";
+        EXPECT_GE(f.bar(), 0.6f) << "a stay reports";
 
-        // He walks on (a kinematic body following its transform): the food goes with him.
+        // The carrier moves on (a kinematic body following its transform): the item goes too.
         for (int i = 0; i < 30; ++i) {
-            f.son->transform().set_position(f.son->transform().position() +
-                                            Vec3(0.03f, 0.0f, 0.02f));
+            f.carrier->transform().set_position(f.carrier->transform().position() +
+                                                Vec3(0.03f, 0.0f, 0.02f));
             f.fixed_step();
         }
-        f.expect_held("after walking");
+        f.expect_held("after moving");
         EXPECT_EQ(f.probe->exits, 0);
         EXPECT_EQ(f.probe->stays, f.probe->steps - f.probe->entered_at)
             << "a stay in every later step";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/ui/InputField.h"
-#include "platform/ui/WidgetRecorder.h"
 #include "support/TestWorld.h"
+#include "tests/platform/ui/WidgetRecorder.h"
 
 namespace sk {
 namespace {

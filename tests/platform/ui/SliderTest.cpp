@@ -8,8 +8,8 @@
 
 #include "platform/core/Scene.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/WidgetRecorder.h"
 #include "support/TestWorld.h"
+#include "tests/platform/ui/WidgetRecorder.h"
 
 namespace sk {
 namespace {
