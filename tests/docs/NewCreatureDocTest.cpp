@@ -1,7 +1,8 @@
 // docs/new-creature.md against the code: the page's C++ block is the Jackal class compiled here
 // word for word, its template JSON loads into a scene, and the creature it makes walks, is hurt
 // the same through the kit and through its named operation, dies through its corpse swap, and is
-// found and killed by the homing fireball, which knows nothing of its class.
+// struck by the player and found and killed by the homing fireball, neither of which knows its
+// class.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 
 #include "client/Models.h"
 #include "docs/Jackal.h"
+#include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/Damageable.h"
+#include "game/player/Player.h"
 #include "game/player/fire_attack_health.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -168,6 +171,25 @@ TEST(NewCreatureDoc, TheFireballKillsAJackalItKnowsOnlyAsAGroundEnemy) {
     EXPECT_EQ(w.bar("j1"), 0.0f);
     EXPECT_EQ(w.corpses(), 1);
     EXPECT_TRUE(w.tw->log().contains("enemyyyyyy"));
+}
+
+TEST(NewCreatureDoc, ThePlayersStrikeHurtsAJackalItKnowsOnlyAsAGroundEnemy) {
+    // The attack fixture with the hyena sent away and a jackal in its place, its body at the
+    // height of the three strike rays.
+    Json scene = Json::parse(read(test::fixture("game/player_attack.json")));
+    Json t = page_template();
+    t["id"] = "jackal";
+    scene["templates"].push_back(t);
+    for (Json& o : scene["objects"])
+        if (o.value("id", "") == "hyena") o["position"] = {0, 0, 30};
+    scene["objects"].push_back({{"template", "jackal"}, {"id", "j1"}, {"position", {0, 0.2, 3}}});
+    test::TestWorld tw{1.0 / 60.0, 1, [](Registry& r) { r.add<Jackal>("Jackal"); }};
+    tw.load_json(scene.dump());
+    tw.step();
+    tw.find<Player>()->Attack();
+    // Each of the three rays strikes once, 2 points a strike.
+    EXPECT_FLOAT_EQ(tw.obj("j1")->get_component<Jackal>()->health, 14.0f);
+    EXPECT_EQ(tw.obj("hyena")->get_component<Ai_Enemy>()->health, 20.0f);
 }
 
 }  // namespace
