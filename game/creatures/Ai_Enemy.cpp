@@ -4,7 +4,6 @@
 
 #include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Prefetch.h"
@@ -159,9 +158,9 @@ bool Ai_Enemy::partner_fight() {
         if (firerate) {
             if (Damageable* partner = find_damageable(*target, DamageKind::Partner)) {
                 partner->take_damage(attack_power, &game_object());
-            } else if (auto* p = target->get_component<::sk::Player>()) {
+            } else if (Damageable* p = find_damageable(*target, DamageKind::Player)) {
                 log("1");
-                p->power(attack_power);
+                p->take_damage(attack_power, &game_object());
             } else {
                 // Nothing to damage: no cooldown, and the rest of this frame's step is skipped.
                 return false;
@@ -207,9 +206,9 @@ void Ai_Enemy::Attack() {
     if (struck->compare_tag(tags::player)) {
         if (!firerate) return;
         log("2");
-        auto* p = struck->get_component<::sk::Player>();
+        Damageable* p = find_damageable(*struck, DamageKind::Player);
         if (!p) return;
-        p->power(attack_power);
+        p->take_damage(attack_power, &game_object());
     } else if (struck->compare_tag(tags::partner) && firerate) {
         Damageable* partner = find_damageable(*struck, DamageKind::Partner);
         if (!partner) return;

@@ -14,14 +14,16 @@ class GameObject;
 class Image;
 
 // Which side a creature fights on. The player's weapons and the allies look for ground and
-// flying enemies on objects tagged "enemy" and "enemy1"; the roaming enemies, the allies and the
-// partner are hurt only by those that name them (the enemies strike the partner).
+// flying enemies on objects tagged "enemy" and "enemy1"; the roaming enemies, the allies, the
+// partner and the player animal are hurt only by those that name them (the enemies strike the
+// partner and the player).
 enum class DamageKind {
     GroundEnemy,
     FlyingEnemy,
     RoamingEnemy,
     Ally,
     Partner,
+    Player,
 };
 
 class Damageable {

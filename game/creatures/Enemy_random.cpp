@@ -3,7 +3,6 @@
 #include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
 #include "game/creatures/Wander_Bot.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
@@ -157,7 +156,8 @@ void Enemy_random::Attacked() {
     if (!o || !o->compare_tag(tags::player)) return;
     if (firerate) {
         // Always 2 on the player; attack_power is for the partner.
-        if (auto* player = o->get_component<::sk::Player>()) player->power(2.0f);
+        if (Damageable* player = find_damageable(*o, DamageKind::Player))
+            player->take_damage(2.0f, &game_object());
         start_routine(Waitforfire());
         firerate = false;
     }

@@ -2,7 +2,6 @@
 
 #include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/World.h"
@@ -139,7 +138,8 @@ void floating_enemy::Attack() {
     // Every frame the ray finds the player, cooldown or not: a steady stream of fire.
     invoke(&floating_enemy::floating_dragon_fire_effect, 0.2);
     if (firerate) {
-        if (auto* target = hit.object->get_component<::sk::Player>()) target->power(attack_power);
+        if (Damageable* target = find_damageable(*hit.object, DamageKind::Player))
+            target->take_damage(attack_power, &game_object());
         start_routine(Waitforfire());
         firerate = false;
     }

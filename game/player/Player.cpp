@@ -222,6 +222,8 @@ void Player::power(float damage) {
     world().prefs().set_float(keys::health, health);
 }
 
+void Player::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
+
 void Player::health_increment() {
     Prefs& prefs = world().prefs();
     if (healthbar && healthbar->fill() == 1.0f) {
