@@ -7,10 +7,9 @@
 
 #include "app/autopilot/Controls.h"
 #include "app/autopilot/Hand.h"
-#include "game/creatures/Ai_Enemy.h"
+#include "game/creatures/Damageable.h"
 #include "game/creatures/Partner.h"
 #include "game/creatures/Partner_food.h"
-#include "game/creatures/floating_enemy.h"
 #include "game/levels/Levels_script.h"
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
@@ -53,10 +52,10 @@ float fill_of(const Ref<Image>& bar) { return bar ? bar->fill() : 0.0f; }
 
 bool shown(const GameObject* o) { return o != nullptr && o->active_in_hierarchy(); }
 
-// The bar of a ground or flying enemy, whichever it is.
+// The bar of a ground or flying enemy, whichever it is (a ground enemy's first).
 const Image* enemy_bar(const GameObject& o) {
-    if (const auto* e = o.get_component<Ai_Enemy>()) return e->healthbar.get();
-    if (const auto* f = o.get_component<floating_enemy>()) return f->healthbar.get();
+    for (const DamageKind kind : {DamageKind::GroundEnemy, DamageKind::FlyingEnemy})
+        if (const Damageable* e = find_damageable(o, kind)) return e->health_bar();
     return nullptr;
 }
 
@@ -259,7 +258,7 @@ void Autopilot::play(int level) {
     if (needs()) return;
     const Levels_script& s = *scene_.script;
     auto objs = [](std::initializer_list<GameObject*> l) { return std::vector<GameObject*>(l); };
-    auto obj = [](const auto& ref) -> GameObject* { return ref ? &ref->game_object() : nullptr; };
+    auto obj = [](const auto& ref) -> GameObject* { return ref.object(); };
     switch (level) {
         case 0: level_1(); break;
         case 1: fight(objs({obj(s.hayena_1), obj(s.hayena2), obj(s.hayena3)}), 0.1); break;
@@ -424,7 +423,7 @@ void Autopilot::fight(const std::vector<GameObject*>& enemies, double below) {
     const Player& p = *scene_.player;
     const float reach = p.range > 0.0f ? std::min(kStrikeReach, p.range * 0.8f) : kStrikeReach;
     // Flying enemies are met at their own height.
-    const bool airborne = target->get_component<floating_enemy>() != nullptr;
+    const bool airborne = find_damageable(*target, DamageKind::FlyingEnemy) != nullptr;
     // Too close (on top of it, or the rays would start inside it): step back first.
     Vec3 off = here - at;
     off.y = 0.0f;

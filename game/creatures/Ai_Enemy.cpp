@@ -2,9 +2,8 @@
 
 #include <string>
 
+#include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/creatures/Partner.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Prefetch.h"
@@ -113,28 +112,23 @@ void Ai_Enemy::update() {
         healthbar->set_fill(0.0f);
         health = 0.0f;
         if (auto* dm = get_component<DamageManager>()) dm->Dead(0);
-        show_canvas(false);
+        show_canvas(canvas, false);
     } else if (Enemy_insight) {
         if (!partner_fight()) return;
     } else if (distance > 10.0f) {
         idle();
-        show_canvas(true);
+        show_canvas(canvas, true);
     } else if (distance > 5.0f) {
         Chase();
     } else if (distance < 5.0f) {
         Attack();
-        show_canvas(true);
+        show_canvas(canvas, true);
         if (rig) rig->set_constraints(Freeze::All);
     }
     // Exactly 5 m: nothing.
 
     // 8. Speed recovery.
-    if (speed_cntrl) speed = lerp(speed, orignalspeed, stoping_speed * delta_time());
-    if (speed <= 0.6f) {
-        speed_cntrl = true;
-    } else if (speed == orignalspeed) {
-        speed_cntrl = false;
-    }
+    recover_speed(speed, speed_cntrl, orignalspeed, stoping_speed * delta_time(), 0.6f);
 }
 
 bool Ai_Enemy::partner_fight() {
@@ -156,17 +150,17 @@ bool Ai_Enemy::partner_fight() {
     if (static_cast<double>(Dist_1) > 3.6) {
         if (auto* clips = this->clips()) clips->cross_fade(runanimation, 0.5f);
         if (auto* agent = this->agent()) agent->set_destination(target_pos);
-        show_canvas(false);
+        show_canvas(canvas, false);
     } else if (Dist_1 < 3.5f) {
-        show_canvas(true);
+        show_canvas(canvas, true);
         if (auto* clips = this->clips()) clips->cross_fade(attackanimation, 0.3f);
         transform().turn_toward(target_pos, 3.0f * delta_time());
         if (firerate) {
-            if (auto* partner = target->get_component<::sk::Partner>()) {
-                partner->Power(attack_power);
-            } else if (auto* p = target->get_component<::sk::Player>()) {
+            if (Damageable* partner = find_damageable(*target, DamageKind::Partner)) {
+                partner->take_damage(attack_power, &game_object());
+            } else if (Damageable* p = find_damageable(*target, DamageKind::Player)) {
                 log("1");
-                p->power(attack_power);
+                p->take_damage(attack_power, &game_object());
             } else {
                 // Nothing to damage: no cooldown, and the rest of this frame's step is skipped.
                 return false;
@@ -178,15 +172,15 @@ bool Ai_Enemy::partner_fight() {
     // From 3.5 to 3.6 m: hold.
 
     // 5. Loss checks. A deactivated partner still exists and is judged by its bar.
-    if (auto* partner = target->get_component<::sk::Partner>()) {
-        if (partner->Phealthbar && static_cast<double>(partner->Phealthbar->fill()) <= 0.06)
-            drop_target();
+    if (const Damageable* partner = find_damageable(*target, DamageKind::Partner)) {
+        const Image* bar = partner->health_bar();
+        if (bar && static_cast<double>(bar->fill()) <= 0.06) drop_target();
     }
     return true;
 }
 
 void Ai_Enemy::drop_target() {
-    show_canvas(true);
+    show_canvas(canvas, true);
     Enemy_insight = false;
     Enemy.reset();
 }
@@ -212,13 +206,13 @@ void Ai_Enemy::Attack() {
     if (struck->compare_tag(tags::player)) {
         if (!firerate) return;
         log("2");
-        auto* p = struck->get_component<::sk::Player>();
+        Damageable* p = find_damageable(*struck, DamageKind::Player);
         if (!p) return;
-        p->power(attack_power);
+        p->take_damage(attack_power, &game_object());
     } else if (struck->compare_tag(tags::partner) && firerate) {
-        auto* partner = struck->get_component<::sk::Partner>();
+        Damageable* partner = find_damageable(*struck, DamageKind::Partner);
         if (!partner) return;
-        partner->Power(attack_power);
+        partner->take_damage(attack_power, &game_object());
     } else {
         return;
     }
@@ -227,30 +221,23 @@ void Ai_Enemy::Attack() {
 }
 
 void Ai_Enemy::idle() {
-    if (way < 0 || static_cast<std::size_t>(way) >= Way_Points.size() ||
-        !Way_Points[static_cast<std::size_t>(way)])
-        return;
-    const Vec3 target = Way_Points[static_cast<std::size_t>(way)]->transform().position();
+    const GameObject* waypoint = waypoint_at(Way_Points, way);
+    if (!waypoint) return;
+    const Vec3 target = waypoint->transform().position();
     transform().turn_toward(target, rotation * delta_time());
     if (rig) rig->move_position(rig->position() + transform().forward() * speed * delta_time());
     if (auto* clips = this->clips()) clips->cross_fade(WalkAnimation, 0.5f);
     if (auto* agent = this->agent()) agent->set_destination(target);
-    Dis = sk::distance(transform().position(), target);
-    if (Dis < 3.0f) speed = lerp(speed, 0.5f, stoping_speed * delta_time());
-    if (Dis < 2.0f) {
-        // Every frame spent near the waypoint draws again; the same index may come back.
-        pick_waypoint();
+    // Every frame spent near the waypoint draws again; the same index may come back.
+    if (approach_waypoint({3.0f, 0.5f, 2.0f}, transform().position(), target, Dis, speed,
+                          stoping_speed * delta_time())) {
+        way = pick_waypoint(world().random(), Way_Points);
         start_routine(way_can());
     }
 }
 
 Routine Ai_Enemy::way_can() {
-    if (!can_way_p) {
-        can_way_p = true;
-        pick_waypoint();
-    }
-    co_await wait_seconds(5.0);
-    can_way_p = false;
+    return hold_waypoint_latch(can_way_p, way, Way_Points, world().random());
 }
 
 ClipPlayer* Ai_Enemy::clips() {
@@ -265,8 +252,7 @@ NavAgent* Ai_Enemy::agent() {
 
 Routine Ai_Enemy::Waitforfire() {
     const auto* clips = this->clips();
-    co_await wait_seconds(clips ? clips->length(attackanimation) : 0.0f);
-    firerate = true;
+    return rearm_after(firerate, clips ? clips->length(attackanimation) : 0.0f);
 }
 
 void Ai_Enemy::power(float damage) {
@@ -278,13 +264,7 @@ void Ai_Enemy::power(float damage) {
     if (healthbar) healthbar->set_fill(health / maxhealth);
 }
 
-void Ai_Enemy::pick_waypoint() {
-    way = world().random().range(0, static_cast<int>(Way_Points.size()));
-}
-
-void Ai_Enemy::show_canvas(bool on) {
-    if (canvas) canvas->set_active(on);
-}
+void Ai_Enemy::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
 
 void Ai_Enemy::set_waypoints(std::vector<ObjRef> points) {
     // Patrol indexes this list; an empty one would leave the enemy nothing to walk to.

@@ -12,6 +12,7 @@
 // "Player" with Player and a Rigidbody. assets/scenes/templates/hyena.json is the model.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/AnimClip.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Component.h"
@@ -25,7 +26,7 @@
 
 namespace sk {
 
-class Ai_Enemy : public Component, public FoeFacts {
+class Ai_Enemy : public Component, public FoeFacts, public Damageable {
 public:
     // What the window shows of the enemy.
     float foe_health() const override { return health; }
@@ -106,6 +107,11 @@ public:
     // Re-picks the waypoint once per arrival: only a routine that finds the latch clear does.
     Routine way_can();
 
+    // Damageable: a ground enemy; damage goes through `power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::GroundEnemy; }
+    Image* health_bar() const override { return healthbar.get(); }
+
     static void describe(TypeBuilder<Ai_Enemy>& t);
 
 private:
@@ -117,8 +123,6 @@ private:
     // The partner fight; false when the whole frame's step ends here.
     bool partner_fight();
     void drop_target();
-    void pick_waypoint();
-    void show_canvas(bool on);
     // The object's clip player and navigation agent, looked up once (a frame's patrol asks for
     // them every frame).
     ClipPlayer* clips();

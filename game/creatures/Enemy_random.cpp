@@ -1,9 +1,8 @@
 #include "game/creatures/Enemy_random.h"
 
+#include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/creatures/Partner.h"
 #include "game/creatures/Wander_Bot.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
@@ -26,7 +25,7 @@ void Enemy_random::start() {
     if (healthbar) healthbar->set_fill(1.0f);
     Player = world().find_with_tag(tags::player);
     firerate = true;
-    set_canvas(false);
+    show_canvas(canvas, false);
 }
 
 void Enemy_random::update() {
@@ -70,7 +69,7 @@ void Enemy_random::update() {
     // 6.
     if (Distance > 8.0f) {
         Player_attack = false;
-        set_canvas(false);
+        show_canvas(canvas, false);
         // Enabled here and never disabled: it keeps re-targeting in every later state.
         if (auto* bot = get_component<Wander_Bot>()) bot->set_enabled(true);
         cross_fade(move, 0.5f);
@@ -80,7 +79,7 @@ void Enemy_random::update() {
             Chase();
         } else if (Distance < 4.0f) {
             Attacked();
-            set_canvas(true);
+            show_canvas(canvas, true);
         }
         // From 4 to 6 m the agent keeps whatever Chase or Attacked left it doing.
     }
@@ -103,29 +102,29 @@ void Enemy_random::partner_fight() {
         log("Dist_1 > 3");
         cross_fade(move, 0.5f);
         if (NavAgent* a = agent()) a->set_destination(target->transform().position());
-        set_canvas(false);
+        show_canvas(canvas, false);
     } else if (Dist_1 < 3.5f) {
         log("Attack <3.5");
-        set_canvas(true);
+        show_canvas(canvas, true);
         cross_fade(attack, 0.3f);
         transform().turn_toward(target->transform().position(), 3.0f * delta_time());
         if (firerate) {
             // A target without a Partner takes nothing, but the cooldown starts all the same.
-            if (auto* partner = target->get_component<::sk::Partner>())
-                partner->Power(attack_power);
+            if (Damageable* partner = find_damageable(*target, DamageKind::Partner))
+                partner->take_damage(attack_power, &game_object());
             start_routine(Waitforfire());
             firerate = false;
         }
     }
 
     // Loss check (a destroyed partner went at the top). A deactivated one still exists and is kept.
-    auto* partner = target->get_component<::sk::Partner>();
-    if (partner && partner->Phealthbar && static_cast<double>(partner->Phealthbar->fill()) <= 0.06)
-        drop_target();
+    const Damageable* partner = find_damageable(*target, DamageKind::Partner);
+    const Image* bar = partner ? partner->health_bar() : nullptr;
+    if (bar && static_cast<double>(bar->fill()) <= 0.06) drop_target();
 }
 
 void Enemy_random::drop_target() {
-    set_canvas(false);
+    show_canvas(canvas, false);
     Enemy_insight = false;
     Enemy_.reset();
 }
@@ -157,7 +156,8 @@ void Enemy_random::Attacked() {
     if (!o || !o->compare_tag(tags::player)) return;
     if (firerate) {
         // Always 2 on the player; attack_power is for the partner.
-        if (auto* player = o->get_component<::sk::Player>()) player->power(2.0f);
+        if (Damageable* player = find_damageable(*o, DamageKind::Player))
+            player->take_damage(2.0f, &game_object());
         start_routine(Waitforfire());
         firerate = false;
     }
@@ -171,8 +171,7 @@ void Enemy_random::Attacked() {
 
 Routine Enemy_random::Waitforfire() {
     const ClipPlayer* c = get_component<ClipPlayer>();
-    co_await wait_seconds(c ? c->length(attack) : 0.0f);
-    firerate = true;
+    return rearm_after(firerate, c ? c->length(attack) : 0.0f);
 }
 
 void Enemy_random::power(float damage) {
@@ -180,14 +179,12 @@ void Enemy_random::power(float damage) {
     if (healthbar) healthbar->set_fill(health / maxhealth);
 }
 
+void Enemy_random::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
+
 void Enemy_random::Idle() {
     log("idle");
     if (rig) rig->set_constraints(Freeze::All);
     cross_fade(idle, 0.1f);
-}
-
-void Enemy_random::set_canvas(bool on) {
-    if (GameObject* c = canvas.get()) c->set_active(on);
 }
 
 void Enemy_random::cross_fade(const AnimClip& clip, float seconds) {

@@ -12,6 +12,7 @@
 // Player. assets/scenes/templates/roaming_enemy.json is the model.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/AnimClip.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Component.h"
@@ -24,7 +25,7 @@ namespace sk {
 
 class NavAgent;
 
-class Enemy_random : public Component {
+class Enemy_random : public Component, public Damageable {
 public:
     // Fields in their given order. Scene-set ones are never written here.
 
@@ -97,6 +98,12 @@ public:
     // Stops and strikes the player along the strike ray.
     void Attacked();
 
+    // Damageable: a roaming enemy (nothing of the player's reaches it today); damage goes
+    // through `power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::RoamingEnemy; }
+    Image* health_bar() const override { return healthbar.get(); }
+
     static void describe(TypeBuilder<Enemy_random>& t);
 
 private:
@@ -104,7 +111,6 @@ private:
     Routine Waitforfire();
     void partner_fight();
     void drop_target();
-    void set_canvas(bool on);
     void cross_fade(const AnimClip& clip, float seconds);
     NavAgent* agent() const;
 };

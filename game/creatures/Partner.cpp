@@ -1,6 +1,6 @@
 #include "game/creatures/Partner.h"
 
-#include "game/creatures/Ai_Enemy.h"
+#include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
@@ -55,7 +55,7 @@ void Partner::update() {
     // 4. Not engaged: follow or wait. Engagement wins over following.
     if (!attack_enemy) {
         if (IsWith_Player) {
-            show_canvas(true);
+            show_canvas(Canvas, true);
             // No player in the scene: nothing to walk to.
             if (!Player) {
                 Idle_Ant();
@@ -77,20 +77,20 @@ void Partner::update() {
     // 5. Engaged. A target destroyed by someone else is given up as if out of reach.
     GameObject* target = enemy.get();
     if (!target) {
-        give_up_target();
+        drop_target();
         return;
     }
     enmy_dist = sk::distance(transform().position(), target->transform().position());
     if (enmy_dist >= distance_for_enemy) {
-        give_up_target();
+        drop_target();
     } else if (enmy_dist > 3.4f) {
-        show_canvas(false);
+        show_canvas(Canvas, false);
         set_bool("run", true);
         set_bool("down", false);
         // The speed is whatever following last set.
         if (Agent) Agent->set_destination(target->transform().position());
     } else {
-        show_canvas(true);
+        show_canvas(Canvas, true);
         Attack_();
     }
 }
@@ -99,6 +99,8 @@ void Partner::Power(float damage) {
     Health = Health - damage;
     if (Phealthbar) Phealthbar->set_fill(Health / Maxhealth);
 }
+
+void Partner::take_damage(float amount, const GameObject* /*source*/) { Power(amount); }
 
 void Partner::with_player(bool anim) { IsWith_Player = anim; }
 
@@ -123,34 +125,27 @@ void Partner::Attack_() {
     if (!target || !target->compare_tag(tags::enemy)) return;
 
     // The cooldown belongs to the partner: the first strike of an engagement lands at once.
-    auto* ground = target->get_component<Ai_Enemy>();
+    Damageable* ground = find_damageable(*target, DamageKind::GroundEnemy);
     if (Fire_Rate) {
-        // A target without a ground-enemy component takes nothing, but the cooldown starts.
-        if (ground) ground->power(Attack_power);
+        // A target that is no ground enemy takes nothing, but the cooldown starts.
+        if (ground) ground->take_damage(Attack_power, &game_object());
         start_routine(Waitforfire());
         Fire_Rate = false;
     }
     // Double precision: a bar showing exactly 0.1f is slightly above 0.1 and still fought.
-    if (ground && ground->healthbar && static_cast<double>(ground->healthbar->fill()) <= 0.1)
-        give_up_target();
+    const Image* bar = ground ? ground->health_bar() : nullptr;
+    if (bar && static_cast<double>(bar->fill()) <= 0.1) drop_target();
 }
 
-Routine Partner::Waitforfire() {
-    co_await wait_seconds(3.0);
-    Fire_Rate = true;
-}
+Routine Partner::Waitforfire() { return rearm_after(Fire_Rate, 3.0); }
 
-void Partner::give_up_target() {
+void Partner::drop_target() {
     attack_enemy = false;
     enemy.reset();
 }
 
 void Partner::set_bool(const char* name, bool value) {
     if (Anim) Anim->set_bool(name, value);
-}
-
-void Partner::show_canvas(bool on) {
-    if (Canvas) Canvas->set_active(on);
 }
 
 void Partner::describe(TypeBuilder<Partner>& t) {

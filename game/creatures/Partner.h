@@ -12,6 +12,7 @@
 // them are optional here so that another creature's test can stand a bare partner in its way.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -21,7 +22,7 @@
 
 namespace sk {
 
-class Partner : public Component {
+class Partner : public Component, public Damageable {
     // Fields in their given order; code-kept ones are private where the design keeps them so.
 
     // The object tagged "Player", found before the first frame.
@@ -88,14 +89,18 @@ public:
     // empty.
     void Attack_();
 
+    // Damageable: the partner; damage goes through `Power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::Partner; }
+    Image* health_bar() const override { return Phealthbar.get(); }
+
     static void describe(TypeBuilder<Partner>& t);
 
 private:
     // The strike cooldown: Fire_Rate comes back 3 s after a strike.
     Routine Waitforfire();
-    void give_up_target();
+    void drop_target();
     void set_bool(const char* name, bool value);
-    void show_canvas(bool on);
 };
 
 }  // namespace sk

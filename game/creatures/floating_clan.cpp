@@ -1,8 +1,7 @@
 #include "game/creatures/floating_clan.h"
 
-#include "game/creatures/Ai_Enemy.h"
+#include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/creatures/floating_enemy.h"
 #include "game/state/Tags.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -34,7 +33,7 @@ void floating_clan::update() {
 
     // 4.
     if (!attack_enemy) {
-        set_canvas(false);
+        show_canvas(canvas, false);
         scan();
     }
 
@@ -59,12 +58,7 @@ void floating_clan::update() {
     }
 
     // 6. Once at 0.4 or less the control switches itself on; only an exact arrival turns it off.
-    if (speed_cntrl) speed = lerp(speed, orignalspeed, stoping_speed * delta_time());
-    if (speed <= 0.4f) {
-        speed_cntrl = true;
-    } else if (speed == orignalspeed) {
-        speed_cntrl = false;
-    }
+    recover_speed(speed, speed_cntrl, orignalspeed, stoping_speed * delta_time(), 0.4f);
 }
 
 void floating_clan::scan() {
@@ -85,16 +79,16 @@ void floating_clan::scan() {
 
 void floating_clan::engaged() {
     if (rig) rig->set_constraints(Freeze::None);
-    set_canvas(true);
+    show_canvas(canvas, true);
     GameObject* target = enemy.get();
     // A target destroyed by someone else goes as if it had got out of reach.
     if (!target) {
-        give_up();
+        drop_target();
         return;
     }
     enmy_dist = distance(transform().position(), target->transform().position());
     if (enmy_dist >= distance_for_enemy) {
-        give_up();
+        drop_target();
         return;
     }
     Dist_Control = enmy_dist >= Stopping_Value;
@@ -111,7 +105,7 @@ void floating_clan::engaged() {
     // 3 m or closer: no animation change and no strike.
 }
 
-void floating_clan::give_up() {
+void floating_clan::drop_target() {
     attack_enemy = false;
     enemy.reset();
 }
@@ -120,6 +114,8 @@ void floating_clan::power(float damage) {
     health = health - damage;
     if (healthbar) healthbar->set_fill(health / maxhealth);
 }
+
+void floating_clan::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
 
 void floating_clan::With_player() {
     IsWith_Player = true;
@@ -146,52 +142,43 @@ void floating_clan::Attack_() {
     transform().turn_toward(target->transform().position(), delta_time() * rotation);
     set_anim(false, true);
 
-    auto* ground = target->get_component<Ai_Enemy>();
-    auto* flying = target->get_component<floating_enemy>();
+    Damageable* ground = find_damageable(*target, DamageKind::GroundEnemy);
+    Damageable* flying = find_damageable(*target, DamageKind::FlyingEnemy);
     if (Fire_Rate) {
-        // A target with both components takes both; the cooldown is the ally's, not the target's.
-        if (ground) ground->power(Attack_power);
-        if (flying) flying->power(Attack_power);
+        // A target that is both kinds takes both; the cooldown is the ally's, not the target's.
+        if (ground) ground->take_damage(Attack_power, &game_object());
+        if (flying) flying->take_damage(Attack_power, &game_object());
         start_routine(Waitforfire());
         Fire_Rate = false;
     }
     // Single precision here: a target bar at exactly 0.15f is given up.
-    if (ground && ground->healthbar && ground->healthbar->fill() <= 0.15f) {
-        give_up();
+    const Image* ground_bar = ground ? ground->health_bar() : nullptr;
+    if (ground_bar && ground_bar->fill() <= 0.15f) {
+        drop_target();
         return;
     }
-    if (flying && flying->healthbar && flying->healthbar->fill() <= 0.15f) give_up();
+    const Image* flying_bar = flying ? flying->health_bar() : nullptr;
+    if (flying_bar && flying_bar->fill() <= 0.15f) drop_target();
 }
 
 void floating_clan::Idle() {
-    if (Way_Points.empty()) return;
-    if (way < 0 || static_cast<std::size_t>(way) >= Way_Points.size()) return;
-    GameObject* wp = Way_Points[static_cast<std::size_t>(way)].get();
+    const GameObject* wp = waypoint_at(Way_Points, way);
     if (!wp) return;
     const Vec3 target = wp->transform().position();
     transform().turn_toward(target, delta_time() * rotation);
     forward_move(speed);
-    Dis = distance(transform().position(), target);
-    if (Dis < 2.0f) speed = lerp(speed, 5.0f, stoping_speed * delta_time());
-    if (Dis < 1.0f) {
-        way = random_way();
+    if (approach_waypoint({2.0f, 5.0f, 1.0f}, transform().position(), target, Dis, speed,
+                          stoping_speed * delta_time())) {
+        way = pick_waypoint(world().random(), Way_Points);
         start_routine(Way_can());
     }
 }
 
 Routine floating_clan::Way_can() {
-    if (!can_way_p) {
-        can_way_p = true;
-        way = random_way();
-    }
-    co_await wait_seconds(5.0);
-    can_way_p = false;
+    return hold_waypoint_latch(can_way_p, way, Way_Points, world().random());
 }
 
-Routine floating_clan::Waitforfire() {
-    co_await wait_seconds(1.0);
-    Fire_Rate = true;
-}
+Routine floating_clan::Waitforfire() { return rearm_after(Fire_Rate, 1.0); }
 
 void floating_clan::forward_move(float v) {
     if (!rig) return;
@@ -199,20 +186,11 @@ void floating_clan::forward_move(float v) {
     rig->move_position(transform().position() + transform().forward() * v * delta_time());
 }
 
-void floating_clan::set_canvas(bool on) {
-    if (GameObject* c = canvas.get()) c->set_active(on);
-}
-
 void floating_clan::set_anim(bool fly, bool attack) {
     if (Animator* a = Mermid_Anim.get()) {
         a->set_bool("Fly", fly);
         a->set_bool("Attack", attack);
     }
-}
-
-int floating_clan::random_way() {
-    const int n = static_cast<int>(Way_Points.size());
-    return n > 0 ? world().random().range(0, n) : 0;
 }
 
 void floating_clan::describe(TypeBuilder<floating_clan>& t) {

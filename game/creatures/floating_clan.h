@@ -12,6 +12,7 @@
 // assets/scenes/templates/clan_ally.json is the model.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -21,7 +22,7 @@
 
 namespace sk {
 
-class floating_clan : public Component {
+class floating_clan : public Component, public Damageable {
 public:
     // Fields in their given order; "scene" ones come with the scene.
 
@@ -121,6 +122,11 @@ public:
     // Picks a waypoint if the latch is clear, then clears the latch 5 s later.
     Routine Way_can();
 
+    // Damageable: an ally; damage goes through `power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::Ally; }
+    Image* health_bar() const override { return healthbar.get(); }
+
     static void describe(TypeBuilder<floating_clan>& t);
 
 private:
@@ -130,10 +136,8 @@ private:
     void forward_move(float v);
     void scan();
     void engaged();
-    void give_up();
-    void set_canvas(bool on);
+    void drop_target();
     void set_anim(bool fly, bool attack);
-    int random_way();
 };
 
 }  // namespace sk

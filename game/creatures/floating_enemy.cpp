@@ -1,7 +1,7 @@
 #include "game/creatures/floating_enemy.h"
 
+#include "game/creatures/CreatureKit.h"
 #include "game/creatures/DamageManager.h"
-#include "game/player/Player.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/World.h"
@@ -62,12 +62,12 @@ void floating_enemy::update() {
         partner_fight();
     } else if (distance > 30.0f) {
         idle();
-        set_canvas(false);
+        show_canvas(canvas, false);
     } else if (distance >= 20.0f) {
         // Hold.
     } else if (distance > 10.0f) {
         Chase();
-        set_canvas(true);
+        show_canvas(canvas, true);
         update_dist_control = true;
     } else if (distance > 3.0f) {
         Attack();
@@ -78,12 +78,7 @@ void floating_enemy::update() {
     if (update_dist_control) Dist_Control = distance >= Stopping_Value;
 
     // 7. Speed recovery, after every case.
-    if (speed_cntrl) speed = lerp(speed, orignalspeed, stoping_speed * delta_time());
-    if (speed <= 0.4f) {
-        speed_cntrl = true;
-    } else if (speed == orignalspeed) {
-        speed_cntrl = false;
-    }
+    recover_speed(speed, speed_cntrl, orignalspeed, stoping_speed * delta_time(), 0.4f);
 }
 
 void floating_enemy::partner_fight() {
@@ -103,9 +98,9 @@ void floating_enemy::partner_fight() {
         advance(3.0f);
         turn_toward(*Enemy, 3.0f);
         cross_fade(runanimation, 0.5f);
-        set_canvas(false);
+        show_canvas(canvas, false);
     } else if (Dist_1 < 3.5f) {
-        set_canvas(true);
+        show_canvas(canvas, true);
         cross_fade(attackanimation, 0.3f);
         turn_toward(*Enemy, 3.0f);
         // The strike runs its cooldown but deals the partner no damage.
@@ -117,7 +112,7 @@ void floating_enemy::partner_fight() {
 }
 
 void floating_enemy::drop_target() {
-    set_canvas(false);
+    show_canvas(canvas, false);
     Enemy_insight = false;
     Enemy = nullptr;
 }
@@ -143,7 +138,8 @@ void floating_enemy::Attack() {
     // Every frame the ray finds the player, cooldown or not: a steady stream of fire.
     invoke(&floating_enemy::floating_dragon_fire_effect, 0.2);
     if (firerate) {
-        if (auto* target = hit.object->get_component<::sk::Player>()) target->power(attack_power);
+        if (Damageable* target = find_damageable(*hit.object, DamageKind::Player))
+            target->take_damage(attack_power, &game_object());
         start_routine(Waitforfire());
         firerate = false;
     }
@@ -159,37 +155,33 @@ void floating_enemy::floating_dragon_fire_effect() {
 }
 
 void floating_enemy::idle() {
-    if (way < 0 || static_cast<std::size_t>(way) >= Way_Points.size() || !Way_Points[way]) return;
-    const Vec3 target = Way_Points[way]->transform().position();
+    const GameObject* waypoint = waypoint_at(Way_Points, way);
+    if (!waypoint) return;
+    const Vec3 target = waypoint->transform().position();
     transform().turn_toward(target, rotation * delta_time());
     advance(speed);
-    Dis = sk::distance(transform().position(), target);
-    if (Dis < 10.0f) speed = lerp(speed, 2.0f, stoping_speed * delta_time());
     // Repeats in every frame spent near the waypoint; the same index may come again.
-    if (Dis < 2.0f) {
-        pick_way();
+    if (approach_waypoint({10.0f, 2.0f, 2.0f}, transform().position(), target, Dis, speed,
+                          stoping_speed * delta_time())) {
+        way = pick_waypoint(world().random(), Way_Points);
         start_routine(way_can());
     }
 }
 
 Routine floating_enemy::way_can() {
-    if (!can_way_p) {
-        can_way_p = true;
-        pick_way();
-    }
-    co_await wait_seconds(5.0);
-    can_way_p = false;
+    return hold_waypoint_latch(can_way_p, way, Way_Points, world().random());
 }
 
 Routine floating_enemy::Waitforfire() {
-    co_await wait_seconds(clips_ ? clips_->length(attackanimation) : 0.0f);
-    firerate = true;
+    return rearm_after(firerate, clips_ ? clips_->length(attackanimation) : 0.0f);
 }
 
 void floating_enemy::power(float damage) {
     health = health - damage;
     if (healthbar) healthbar->set_fill(health / maxhealth);
 }
+
+void floating_enemy::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
 
 void floating_enemy::advance(float v) {
     if (rig) rig->move_position(rig->position() + transform().forward() * v * delta_time());
@@ -201,14 +193,6 @@ void floating_enemy::turn_toward(const GameObject& target, float rate) {
 
 void floating_enemy::cross_fade(const AnimClip& clip, float seconds) {
     if (clips_) clips_->cross_fade(clip, seconds);
-}
-
-void floating_enemy::pick_way() {
-    way = world().random().range(0, static_cast<int>(Way_Points.size()));
-}
-
-void floating_enemy::set_canvas(bool on) {
-    if (canvas) canvas->set_active(on);
 }
 
 void floating_enemy::set_waypoints(std::vector<ObjRef> points) {

@@ -9,6 +9,7 @@
 // swaps the flyer for its corpse.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/AnimClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -22,7 +23,7 @@ namespace sk {
 
 class ClipPlayer;
 
-class floating_enemy : public Component, public FoeFacts {
+class floating_enemy : public Component, public FoeFacts, public Damageable {
 public:
     // What the window shows of the enemy.
     float foe_health() const override { return health; }
@@ -120,6 +121,11 @@ public:
     // Launches one fire-breath projectile from fire_point.
     void floating_dragon_fire_effect();
 
+    // Damageable: a flying enemy; damage goes through `power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::FlyingEnemy; }
+    Image* health_bar() const override { return healthbar.get(); }
+
     static void describe(TypeBuilder<floating_enemy>& t);
 
 private:
@@ -133,8 +139,6 @@ private:
     void advance(float v);
     void turn_toward(const GameObject& target, float rate);
     void cross_fade(const AnimClip& clip, float seconds);
-    void pick_way();
-    void set_canvas(bool on);
 
     ClipPlayer* clips_ = nullptr;
 };

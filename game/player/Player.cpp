@@ -1,9 +1,8 @@
 #include "game/player/Player.h"
 
-#include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
+#include "game/creatures/Damageable.h"
 #include "game/creatures/Partner.h"
-#include "game/creatures/floating_enemy.h"
 #include "game/levels/check_points.h"
 #include "game/screens/Play_Screen.h"
 #include "game/state/Keys.h"
@@ -18,6 +17,10 @@
 namespace sk {
 
 namespace {
+
+// What one strike of the sweep takes from a ground and from a flying enemy.
+constexpr float kStrikeGround = 2.0f;
+constexpr float kStrikeFlying = 3.0f;
 
 Image* image_of(const ObjRef& obj) { return obj ? obj->get_component<Image>() : nullptr; }
 
@@ -219,6 +222,8 @@ void Player::power(float damage) {
     world().prefs().set_float(keys::health, health);
 }
 
+void Player::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
+
 void Player::health_increment() {
     Prefs& prefs = world().prefs();
     if (healthbar && healthbar->fill() == 1.0f) {
@@ -366,15 +371,14 @@ void Player::attack_sweep(bool impact) {
         const Transform& e = emitter->transform();
         if (!Physics::raycast(world(), e.position(), e.forward(), range, hitt)) continue;
         GameObject* target = hitt.game_object();
-        // An enemy tag without the component it promises costs nothing (the impact still marks
+        // An enemy tag without the creature it promises costs nothing (the impact still marks
         // where the strike landed); the sweep goes on.
-        if (target->compare_tag(tags::enemy)) {
-            if (auto* enemy = target->get_component<Ai_Enemy>()) enemy->power(2.0f);
-            if (impact) world().spawn(impactParticle, hitt.point, target->transform().rotation());
+        if (Damageable* foe = struck_enemy(*target)) {
+            const bool flying = foe->damage_kind() == DamageKind::FlyingEnemy;
+            foe->take_damage(flying ? kStrikeFlying : kStrikeGround, &game_object());
         }
-        if (target->compare_tag(tags::flying_enemy)) {
-            if (auto* flyer = target->get_component<floating_enemy>()) flyer->power(3.0f);
-        }
+        if (impact && target->compare_tag(tags::enemy))
+            world().spawn(impactParticle, hitt.point, target->transform().rotation());
     }
 }
 

@@ -7,12 +7,14 @@
 // the hit flash, drinking and the fire cooldown overlay move a fixed amount per frame, so they go
 // on while time is stopped. Its two attacks, the melee strike and the fire attack, are resolved
 // at once by one ray per emitter of `Rays`: each ray that reaches an enemy costs it 2 (ground) or
-// 3 (flying) through the enemy's own `power`. The same emitters look 7 m ahead for "pick" items
-// to carry on `slot`; items touching the player's trigger contact are eaten while `eat` is on
-// (20 health a second, shrinking until they are gone), and ground, water, checkpoints and
-// enemies met there drive the fly controls, the course counter and the hit flash.
+// 3 (flying) through the enemy's Damageable, its own `power`. The same emitters look 7 m ahead
+// for "pick" items to carry on `slot`; items touching the player's trigger contact are eaten
+// while `eat` is on (20 health a second, shrinking until they are gone), and ground, water,
+// checkpoints and enemies met there drive the fly controls, the course counter and the hit flash.
+// Enemies strike it through its Damageable, which is `power`.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -24,7 +26,7 @@
 
 namespace sk {
 
-class Player : public Component, public PlayerFacts {
+class Player : public Component, public PlayerFacts, public Damageable {
 public:
     // What the window shows of the player.
     float shown_health() const override { return health; }
@@ -125,6 +127,10 @@ public:
 
     // Lowers `health` by `damage` and stores the result; the next frame's death check decides.
     void power(float damage);
+    // Damageable: the enemies' strikes land here, through `power`.
+    void take_damage(float amount, const GameObject* source) override;
+    DamageKind damage_kind() const override { return DamageKind::Player; }
+    Image* health_bar() const override { return healthbar.get(); }
     // Full bar: shows the notice. Otherwise a saddle buys +15 health.
     void health_increment();
     // Hides the full-health notice and the drink prompt.

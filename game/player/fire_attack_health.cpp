@@ -3,9 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/DamageManager.h"
-#include "game/creatures/floating_enemy.h"
+#include "game/creatures/Damageable.h"
 #include "game/state/Tags.h"
 #include "platform/core/FindComponent.h"
 #include "platform/core/World.h"
@@ -56,29 +55,22 @@ void fire_attack_health::update() {
     body->add_force(offset / length * followspeed);
 }
 
-template <class E>
-bool fire_attack_health::kill_target() {
+bool fire_attack_health::kill_target(DamageKind kind) {
     GameObject* target = goTarget.get();
     if (target == nullptr) return false;
-    E* enemy = target->get_component<E>();
+    Damageable* enemy = find_damageable(*target, kind);
     if (enemy == nullptr) return false;
-    if (auto* corpse_swap = find_related_component<DamageManager>(enemy->game_object()))
-        corpse_swap->Dead(0);
+    if (auto* corpse_swap = find_related_component<DamageManager>(*target)) corpse_swap->Dead(0);
     // The win tests read the bar, so it empties at once; the enemy's health value stays.
-    if (Image* bar = enemy->healthbar.get()) bar->set_fill(0.0f);
+    if (Image* bar = enemy->health_bar()) bar->set_fill(0.0f);
     return true;
 }
 
 void fire_attack_health::on_trigger_enter(Collider& other) {
-    // The touched object's tag only chooses which enemy component to look for on the target.
-    bool hit = false;
-    if (other.compare_tag(tags::enemy)) {
-        hit = kill_target<Ai_Enemy>();
-        if (hit) log("enemyyyyyy");
-    } else if (other.compare_tag(tags::flying_enemy)) {
-        hit = kill_target<floating_enemy>();
-    }
-    if (!hit) return;
+    // The touched object's tag only chooses which kind of enemy to look for on the target.
+    const std::optional<DamageKind> kind = enemy_kind_for_tag(other.game_object().tag());
+    if (!kind || !kill_target(*kind)) return;
+    if (*kind == DamageKind::GroundEnemy) log("enemyyyyyy");
     world().destroy(&game_object());
     goTarget.reset();
 }

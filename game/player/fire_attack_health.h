@@ -8,6 +8,7 @@
 // dead enemies are only deactivated, so their last position still counts.
 #include <vector>
 
+#include "game/creatures/Damageable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
@@ -39,10 +40,9 @@ public:
     static void describe(TypeBuilder<fire_attack_health>& t);
 
 private:
-    // Kills the held target through its enemy component E and ends the projectile; false (and
-    // nothing changes) without a target or when the target has no E.
-    template <class E>
-    bool kill_target();
+    // Kills the held target, an enemy of `kind`; false (and nothing changes) without a target or
+    // when the target is no enemy of that kind.
+    bool kill_target(DamageKind kind);
 };
 
 }  // namespace sk
