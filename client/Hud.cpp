@@ -9,6 +9,8 @@
 
 #include "client/Controls.h"
 #include "client/LabelStack.h"
+#include "client/Settings.h"
+#include "client/StatusBar.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
@@ -44,6 +46,8 @@ const char* bar_name(const GameObject* o) {
 }
 
 }  // namespace
+
+float Hud::text_scale() const { return settings_ ? settings_->text_scale() : 1.0f; }
 
 void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
                     bool centre, bool wrap) {
@@ -83,9 +87,16 @@ void Hud::draw_label(ImDrawList* dl, Box box, const std::string& text, float siz
 void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
     const GameObject* o = w.object.get();
     if (!o) return;
-    std::string key(key_hint(*o)), label;
+    std::string key(settings_ ? key_hint(*o, settings_->keys) : key_hint(*o)), label;
     if (w.kind == WidgetKind::Joystick) {
-        key = "WASD";
+        // The movement keys in the order a player reads them: W A S D.
+        const KeyBindings keys = settings_ ? settings_->keys : KeyBindings();
+        key.clear();
+        for (const char* id : {"forward", "left", "back", "right"}) {
+            const std::string& k = keys.key(KeyBindings::find(id));
+            key += k.size() == 1 ? k : (key.empty() ? "" : " ") + k + " ";
+        }
+        while (!key.empty() && key.back() == ' ') key.pop_back();
         label = "Move";
     } else if (const auto* b = dynamic_cast<const Button*>(w.widget)) {
         label = b->label;
@@ -95,7 +106,7 @@ void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
     if (key.empty()) return;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const Box& b = w.box;
-    float px = std::clamp(15.0f * w.scale, 10.0f, 40.0f);
+    float px = std::clamp(15.0f * w.scale * text_scale(), 10.0f, 40.0f);
     // Stacked, the hint is as wide as its wider part: smaller text when that overflows the place.
     const float widest = std::max(f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str()).x + px * 0.7f,
                                   f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str()).x) +
@@ -171,23 +182,17 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c),
                                     24);
             } else if (bar) {
-                dl->AddRectFilled(iv(b.min), iv(b.max),
-                                  IM_COL32(0, 0, 0, static_cast<int>(110 * clamp01(c.w))), 3.0f);
-                if (fill > 0.0f)
-                    dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y),
-                                      rgba(c), 3.0f);
-                if (const char* name = bar_name(w.object.get())) {
-                    const float px = std::max(9.0f, b.size().y * 0.78f);
-                    const Box in_bar{b.min + Vec2(b.size().y * 0.35f, 0.0f), b.max};
-                    draw_text(dl, {in_bar.min, {in_bar.min.x + b.size().x, in_bar.max.y}}, name, px,
-                              IM_COL32(255, 255, 255, 240), false, false);
-                    const std::string pct =
-                        std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
-                    ImFont* fnt = font_ ? font_ : ImGui::GetFont();
-                    const float tw = fnt->CalcTextSizeA(px, FLT_MAX, 0.0f, pct.c_str()).x;
-                    draw_text(dl, {{b.max.x - tw - b.size().y * 0.35f, b.min.y}, b.max},
-                              pct.c_str(), px, IM_COL32(255, 255, 255, 220), false, false);
-                }
+                StatusBar sb;
+                const GameObject* o = w.object.get();
+                sb.kind = !o                             ? BarKind::Other
+                          : answers_to(*o, "healthbar") ? BarKind::Health
+                          : answers_to(*o, "waterbar")  ? BarKind::Water
+                                                        : BarKind::Other;
+                sb.fill = fill;
+                sb.colour = rgba(c);
+                sb.alpha = c.w;
+                sb.patterns = settings_ && settings_->bar_patterns;
+                sb.draw(dl, font_ ? font_ : ImGui::GetFont(), b);
             } else {
                 // A control's own image is its background: rounded like the control.
                 const GameObject* o = w.object.get();
@@ -204,7 +209,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
         case WidgetKind::Text: {
             const auto* t = static_cast<const Text*>(w.widget);
             if (t->text.empty()) return;
-            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale;
+            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale * text_scale();
             draw_text(dl, b, t->text.c_str(), size, rgba(t->color), true, !w.world);
             break;
         }
@@ -230,7 +235,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                         1.5f);
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
-            const float size = std::min(22.0f * w.scale, b.size().y * 0.6f);
+            const float size = std::min(22.0f * w.scale * text_scale(), b.size().y * 0.6f);
             const Vec2 pad = b.size() * Vec2(0.08f, 0.1f);
             draw_label(dl, {b.min + pad, b.max - pad}, label, size,
                        live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160));

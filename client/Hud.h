@@ -22,6 +22,8 @@ class Toggle;
 
 namespace sk::client {
 
+struct Settings;
+
 // What the window tells the HUD about the pointer and the keyboard focus.
 struct HudInput {
     Vec2 hover{-1.0f, -1.0f};
@@ -36,6 +38,9 @@ class Hud {
 public:
     // `font` draws every text (sized per widget); null uses ImGui's default font.
     explicit Hud(ImFont* font) : font_(font) {}
+    // The player's settings the HUD follows (text size, bar style, the keys for hints); null: the
+    // defaults. Kept by the caller.
+    void set_settings(const Settings* s) { settings_ = s; }
 
     // Lays out and draws this frame's widgets on a screen of `screen` points.
     void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
@@ -63,7 +68,10 @@ private:
     // A touch control's key hint ("E Eat") in the control's place, while keys are in use.
     void draw_hint(const WidgetBox& w, ImDrawList* dl);
 
+    float text_scale() const;
+
     ImFont* font_;
+    const Settings* settings_ = nullptr;
     std::vector<WidgetBox> boxes_;
     std::unordered_map<const Image*, const Toggle*> toggle_of_;
     std::vector<AdBox> ad_boxes_;

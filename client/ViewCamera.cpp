@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/camera/CameraShake.h"
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/floating_enemy.h"
 #include "platform/core/World.h"
@@ -208,6 +209,15 @@ void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, flo
 }
 
 void ViewCamera::frame(World& world, float dt, CameraView& camera) {
+    // Shake off: the view stands where the shaken camera rests (CameraShake jitters its local x
+    // and y under the rig, and the game's own camera keeps shaking).
+    if (!shake_)
+        for (CameraShake* shake : world.components_of_type<CameraShake>()) {
+            const GameObject& o = shake->game_object();
+            if (glm::length(o.transform().position() - camera.position) > 1e-3f) continue;
+            const Vec3 rest{0.0f, 0.0f, o.transform().local_position().z};
+            camera.position = o.parent() ? o.parent()->transform().transform_point(rest) : rest;
+        }
     GameObject* player = world.find_with_tag("Player");
     if (!player || !player->active_in_hierarchy()) {
         have_ = false;
