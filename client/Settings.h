@@ -40,6 +40,8 @@ struct Settings {
     // Writes every setting (an unchanged one makes no commit).
     void save(Prefs& prefs) const;
 
+    bool operator==(const Settings&) const = default;
+
     // The factor the screen's text is drawn at.
     float text_scale() const;
     // "1280x720".
