@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <imgui.h>
@@ -324,11 +325,27 @@ void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
     const float half = std::min(box.size().x, box.size().y) * 0.5f;
     const float k = half / 80.0f;
     dl->PushClipRect(iv(box.min), iv(box.max), true);
+    // With the colour-blind-safe style the marks differ by shape too: enemies are crosses,
+    // the partner a ring, checkpoints a square.
+    const bool shapes = settings_ && settings_->bar_patterns;
     auto dot = [&](const char* tag, ImU32 colour, float r) {
+        const std::string_view t(tag);
         for (const GameObject* o : world.find_all_with_tag(tag)) {
             const Vec3 d = o->transform().position() - centre;
             const Vec2 p = mid + Vec2(d.x, -d.z) * k;
-            if (box.contains(p)) dl->AddCircleFilled(iv(p), r * scale, colour, 10);
+            if (!box.contains(p)) continue;
+            const float rr = r * scale;
+            if (shapes && (t == "enemy" || t == "enemy1")) {
+                const float w = std::max(1.5f, rr * 0.45f);
+                dl->AddLine(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour, w);
+                dl->AddLine(ImVec2(p.x - rr, p.y + rr), ImVec2(p.x + rr, p.y - rr), colour, w);
+            } else if (shapes && t == "partner") {
+                dl->AddCircle(iv(p), rr, colour, 12, std::max(1.5f, rr * 0.4f));
+            } else if (shapes && t == "Check_point") {
+                dl->AddRectFilled(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour);
+            } else {
+                dl->AddCircleFilled(iv(p), rr, colour, 10);
+            }
         }
     };
     dot("Water", IM_COL32(70, 130, 230, 160), 5.0f);

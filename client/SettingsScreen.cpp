@@ -18,7 +18,7 @@ namespace {
 
 // The game's colours: deep night blue panels, a warm gold for what is chosen.
 constexpr ImU32 kGold = IM_COL32(246, 196, 84, 255);
-const ImVec4 kPanel{0.06f, 0.08f, 0.14f, 0.94f};
+const ImVec4 kPanel{0.05f, 0.07f, 0.12f, 0.84f};
 const ImVec4 kCard{0.11f, 0.14f, 0.23f, 0.96f};
 const ImVec4 kIdle{0.17f, 0.21f, 0.33f, 1.0f};
 const ImVec4 kHover{0.25f, 0.31f, 0.47f, 1.0f};
@@ -331,7 +331,10 @@ void SettingsScreen::keys(Settings& s, Outcome& out) {
         // The arrows and the right-hand keys, while they still do this action.
         if (!waiting && !a.alt.empty() && a.alt != s.keys.key(i)) {
             const auto alt = s.keys.actions_of(a.alt);
-            if (alt.size() == 1 && alt[0] == i) shown += " / " + std::string(a.alt);
+            const std::string both = shown + " / " + std::string(a.alt);
+            const float room = key_w - 2.0f * ImGui::GetStyle().FramePadding.x;
+            if (alt.size() == 1 && alt[0] == i && ImGui::CalcTextSize(both.c_str()).x <= room)
+                shown = both;
         }
         if (!clash.empty() && !waiting) shown = "! " + shown;
         if (waiting) {
@@ -350,7 +353,9 @@ void SettingsScreen::keys(Settings& s, Outcome& out) {
         if (!clash.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, kWarn);
             ImGui::SetCursorScreenPos(ImVec2(key_x, ImGui::GetCursorScreenPos().y));
-            ImGui::Text("also: %s", std::string(actions[clash[0]].label).c_str());
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::TextWrapped("also: %s", std::string(actions[clash[0]].label).c_str());
+            ImGui::PopTextWrapPos();
             ImGui::PopStyleColor();
         }
         ImGui::PopID();

@@ -27,7 +27,9 @@ std::size_t action(std::string_view id) {
     return i;
 }
 
-std::size_t count_lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+std::size_t count_lines(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(ClientSettings, WhatIsSavedReadsBackTheSameAfterTheStoreIsReopened) {
     test::TempDir dir;
@@ -100,7 +102,8 @@ TEST(ClientSettings, AnUnusableStoredValueFallsBackToTheDefaultWithOneWarning) {
         want.keys.set(action("fire"), "L");
         EXPECT_TRUE(s == want);
         EXPECT_EQ(count_lines(warn.str()), 1u) << warn.str();
-        EXPECT_NE(warn.str().find(std::string(": ") + c.key + ": "), std::string::npos) << warn.str();
+        EXPECT_NE(warn.str().find(std::string(": ") + c.key + ": "), std::string::npos)
+            << warn.str();
         EXPECT_NE(warn.str().find("using the default"), std::string::npos) << warn.str();
     }
 }
@@ -123,8 +126,8 @@ TEST(ClientSettings, ARemappedKeyDrivesTheSameControlsAsTheDefaultOne) {
         const char* name;
         const char* attack_key;  // null: the default
         const char* pressed;
-        float value;              // the slider after the press (0: no operation ran)
-        std::size_t buttons;      // how many buttons the key clicked
+        float value;          // the slider after the press (0: no operation ran)
+        std::size_t buttons;  // how many buttons the key clicked
     };
     const Case cases[] = {
         {"the default key", nullptr, "J", 5, 1},
