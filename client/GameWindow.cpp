@@ -947,6 +947,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the window keeps no files of its own
+    // The Settings screen is the only Dear ImGui window: a gamepad moves through it with the
+    // d-pad and A (the keys stay free for binding).
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     io.LogFilename = nullptr;
     ImFont* font = nullptr;
     for (const char* f : kFontFiles) {
