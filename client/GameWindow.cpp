@@ -335,8 +335,13 @@ struct GameWindow::Impl {
         if (a.kind == ActionKind::Stick) return;  // the stick reads the keys held (feed_stick)
         if (a.id == "run" && settings.run_toggle) {
             if (!down) return;
-            run_toggled = !run_toggled;
-            hold(world, a.names, "toggle:run", run_toggled);
+            // On unless it is running now: a run button the game hid meanwhile let go of it.
+            const auto it = key_held.find("toggle:run");
+            GameObject* o = it == key_held.end() ? nullptr : it->second.get();
+            const HoldButton* b = o ? o->get_component<HoldButton>() : nullptr;
+            run_toggled = !(b && b->held());
+            hold(world, a.names, "toggle:run", false);
+            if (run_toggled) hold(world, a.names, "toggle:run", true);
             return;
         }
         if (a.id == "fly") {
@@ -345,9 +350,10 @@ struct GameWindow::Impl {
             const bool airborne = find_hold_button(world, names_of("down")) != nullptr;
             if (down) {
                 if (landing) {
+                    // The fly key again stops the landing (hold mode: flies on).
                     landing = false;
                     hold(world, names_of("down"), "landing", false);
-                    if (settings.fly_hold) return;
+                    return;
                 }
                 if (Button* b = find_button(world, a.names)) click(world, *b);
                 else if (airborne && !settings.fly_hold) landing = true;
@@ -702,6 +708,8 @@ struct GameWindow::Impl {
         }
         look_last = at;
         look_held = held;
+        // The Settings screen has the pointer: the camera does not turn under it.
+        if (settings_screen.is_open()) held = false;
         if (pointer) pointer->request(held, held ? look_at : at);
 
         // Scripted clicks for this frame, as a player's would be.
