@@ -109,7 +109,6 @@ struct GameWindow::Impl {
     bool pad_dragging = false;
     bool left_trigger = false, right_trigger = false;
     ControlMode control_mode;  // keys or pad in use: the touch controls show key hints
-    World* world_ = nullptr;  // the World being run
     // The player's settings and the screen that edits them.
     Settings settings;
     SettingsScreen settings_screen;
@@ -250,7 +249,7 @@ struct GameWindow::Impl {
         const bool inside = !cancel && w && w->box.contains(at);
         switch (t.kind) {
             case WidgetKind::Button:
-                if (inside && world_) click(*world_, *static_cast<Button*>(t.widget));
+                if (inside) click(*static_cast<Button*>(t.widget));
                 break;
             case WidgetKind::Toggle:
                 if (inside) static_cast<Toggle*>(t.widget)->click();
@@ -355,7 +354,7 @@ struct GameWindow::Impl {
                     hold(world, names_of("down"), "landing", false);
                     return;
                 }
-                if (Button* b = find_button(world, a.names)) click(world, *b);
+                if (Button* b = find_button(world, a.names)) click(*b);
                 else if (airborne && !settings.fly_hold) landing = true;
             } else if (settings.fly_hold && airborne) {
                 landing = true;
@@ -371,7 +370,7 @@ struct GameWindow::Impl {
             return;
         }
         if (down)
-            if (Button* b = action_button(world, action)) click(world, *b);
+            if (Button* b = action_button(world, action)) click(*b);
     }
 
     // Every action a key does (two when the player bound it twice).
@@ -394,15 +393,15 @@ struct GameWindow::Impl {
     }
 
     // A button clicked by the player: the window's own buttons open the window's screens.
-    void click(World& world, Button& b) {
-        if (answers_to(b.game_object(), "pause_settings")) open_settings(world, SettingsScreen::From::Pause);
+    void click(Button& b) {
+        if (answers_to(b.game_object(), "pause_settings")) open_settings(SettingsScreen::From::Pause);
         b.click();
     }
 
-    void open_settings(World& world, SettingsScreen::From from) {
+    // Every held control lets go first: the keys are the screen's until it closes.
+    void open_settings(SettingsScreen::From from) {
         if (settings_screen.is_open()) return;
         release_all();
-        (void)world;
         settings_screen.open(from);
     }
 
@@ -715,7 +714,7 @@ struct GameWindow::Impl {
         // Scripted clicks for this frame, as a player's would be.
         const auto [first, last] = options.clicks.equal_range(frame_no);
         for (auto it = first; it != last; ++it)
-            if (Button* b = find_button(world, {std::string_view(it->second)})) click(world, *b);
+            if (Button* b = find_button(world, {std::string_view(it->second)})) click(*b);
         settings_step(world);
     }
 
@@ -725,7 +724,7 @@ struct GameWindow::Impl {
     void settings_step(World& world) {
         GameObject* panel = world.find_by_id("settings_screen");
         const bool shown = panel && panel->active_in_hierarchy();
-        if (shown && !menu_panel_shown) open_settings(world, SettingsScreen::From::Menu);
+        if (shown && !menu_panel_shown) open_settings(SettingsScreen::From::Menu);
         menu_panel_shown = shown;
         if (pending_back) {
             pending_back = false;
@@ -1012,7 +1011,6 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     // The viewer closes an ad that has ended, with the close box.
     if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
     world.on_input = [&w, &world] { w.input(world); };
-    w.world_ = &world;
 
     // The player's settings; a scripted run keeps the size and screen mode it asked for, and the
     // keyboard autopilot the controls it knows.
@@ -1116,7 +1114,6 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         if (scripted && w.frame_no >= w.options.frames) break;
     }
     world.on_input = nullptr;
-    w.world_ = nullptr;
     world.device().on_open_url = nullptr;
     // The mixer closes while SDL is still up (the window's end quits SDL).
     if (w.audio)

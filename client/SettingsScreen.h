@@ -39,8 +39,7 @@ public:
     // A key pressed while the screen is open: binds the action waiting for one (Esc cancels the
     // wait), else Esc goes back. Every key is the screen's while it is open.
     Outcome key(Settings& s, std::string_view key);
-    // Draws the screen on a window of `screen` points; `quality_locked` says the picture quality
-    // came from the command line.
+    // Draws the screen on a window of `screen` points, its text in `font`.
     Outcome draw(Settings& s, Vec2 screen, ImFont* font);
 
 private:
