@@ -19,6 +19,7 @@
 #include "client/Quality.h"
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
+#include "client/SettingRules.h"
 #include "client/Settings.h"
 #include "client/SettingsScreen.h"
 #include "client/KeyActions.h"
@@ -1015,6 +1016,19 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     // The player's settings; a scripted run keeps the size and screen mode it asked for, and the
     // keyboard autopilot the controls it knows.
     if (world.has_prefs()) w.settings = Settings::load(world.prefs(), err);
+    // A binding by a name SDL does not know reaches no key: the default, said once. One it knows
+    // in another case ("l") is kept as SDL writes it, which is what key events carry.
+    for (std::size_t i = 0; i < w.settings.keys.size(); ++i) {
+        const std::string& name = w.settings.keys.key(i);
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        if (sym == SDLK_UNKNOWN) {
+            err << "settings: " << Prefs::kFileName << ": " << kKeyBindingPrefix << key_actions()[i].id << ": '"
+                << name << "' is not a key's name; using the default\n";
+            w.settings.keys.set(i, std::string(key_actions()[i].key));
+        } else if (SDL_GetKeyName(sym) != name) {
+            w.settings.keys.set(i, SDL_GetKeyName(sym));
+        }
+    }
     if (w.options.default_controls) {
         w.settings.keys.reset();
         w.settings.run_toggle = w.settings.fly_hold = false;
