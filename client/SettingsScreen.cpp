@@ -77,7 +77,14 @@ void section(const char* title) {
 // A row's label in the left column; the control follows on the same line.
 void label(const char* text, float label_w, const char* note = nullptr) {
     ImGui::AlignTextToFramePadding();
+    // A label longer than its column (large text in a small window) is drawn smaller to fit.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float room = label_w - st.WindowPadding.x - st.ItemSpacing.x;
+    const float w = ImGui::CalcTextSize(text).x;
+    const bool shrink = room > 0.0f && w > room;
+    if (shrink) ImGui::SetWindowFontScale(room / w);
     ImGui::TextUnformatted(text);
+    if (shrink) ImGui::SetWindowFontScale(1.0f);
     if (note && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note);
     ImGui::SameLine(label_w);
 }
@@ -191,8 +198,13 @@ SettingsScreen::Outcome SettingsScreen::draw(Settings& s, Vec2 screen, ImFont* f
     // The tabs, a row of buttons across the page.
     ImGui::Dummy(ImVec2(0, 2.0f * scale_));
     int tab = static_cast<int>(tab_);
+    // The first tab's long name gives way to a short one where the row of tabs is too narrow.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float tab_w = (ImGui::GetContentRegionAvail().x - 2.0f * st.ItemSpacing.x) / 5.0f;
+    const bool narrow = ImGui::CalcTextSize(kTabNames[0]).x + 2.0f * st.FramePadding.x > tab_w;
     if (segmented("tabs", tab,
-                  {kTabNames[0], kTabNames[1], kTabNames[2], kTabNames[3], kTabNames[4]})) {
+                  {narrow ? "General" : kTabNames[0], kTabNames[1], kTabNames[2], kTabNames[3],
+                   kTabNames[4]})) {
         tab_ = static_cast<Tab>(tab);
         capture_ = kNone;
     }
