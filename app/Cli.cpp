@@ -97,7 +97,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     auto* play = app.add_subcommand("play", "Play in a desktop window (menu, game, HUD, mouse, touch, keys, gamepad)");
     play->add_option("--data-dir", data_dir,
                      "Data folder of the saved game (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
-    play->add_option("--window", play_window, "Window size WIDTHxHEIGHT")->capture_default_str();
+    play->add_option("--window", play_window, "Window size WIDTHxHEIGHT (for this run; without it the saved size)")
+        ->capture_default_str();
     play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen (F11 or Alt+Enter toggles)");
     play->add_flag("--autopilot", play_opts.autopilot, "Let the autopilot play the story in the window, through the same controls");
     play->add_flag("--keyboard", play_opts.keyboard,
@@ -187,6 +188,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             if (env.install_signals) install_shutdown_signals();
             play_opts.data_dir = opt_path(data_dir);
             play_opts.window = play_window;
+            play_opts.window_given = play->get_option("--window")->count() > 0;
             if (!play_scene.empty()) play_opts.scene = play_scene;
             if (!play_screenshot.empty()) play_opts.screenshot = play_screenshot;
             return play_command(registry(), play_opts, env.out, env.err);

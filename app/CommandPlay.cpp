@@ -326,6 +326,9 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.width = width;
     wo.height = height;
     wo.fullscreen = options.fullscreen;
+    wo.size_given = options.window_given;
+    // The keyboard bot plays with the keys and modes it knows, whatever the Settings say.
+    wo.default_controls = options.autopilot && options.keyboard;
     wo.frames = options.frames;
     wo.quality = options.quality;
     wo.controls_hint = options.controls_hint;

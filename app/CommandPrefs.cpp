@@ -11,6 +11,8 @@
 
 #include "app/Commands.h"
 #include "app/StatePaths.h"
+#include "client/KeyActions.h"
+#include "client/SettingRules.h"
 #include "game/state/Keys.h"
 #include "platform/core/InputLimits.h"
 #include "platform/core/Printable.h"
@@ -95,8 +97,15 @@ std::optional<KeyRule> game_key(std::string_view key) {
     if (key == keys::player_name) return KeyRule{PrefType::String, 0, 0, "the player's name"};
     if (key == keys::screen_on) return KeyRule{PrefType::Int, 0, 1, "a flag"};
     if (key == keys::music || key == keys::sound) return KeyRule{PrefType::Float, 0, 1, "a volume"};
-    // The window's picture quality (client/Quality.h; this build may have no window).
-    if (key == "quality") return KeyRule{PrefType::String, 0, 0, "the picture quality", {"low", "medium", "high"}};
+    // The window's settings (client/SettingRules.h; this build may have no window).
+    for (const client::SettingRule& r : client::setting_rules())
+        if (key == r.key) return KeyRule{r.type, r.lo, r.hi, r.what, r.choices};
+    if (key.substr(0, client::kKeyBindingPrefix.size()) == client::kKeyBindingPrefix)
+        for (const client::KeyAction& a : client::key_actions())
+            if (key.substr(client::kKeyBindingPrefix.size()) == a.id) {
+                const client::SettingRule& r = client::key_binding_rule();
+                return KeyRule{r.type, r.lo, r.hi, r.what};
+            }
     // The window's ad back-end (platform/ads/AdBackend.h) and the page "Rate us" opens.
     if (key == "ads") return KeyRule{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
     // The window's first-run controls card has been seen (client/ControlsHint.h).
@@ -195,6 +204,12 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         for (std::string_view c : rule->choices) list += (list.empty() ? "" : ", ") + std::string(c);
         err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << rule->what
             << ") is one of " << list << "\n";
+        return 2;
+    }
+    if (rule && rule->type == PrefType::String && rule->hi > 0 &&
+        !(static_cast<double>(value.size()) >= rule->lo && static_cast<double>(value.size()) <= rule->hi)) {
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << rule->what
+            << ") must be " << number(rule->lo) << " to " << number(rule->hi) << " characters long\n";
         return 2;
     }
     if (rule && rule->type != PrefType::String) {

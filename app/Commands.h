@@ -52,6 +52,7 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
 struct PlayOptions {
     std::optional<std::filesystem::path> data_dir;  // none: the saved game (resolve_data_dir)
     std::string window = "1280x720";               // WIDTHxHEIGHT in window points
+    bool window_given = false;  // --window was given: it wins over the saved size for this run
     bool fullscreen = false;
     bool autopilot = false;  // the autopilot plays, through the same controls, while you watch
     std::optional<std::string> scene;  // a build index (0 menu, 1 game) or a scene file; none: the menu

@@ -1,6 +1,9 @@
 #include "client/Controls.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "client/KeyActions.h"
 
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
@@ -10,34 +13,132 @@
 
 namespace sk::client {
 
-const std::vector<KeyClick>& key_clicks() {
-    // Where a key names two buttons, the game shows one at a time (eat / stop eating, drink /
-    // stop drinking, pick / drop): the key clicks whichever is showing.
-    static const std::vector<KeyClick> table = {
-        {"J", {"attack_button", "attack"}},
-        {"K", {"fire_button", "fire"}},
-        {"E", {"eat", "eat_off"}},
-        {"R", {"drink_on", "drink_off", "drink"}},
-        {"Q", {"pick", "drop"}},
-        {"F", {"fly_button", "fly"}},
-        {"G", {"follow", "unfollow", "clan_follow", "stay"}},
-        {"Escape", {"pause", "pause_button", "Pause", "back", "resume"}},
-        // Return goes on: the objective panel's play, the level-clear panel's next, and the
-        // failure panel's reload (try the level again).
-        {"Return",
-         {"play", "play_button", "continue", "next", "ok", "objective_play", "failure_reload"}},
+KeyBindings::KeyBindings() {
+    for (const KeyAction& a : key_actions()) keys_.emplace_back(a.key);
+}
+
+std::size_t KeyBindings::find(std::string_view id) {
+    const auto& all = key_actions();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == id) return i;
+    return all.size();
+}
+
+std::vector<std::size_t> KeyBindings::actions_of(std::string_view key) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == key) out.push_back(i);
+    if (!out.empty() || key.empty()) return out;
+    const auto& all = key_actions();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].alt == key) out.push_back(i);
+    return out;
+}
+
+std::vector<std::size_t> KeyBindings::conflicts_of(std::size_t action) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (i != action && keys_[i] == keys_[action]) out.push_back(i);
+    return out;
+}
+
+bool KeyBindings::has_conflicts() const {
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (!conflicts_of(i).empty()) return true;
+    return false;
+}
+
+namespace {
+// Every key that does something, each once: the bound ones, then the alternatives still free.
+std::vector<std::string_view> live_keys(const std::vector<std::string>& keys) {
+    std::vector<std::string_view> out;
+    auto add = [&out](std::string_view k) {
+        if (!k.empty() && std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    };
+    for (const std::string& k : keys) add(k);
+    for (const KeyAction& a : key_actions())
+        if (std::find(keys.begin(), keys.end(), a.alt) == keys.end()) add(a.alt);
+    return out;
+}
+}  // namespace
+
+std::vector<KeyClick> KeyBindings::clicks() const {
+    std::vector<KeyClick> out;
+    const auto& all = key_actions();
+    for (std::string_view k : live_keys(keys_))
+        for (std::size_t i : actions_of(k))
+            if (all[i].kind == ActionKind::Click) out.push_back({k, all[i].names});
+    return out;
+}
+
+std::vector<KeyHold> KeyBindings::holds() const {
+    std::vector<KeyHold> out;
+    const auto& all = key_actions();
+    for (std::string_view k : live_keys(keys_))
+        for (std::size_t i : actions_of(k))
+            if (all[i].kind == ActionKind::Hold) out.push_back({k, all[i].names});
+    return out;
+}
+
+std::vector<std::string_view> KeyBindings::stick_keys(bool prefer_alt) const {
+    std::vector<std::string_view> out;
+    const auto& all = key_actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != ActionKind::Stick) continue;
+        const bool alt_free =
+            !all[i].alt.empty() && std::find(keys_.begin(), keys_.end(), all[i].alt) == keys_.end();
+        out.push_back(prefer_alt && alt_free ? all[i].alt : std::string_view(keys_[i]));
+    }
+    return out;
+}
+
+std::string_view pad_action(PadButton b, bool swapped) {
+    switch (b) {
+        case PadButton::A: return swapped ? "attack" : "fly";
+        case PadButton::X: return swapped ? "fly" : "attack";
+        case PadButton::Y: return "fire";
+        case PadButton::B: return "eat";
+        case PadButton::LeftShoulder: return "drink";
+        case PadButton::RightShoulder: return "pick";
+        case PadButton::Start: return "pause";
+        case PadButton::LeftStick: return "run";
+        case PadButton::DpadUp: return "up";
+        case PadButton::DpadDown: return "down";
+    }
+    return {};
+}
+
+const std::vector<std::pair<PadButton, std::string_view>>& pad_buttons() {
+    static const std::vector<std::pair<PadButton, std::string_view>> table = {
+        {PadButton::A, "A"},
+        {PadButton::X, "X"},
+        {PadButton::Y, "Y"},
+        {PadButton::B, "B"},
+        {PadButton::LeftShoulder, "LB"},
+        {PadButton::RightShoulder, "RB"},
+        {PadButton::LeftStick, "Left stick click"},
+        {PadButton::DpadUp, "D-pad up"},
+        {PadButton::DpadDown, "D-pad down"},
+        {PadButton::Start, "Start"},
     };
     return table;
 }
 
+namespace {
+// The tables' keys are views into the bindings, which must outlive them.
+const KeyBindings& defaults() {
+    static const KeyBindings keys;
+    return keys;
+}
+}  // namespace
+
+const std::vector<KeyClick>& key_clicks() {
+    static const std::vector<KeyClick> table = defaults().clicks();
+    return table;
+}
+
 const std::vector<KeyHold>& key_holds() {
-    static const std::vector<KeyHold> table = {
-        {"Left Shift", {"run_button", "run"}},
-        {"Right Shift", {"run_button", "run"}},
-        {"Space", {"up_button", "up", "climb"}},
-        {"Left Ctrl", {"down_button", "down", "descend"}},
-        {"Right Ctrl", {"down_button", "down", "descend"}},
-    };
+    static const std::vector<KeyHold> table = defaults().holds();
     return table;
 }
 
@@ -72,18 +173,19 @@ std::string_view pair_slot(const GameObject& obj) {
     return {};
 }
 
-std::string_view key_hint(const GameObject& obj) {
-    for (const KeyHold& h : key_holds())
-        for (std::string_view n : h.names)
+std::string_view key_hint(const GameObject& obj) { return key_hint(obj, defaults()); }
+
+std::string_view key_hint(const GameObject& obj, const KeyBindings& keys) {
+    const auto& all = key_actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const KeyAction& a = all[i];
+        if (a.kind == ActionKind::Stick || a.group == "Menus") continue;
+        for (std::string_view n : a.names)
             if (answers_to(obj, n)) {
-                if (h.key.find("Shift") != std::string_view::npos) return "Shift";
-                if (h.key.find("Ctrl") != std::string_view::npos) return "Ctrl";
-                return h.key;
+                const std::string& k = keys.key(i);
+                // The default's short name only while the default key is bound.
+                return !a.hint.empty() && k == a.key ? a.hint : std::string_view(k);
             }
-    for (const KeyClick& c : key_clicks()) {
-        if (c.key == "Escape" || c.key == "Return") continue;
-        for (std::string_view n : c.names)
-            if (answers_to(obj, n)) return c.key;
     }
     return {};
 }
@@ -105,6 +207,19 @@ B* find_control(World& world, const std::vector<std::string_view>& names) {
 
 Button* find_button(World& world, const std::vector<std::string_view>& names) {
     return find_control<Button>(world, names);
+}
+
+Button* action_button(World& world, std::size_t action) {
+    const auto& all = key_actions();
+    if (action >= all.size() || all[action].kind != ActionKind::Click) return nullptr;
+    return find_button(world, all[action].names);
+}
+
+std::vector<Button*> key_buttons(World& world, const KeyBindings& keys, std::string_view key) {
+    std::vector<Button*> out;
+    for (std::size_t a : keys.actions_of(key))
+        if (Button* b = action_button(world, a)) out.push_back(b);
+    return out;
 }
 
 HoldButton* find_hold_button(World& world, const std::vector<std::string_view>& names) {

@@ -1,8 +1,7 @@
 #include "client/ControlsHint.h"
 
-#include <SDL_gamecontroller.h>
-
 #include "client/Controls.h"
+#include "client/KeyActions.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
@@ -66,60 +65,55 @@ std::optional<InputKind> parse_input_kind(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view bound_key_name(std::string_view control) {
-    for (const KeyHold& h : key_holds())
-        for (std::string_view n : h.names)
-            if (n == control) return h.key;
-    for (const KeyClick& c : key_clicks())
-        for (std::string_view n : c.names)
-            if (n == control) return c.key;
+std::string_view bound_key_name(std::string_view control, const KeyBindings& keys) {
+    const auto& actions = key_actions();
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        for (std::string_view n : actions[i].names)
+            if (n == control) return keys.key(i);
     return {};
 }
 
-std::string bound_key(std::string_view control) { return printable_key(bound_key_name(control)); }
-
-const std::vector<PadBinding>& pad_bindings() {
-    static const std::vector<PadBinding> table = {
-        {SDL_CONTROLLER_BUTTON_A, "A", "F"},
-        {SDL_CONTROLLER_BUTTON_X, "X", "J"},
-        {SDL_CONTROLLER_BUTTON_Y, "Y", "K"},
-        {SDL_CONTROLLER_BUTTON_B, "B", "E"},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB", "R"},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "RB", "Q"},
-        {SDL_CONTROLLER_BUTTON_START, "Start", "Escape"},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Left stick click", "Left Shift"},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "RT / D-pad up", "Space"},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "LT / D-pad down", "Left Ctrl"},
-    };
-    return table;
+std::string bound_key(std::string_view control, const KeyBindings& keys) {
+    return printable_key(bound_key_name(control, keys));
 }
 
-std::string_view pad_button_for(std::string_view key) {
-    for (const PadBinding& p : pad_bindings())
-        if (p.key == key) return p.name;
+std::string_view pad_button_for(std::string_view control, bool swapped) {
+    const std::size_t action = [&] {
+        const auto& actions = key_actions();
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            for (std::string_view n : actions[i].names)
+                if (n == control) return i;
+        return actions.size();
+    }();
+    for (const auto& [button, name] : pad_buttons())
+        if (action < key_actions().size() && pad_action(button, swapped) == key_actions()[action].id)
+            return name;
     return {};
 }
 
-std::vector<HelpRow> help_rows(InputKind kind) {
+std::vector<HelpRow> help_rows(InputKind kind, const KeyBindings& keys, bool pad_swapped,
+                               bool southpaw) {
     std::vector<HelpRow> rows;
     switch (kind) {
-        case InputKind::Keyboard:
-            rows.push_back({"WASD / arrows", "Move, or fly"});
+        case InputKind::Keyboard: {
+            std::string stick;
+            for (std::string_view k : keys.stick_keys(false)) stick += printable_key(k);
+            rows.push_back({stick + " / arrows", "Move, or fly"});
             for (const ControlAction& a : kActions) {
-                const std::string key = bound_key(a.control);
+                const std::string key = bound_key(a.control, keys);
                 if (!key.empty()) rows.push_back({key, std::string(a.action)});
             }
             rows.push_back({"Right drag", "Turn the camera"});
             rows.push_back({"F1", "This help"});
             break;
+        }
         case InputKind::Gamepad:
-            rows.push_back({"Left stick", "Move, or fly"});
+            rows.push_back({southpaw ? "Right stick" : "Left stick", "Move, or fly"});
             for (const ControlAction& a : kActions) {
-                // The pad acts as the key the control is bound to.
-                const std::string_view pad = pad_button_for(bound_key_name(a.control));
+                const std::string_view pad = pad_button_for(a.control, pad_swapped);
                 if (!pad.empty()) rows.push_back({std::string(pad), std::string(a.action)});
             }
-            rows.push_back({"Right stick", "Turn the camera"});
+            rows.push_back({southpaw ? "Left stick" : "Right stick", "Turn the camera"});
             break;
         case InputKind::Touch:
             rows.push_back({"Stick, bottom left", "Move, or fly"});

@@ -6,7 +6,6 @@
 // (`--frames`) never open it by themselves unless asked, and never save the preference. The
 // window draws the card and closes it on any key, click, tap or pad button; this class is the
 // state and the rows, and only reads the World (the preference aside).
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +21,8 @@ class Button;
 
 namespace sk::client {
 
+class KeyBindings;
+
 // How the player is playing: the card shows the rows for it.
 enum class InputKind { Keyboard, Gamepad, Touch };
 const char* input_kind_name(InputKind k);
@@ -30,27 +31,23 @@ std::optional<InputKind> parse_input_kind(std::string_view name);
 // The preference that says the first-run card has been seen (1).
 inline constexpr std::string_view kControlsHintPref = "controls_hint_seen";
 
-// The key a control is bound to, by SDL's name ("J", "Left Shift", "Escape"), from the window's
-// key tables (client/Controls); empty when no key reaches it. The one place the card reads the
-// bindings: the keyboard rows and, through pad_bindings(), the gamepad rows.
-std::string_view bound_key_name(std::string_view control);
+// The key a control is bound to in `keys`, by SDL's name ("J", "Left Shift", "Escape"); empty
+// when no key reaches it. The one place the card reads the bindings, so it shows what the
+// player remapped.
+std::string_view bound_key_name(std::string_view control, const KeyBindings& keys);
 // The same as the card prints it ("J", "Shift", "Esc").
-std::string bound_key(std::string_view control);
-
-// The gamepad button that stands in for a key ("A" for F), from the pad's table; empty if none.
-struct PadBinding {
-    std::uint8_t button = 0;  // SDL_GameControllerButton
-    std::string_view name;    // as printed on the pad
-    std::string_view key;     // the key it acts as
-};
-const std::vector<PadBinding>& pad_bindings();
-std::string_view pad_button_for(std::string_view key);
+std::string bound_key(std::string_view control, const KeyBindings& keys);
+// The gamepad button that does a control's action in the chosen face-button layout ("A"), or
+// empty if none does.
+std::string_view pad_button_for(std::string_view control, bool pad_swapped);
 
 struct HelpRow {
     std::string input;   // "J", "Right mouse drag", "X", "The stick (bottom left)"
     std::string action;  // "Attack"
 };
-std::vector<HelpRow> help_rows(InputKind kind);
+// The card's rows for a way of playing, from the bindings and gamepad layout in use.
+std::vector<HelpRow> help_rows(InputKind kind, const KeyBindings& keys, bool pad_swapped = false,
+                               bool southpaw = false);
 
 class ControlsHint {
 public:

@@ -21,6 +21,10 @@
 #include "client/Quality.h"
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
+#include "client/SettingRules.h"
+#include "client/Settings.h"
+#include "client/SettingsScreen.h"
+#include "client/KeyActions.h"
 #include "client/ViewCamera.h"
 #include "client/SdlAudio.h"
 #include "platform/ads/AdNetworks.h"
@@ -105,7 +109,7 @@ struct GameWindow::Impl {
     InputField* focused = nullptr;
     // The keys down, from the key events: pushed events never reach SDL's own keyboard state,
     // and scripted keys must steer exactly as a player's do.
-    std::set<SDL_Scancode> keys_down;
+    std::set<std::string, std::less<>> keys_down;  // by SDL's key names
     Uint16 pushed_mod = KMOD_NONE;  // the modifiers among the pushed keys
     // Hold buttons held by keys or gamepad buttons, by key name.
     std::map<std::string, ObjRef, std::less<>> key_held;
@@ -115,6 +119,17 @@ struct GameWindow::Impl {
     bool pad_dragging = false;
     bool left_trigger = false, right_trigger = false;
     ControlMode control_mode;  // keys or pad in use: the touch controls show key hints
+    // The player's settings and the screen that edits them.
+    Settings settings;
+    SettingsScreen settings_screen;
+    bool menu_panel_shown = false;   // the menu scene's settings panel, last frame
+    bool pending_back = false;       // Back on the Settings screen, carried out in the input step
+    bool run_toggled = false;        // toggle mode: the run key has run on
+    bool landing = false;            // the fly key asked to land: down is held until on ground
+    // The camera's drag, scaled by the mouse sensitivity: where the pointer is told it is.
+    bool ui_down = false, ui_pressed = false;  // the left button for the Settings screen
+    bool look_held = false;
+    Vec2 look_at{0.0f}, look_last{0.0f};
     std::uint64_t vibrations_seen = 0;
     std::uint64_t frame_no = 0;
     float real_dt = 1.0f / 60.0f;
@@ -191,6 +206,8 @@ struct GameWindow::Impl {
     }
 
     void touch_down(World& world, std::int64_t id, Vec2 at) {
+        // The Settings screen takes the pointer (Dear ImGui reads the same events).
+        if (settings_screen.is_open()) return;
         Touch t;
         t.at = at;
         if (ad_click(world, at)) {
@@ -241,7 +258,7 @@ struct GameWindow::Impl {
         const bool inside = !cancel && w && w->box.contains(at);
         switch (t.kind) {
             case WidgetKind::Button:
-                if (inside) static_cast<Button*>(t.widget)->click();
+                if (inside) click(*static_cast<Button*>(t.widget));
                 break;
             case WidgetKind::Toggle:
                 if (inside) static_cast<Toggle*>(t.widget)->click();
@@ -262,6 +279,8 @@ struct GameWindow::Impl {
         std::vector<std::int64_t> ids;
         for (const auto& [id, t] : touches) ids.push_back(id);
         for (std::int64_t id : ids) touch_up(id, Vec2(-1.0f), true);
+        run_toggled = false;
+        landing = false;
         for (auto& [key, obj] : key_held)
             if (GameObject* o = obj.get())
                 if (auto* b = o->get_component<HoldButton>()) b->release();
@@ -298,27 +317,101 @@ struct GameWindow::Impl {
         return hud->ad_showing();
     }
 
-    // Hold buttons by key: pressed while the key is down.
-    void hold_key(World& world, std::string_view key, bool down) {
-        for (const KeyHold& h : key_holds()) {
-            if (h.key != key) continue;
-            if (down) {
-                if (HoldButton* b = find_hold_button(world, h.names)) {
-                    b->press();
-                    key_held[std::string(key)] = ObjRef(&b->game_object());
-                }
-            } else if (auto it = key_held.find(key); it != key_held.end()) {
-                if (GameObject* o = it->second.get())
-                    if (auto* b = o->get_component<HoldButton>()) b->release();
-                key_held.erase(it);
+    // A hold button held by `source` (a key's name, or a pad button's) while it is down.
+    void hold(World& world, const std::vector<std::string_view>& names, const std::string& source,
+              bool down) {
+        if (down) {
+            if (HoldButton* b = find_hold_button(world, names)) {
+                b->press();
+                key_held[source] = ObjRef(&b->game_object());
             }
+        } else if (auto it = key_held.find(source); it != key_held.end()) {
+            if (GameObject* o = it->second.get())
+                if (auto* b = o->get_component<HoldButton>()) b->release();
+            key_held.erase(it);
         }
     }
 
-    void click_key(World& world, std::string_view key) {
-        for (const KeyClick& c : key_clicks())
-            if (c.key == key)
-                if (Button* b = find_button(world, c.names)) b->click();
+    static const std::vector<std::string_view>& names_of(std::string_view id) {
+        return key_actions()[KeyBindings::find(id)].names;
+    }
+
+    // An action of key_actions() by a key or a pad button going down or up: exactly what the
+    // default key does, with the run and fly modes of the settings.
+    void act(World& world, std::size_t action, const std::string& source, bool down) {
+        const KeyAction& a = key_actions()[action];
+        if (a.kind == ActionKind::Stick) return;  // the stick reads the keys held (feed_stick)
+        if (a.id == "run" && settings.run_toggle) {
+            if (!down) return;
+            // On unless it is running now: a run button the game hid meanwhile let go of it.
+            const auto it = key_held.find("toggle:run");
+            GameObject* o = it == key_held.end() ? nullptr : it->second.get();
+            const HoldButton* b = o ? o->get_component<HoldButton>() : nullptr;
+            run_toggled = !(b && b->held());
+            hold(world, a.names, "toggle:run", false);
+            if (run_toggled) hold(world, a.names, "toggle:run", true);
+            return;
+        }
+        if (a.id == "fly") {
+            // In the air the fly button is away: the key lands instead (toggle), or letting go
+            // of it does (hold).
+            const bool airborne = find_hold_button(world, names_of("down")) != nullptr;
+            if (down) {
+                if (landing) {
+                    // The fly key again stops the landing (hold mode: flies on).
+                    landing = false;
+                    hold(world, names_of("down"), "landing", false);
+                    return;
+                }
+                if (Button* b = find_button(world, a.names)) click(*b);
+                else if (airborne && !settings.fly_hold) landing = true;
+            } else if (settings.fly_hold && airborne) {
+                landing = true;
+            }
+            return;
+        }
+        if (a.kind == ActionKind::Hold) {
+            if (a.id == "up" && down && landing) {
+                landing = false;
+                hold(world, names_of("down"), "landing", false);
+            }
+            hold(world, a.names, source, down);
+            return;
+        }
+        if (down)
+            if (Button* b = action_button(world, action)) click(*b);
+    }
+
+    // Every action a key does (two when the player bound it twice).
+    void key_action(World& world, std::string_view key, bool down) {
+        const std::string source(key);
+        for (std::size_t i : settings.keys.actions_of(key)) act(world, i, source, down);
+    }
+
+    // The landing the fly key asked for: down stays held until the animal is on the ground (the
+    // game hides the down button there, which lets go of it).
+    void keep_landing(World& world) {
+        if (!landing) return;
+        HoldButton* b = find_hold_button(world, names_of("down"));
+        if (!b) {
+            landing = false;
+            key_held.erase("landing");
+            return;
+        }
+        if (!b->held()) hold(world, names_of("down"), "landing", true);
+    }
+
+    // A button clicked by the player: the window's own buttons open the window's screens.
+    void click(Button& b) {
+        if (answers_to(b.game_object(), "pause_settings")) open_settings(SettingsScreen::From::Pause);
+        b.click();
+    }
+
+    // Every held control lets go first: the keys are the screen's until it closes.
+    void open_settings(SettingsScreen::From from) {
+        if (settings_screen.is_open()) return;
+        release_all();
+        settings_screen.open(from);
     }
 
     // The movement keys and the gamepad's left stick feed the scene's stick, unless a finger
@@ -328,19 +421,20 @@ struct GameWindow::Impl {
         Vec2 v{0.0f};
         bool active = false;
         if (!focused) {
-            const auto k = [this](SDL_Scancode a, SDL_Scancode b) {
-                return keys_down.count(a) > 0 || keys_down.count(b) > 0;
-            };
-            const bool up = k(SDL_SCANCODE_W, SDL_SCANCODE_UP),
-                       down = k(SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
-            const bool left = k(SDL_SCANCODE_A, SDL_SCANCODE_LEFT),
-                       right = k(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT);
+            // Each way is pushed while any key doing it is down.
+            bool way[4] = {false, false, false, false};
+            static constexpr std::string_view kWays[4] = {"forward", "back", "left", "right"};
+            for (const std::string& k : keys_down)
+                for (std::size_t i : settings.keys.actions_of(k))
+                    for (int d = 0; d < 4; ++d)
+                        if (key_actions()[i].id == kWays[d]) way[d] = true;
+            const bool up = way[0], down = way[1], left = way[2], right = way[3];
             v = keys_to_stick(up, down, left, right);
             active = up || down || left || right;
         }
         if (pad && !active) {
-            const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
-            const float y = -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+            const float x = SDL_GameControllerGetAxis(pad, move_x()) / 32767.0f;
+            const float y = -SDL_GameControllerGetAxis(pad, move_y()) / 32767.0f;
             // The stick's own dead zone does the rest; this only tells a resting pad from a push.
             if (x * x + y * y > 0.01f) {
                 v = {x, y};
@@ -371,6 +465,8 @@ struct GameWindow::Impl {
         if (sym == SDLK_F11 ||
             ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
             toggle_fullscreen();
+            settings.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            save_settings(world);
             return;
         }
         if (hud->ad_showing()) {
@@ -393,23 +489,48 @@ struct GameWindow::Impl {
         }
         if (k.repeat) return;
         const std::string_view name = SDL_GetKeyName(sym);
-        click_key(world, name);
-        hold_key(world, name, true);
+        if (settings_screen.is_open()) {
+            settings_outcome(world, settings_screen.key(settings, name));
+            return;
+        }
+        key_action(world, name, true);
     }
 
-    // The gamepad's buttons stand in for keys, so they follow the same tables.
-    static const char* pad_key(Uint8 button) {
-        for (const PadBinding& b : pad_bindings())
-            if (b.button == button) return b.key.data();
-        return nullptr;
+    // The gamepad's buttons do actions of the same table as the keys, by the chosen layout.
+    static std::optional<PadButton> pad_button_of(Uint8 button) {
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+            case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+            case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+            case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+            case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+            case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+            default: return std::nullopt;
+        }
     }
 
     void pad_button(World& world, Uint8 button, bool down) {
-        const char* key = pad_key(button);
-        if (!key) return;
-        if (down) click_key(world, key);
-        hold_key(world, key, down);
+        const auto b = pad_button_of(button);
+        if (!b) return;
+        if (settings_screen.is_open()) {
+            // B or Start goes back, as Esc does.
+            if (down && (*b == PadButton::B || *b == PadButton::Start))
+                settings_outcome(world, settings_screen.key(settings, "Escape"));
+            return;
+        }
+        const std::size_t a = KeyBindings::find(pad_action(*b, settings.pad_swapped));
+        if (a < key_actions().size()) act(world, a, "pad:" + std::to_string(button), down);
     }
+
+    // Southpaw: the right stick moves and the left one turns the camera.
+    SDL_GameControllerAxis move_x() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX; }
+    SDL_GameControllerAxis move_y() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTY : SDL_CONTROLLER_AXIS_LEFTY; }
+    SDL_GameControllerAxis look_x() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX; }
+    SDL_GameControllerAxis look_y() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY; }
 
     static Uint16 modifier_of(SDL_Keycode sym) {
         switch (sym) {
@@ -521,14 +642,15 @@ struct GameWindow::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
                 case SDL_KEYDOWN:
-                    keys_down.insert(e.key.keysym.scancode);
+                    if (!settings_screen.is_open()) keys_down.emplace(SDL_GetKeyName(e.key.keysym.sym));
                     if (!focused) control_mode.on_key();
                     key_down(world, e.key);
                     break;
-                case SDL_KEYUP:
-                    keys_down.erase(e.key.keysym.scancode);
-                    hold_key(world, SDL_GetKeyName(e.key.keysym.sym), false);
+                case SDL_KEYUP: {
+                    const std::string name = SDL_GetKeyName(e.key.keysym.sym);
+                    if (keys_down.erase(name) > 0) key_action(world, name, false);
                     break;
+                }
                 case SDL_TEXTINPUT:
                     if (focused && focused_object.get()) focused->type(e.text.text);
                     break;
@@ -543,13 +665,19 @@ struct GameWindow::Impl {
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                     if (e.button.button == SDL_BUTTON_RIGHT) right_held = true;
-                    if (e.button.button == SDL_BUTTON_LEFT) touch_down(world, kMouse, mouse);
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        ui_down = ui_pressed = true;
+                        touch_down(world, kMouse, mouse);
+                    }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                     if (e.button.button == SDL_BUTTON_RIGHT) right_held = false;
-                    if (e.button.button == SDL_BUTTON_LEFT) touch_up(kMouse, mouse);
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        ui_down = false;
+                        touch_up(kMouse, mouse);
+                    }
                     break;
                 case SDL_FINGERDOWN:
                     touch_down(world, static_cast<std::int64_t>(e.tfinger.fingerId),
@@ -588,7 +716,9 @@ struct GameWindow::Impl {
                     if (!right && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT) break;
                     bool& was = right ? right_trigger : left_trigger;
                     const bool now = e.caxis.value > 16384;
-                    if (now != was) hold_key(world, right ? "Space" : "Left Ctrl", now);
+                    if (now != was && !settings_screen.is_open())
+                        act(world, KeyBindings::find(right ? "up" : "down"),
+                            right ? "pad:right trigger" : "pad:left trigger", now);
                     was = now;
                     break;
                 }
@@ -610,8 +740,8 @@ struct GameWindow::Impl {
             }
         Vec2 at{drag_at.x, screen.y - drag_at.y};
         if (pad && !held) {
-            const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX) / 32767.0f;
-            const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY) / 32767.0f;
+            const float x = SDL_GameControllerGetAxis(pad, look_x()) / 32767.0f;
+            const float y = SDL_GameControllerGetAxis(pad, look_y()) / 32767.0f;
             if (x * x + y * y > 0.04f) {
                 if (!pad_dragging) pad_look = screen * 0.5f;
                 pad_dragging = true;
@@ -622,12 +752,78 @@ struct GameWindow::Impl {
                 pad_dragging = false;
             }
         }
-        if (pointer) pointer->request(held, at);
+        // The camera turns by the drag times the mouse sensitivity, upside down with invert Y:
+        // the pointer the camera reads moves by the scaled drag from where the drag began.
+        if (held && look_held) {
+            const Vec2 d = at - look_last;
+            look_at += Vec2(d.x, settings.invert_y ? -d.y : d.y) * settings.mouse_sensitivity;
+        } else if (held) {
+            look_at = at;
+        }
+        look_last = at;
+        look_held = held;
+        // The Settings screen has the pointer: the camera does not turn under it.
+        if (settings_screen.is_open()) held = false;
+        if (pointer) pointer->request(held, held ? look_at : at);
 
         // Scripted clicks for this frame, as a player's would be.
         const auto [first, last] = options.clicks.equal_range(frame_no);
         for (auto it = first; it != last; ++it)
-            if (Button* b = find_button(world, {std::string_view(it->second)})) b->click();
+            if (Button* b = find_button(world, {std::string_view(it->second)})) click(*b);
+        settings_step(world);
+    }
+
+    // The Settings screen's part of the input step: it opens with the menu scene's settings
+    // panel, closes when the pause panel it came from has gone, and carries out Back. The menu's
+    // own volume sliders follow the settings (the menu stores what they read).
+    void settings_step(World& world) {
+        GameObject* panel = world.find_by_id("settings_screen");
+        const bool shown = panel && panel->active_in_hierarchy();
+        if (shown && !menu_panel_shown) open_settings(SettingsScreen::From::Menu);
+        menu_panel_shown = shown;
+        if (pending_back) {
+            pending_back = false;
+            if (settings_screen.from() == SettingsScreen::From::Menu)
+                if (Button* b = find_button(world, {"settings_back"})) b->click();
+            settings_screen.close();
+        }
+        if (settings_screen.is_open() && settings_screen.from() == SettingsScreen::From::Pause &&
+            !find_button(world, {"pause_settings"}))
+            settings_screen.close();
+        for (auto [id, value] : {std::pair{"music_slider", settings.music}, std::pair{"sound_slider", settings.sound}})
+            if (GameObject* o = world.find_by_id(id))
+                if (auto* sl = o->get_component<Slider>()) sl->set_value(value);
+        keep_landing(world);
+    }
+
+    void settings_outcome(World& world, const SettingsScreen::Outcome& o) {
+        if (o.changed) apply_settings(world);
+        if (o.back) pending_back = true;
+    }
+
+    void save_settings(World& world) {
+        if (!world.has_prefs()) return;
+        settings.save(world.prefs());
+        world.prefs().commit();
+    }
+
+    // What the window does itself with a changed setting; the HUD and the camera read theirs.
+    void apply_settings(World& world) {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (full != settings.fullscreen)
+            SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (!settings.fullscreen && (w != settings.window_w || h != settings.window_h)) {
+            SDL_SetWindowSize(window, settings.window_w, settings.window_h);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        if (auto q = parse_quality(settings.quality); q && q != renderer->quality().level) {
+            measuring_quality = false;
+            renderer->set_quality(quality_settings(*q));
+        }
+        view_camera.set_shake(settings.camera_shake);
+        save_settings(world);
     }
 
     void ensure_capture(int w, int h) {
@@ -668,6 +864,15 @@ struct GameWindow::Impl {
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        {
+            // Dear ImGui gets the pointer from the window's own events, so scripted taps reach
+            // the Settings screen as a player's clicks do; a press and release within one
+            // frame still counts as a click (down this frame, up the next).
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = ImVec2(mouse.x, mouse.y);
+            io.MouseDown[0] = ui_pressed || ui_down;
+            ui_pressed = false;
+        }
         ImGui::NewFrame();
         HudInput in;
         in.hover = mouse;
@@ -676,10 +881,16 @@ struct GameWindow::Impl {
         in.focused = focused_object.get() ? focused : nullptr;
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         in.key_hints = control_mode.keys;
-        hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
-        if (hint.open())
-            card.draw(help_rows(input_kind), input_kind, window_size(), mouse, font,
-                      ImGui::GetForegroundDrawList());
+        if (settings_screen.is_open()) {
+            // The scene shows through behind the page; its HUD and panels do not.
+            settings_outcome(world, settings_screen.draw(settings, window_size(), font));
+        } else {
+            hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
+            if (hint.open())
+                card.draw(help_rows(input_kind, settings.keys, settings.pad_swapped,
+                                    settings.southpaw),
+                          input_kind, window_size(), mouse, font, ImGui::GetForegroundDrawList());
+        }
         if (world.has_prefs() && world.prefs().save_failing())
             draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);
         ImGui::Render();
@@ -802,6 +1013,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the window keeps no files of its own
+    // The Settings screen is the only Dear ImGui window: a gamepad moves through it with the
+    // d-pad and A (the keys stay free for binding).
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     io.LogFilename = nullptr;
     ImFont* font = nullptr;
     for (const char* f : kFontFiles) {
@@ -822,6 +1036,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     }
     impl->hud = std::make_unique<Hud>(font);
     impl->font = font;
+    impl->hud->set_settings(&impl->settings);
     impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->gl);
     impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imgui_sdl || !impl->imgui_gl) {
@@ -870,6 +1085,42 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         }
     }
 
+    // The player's settings; a scripted run keeps the size and screen mode it asked for, and the
+    // keyboard autopilot the controls it knows.
+    if (world.has_prefs()) w.settings = Settings::load(world.prefs(), err);
+    // A binding by a name SDL does not know reaches no key: the default, said once. One it knows
+    // in another case ("l") is kept as SDL writes it, which is what key events carry.
+    for (std::size_t i = 0; i < w.settings.keys.size(); ++i) {
+        const std::string& name = w.settings.keys.key(i);
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        if (sym == SDLK_UNKNOWN) {
+            err << "settings: " << Prefs::kFileName << ": " << kKeyBindingPrefix << key_actions()[i].id << ": '"
+                << name << "' is not a key's name; using the default\n";
+            w.settings.keys.set(i, std::string(key_actions()[i].key));
+        } else if (SDL_GetKeyName(sym) != name) {
+            w.settings.keys.set(i, SDL_GetKeyName(sym));
+        }
+    }
+    if (w.options.default_controls) {
+        w.settings.keys.reset();
+        w.settings.run_toggle = w.settings.fly_hold = false;
+        w.settings.southpaw = w.settings.pad_swapped = false;
+    }
+    if (!scripted && !w.options.size_given && !w.options.fullscreen) {
+        if (w.settings.fullscreen)
+            SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        else
+            SDL_SetWindowSize(w.window, w.settings.window_w, w.settings.window_h);
+    }
+    if (scripted || w.options.size_given) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w.window, &ww, &wh);
+        w.settings.window_w = ww;
+        w.settings.window_h = wh;
+        w.settings.fullscreen = w.options.fullscreen;
+    }
+    w.view_camera.set_shake(w.settings.camera_shake);
+
     // The quality: asked for, else remembered, else high for a scripted run (its pictures stay
     // the same on every machine) and a measurement for a first interactive one.
     {
@@ -885,6 +1136,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             w.measuring_quality = true;
         }
         w.renderer->set_quality(quality_settings(q.value_or(Quality::High)));
+        if (q) w.settings.quality = quality_name(*q);
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -937,6 +1189,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
                 w.renderer->set_quality(quality_settings(q));
                 if (world.has_prefs()) {
                     world.prefs().set_string(kQualityPref, quality_name(q));
+                    w.settings.quality = quality_name(q);
                     world.prefs().commit();
                 }
                 out << "play: picture quality " << quality_name(q) << " (a frame took "

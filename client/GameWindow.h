@@ -28,6 +28,12 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // The size was asked for (`--window`): it wins over the saved one for this run. Scripted runs
+    // never take the saved size or full screen, so their pictures are the size they ask for.
+    bool size_given = false;
+    // Play with the default keys, run and fly modes and gamepad layout, whatever is saved (the
+    // keyboard autopilot knows only those).
+    bool default_controls = false;
     // Scripted runs: stop after this many frames (0: run until the window closes), at a fixed
     // frame time.
     std::uint64_t frames = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <imgui.h>
@@ -10,6 +11,8 @@
 #include "client/Controls.h"
 #include "client/LabelStack.h"
 #include "client/ShopView.h"
+#include "client/Settings.h"
+#include "client/StatusBar.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 #include "platform/input/HoldButton.h"
@@ -45,6 +48,8 @@ const char* bar_name(const GameObject* o) {
 }
 
 }  // namespace
+
+float Hud::text_scale() const { return settings_ ? settings_->text_scale() : 1.0f; }
 
 void Hud::draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
                     bool centre, bool wrap) {
@@ -84,9 +89,16 @@ void Hud::draw_label(ImDrawList* dl, Box box, const std::string& text, float siz
 void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
     const GameObject* o = w.object.get();
     if (!o) return;
-    std::string key(key_hint(*o)), label;
+    std::string key(settings_ ? key_hint(*o, settings_->keys) : key_hint(*o)), label;
     if (w.kind == WidgetKind::Joystick) {
-        key = "WASD";
+        // The movement keys in the order a player reads them: W A S D.
+        const KeyBindings keys = settings_ ? settings_->keys : KeyBindings();
+        key.clear();
+        for (const char* id : {"forward", "left", "back", "right"}) {
+            const std::string& k = keys.key(KeyBindings::find(id));
+            key += k.size() == 1 ? k : (key.empty() ? "" : " ") + k + " ";
+        }
+        while (!key.empty() && key.back() == ' ') key.pop_back();
         label = "Move";
     } else if (const auto* b = dynamic_cast<const Button*>(w.widget)) {
         label = b->label;
@@ -96,7 +108,7 @@ void Hud::draw_hint(const WidgetBox& w, ImDrawList* dl) {
     if (key.empty()) return;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const Box& b = w.box;
-    float px = std::clamp(15.0f * w.scale, 10.0f, 40.0f);
+    float px = std::clamp(15.0f * w.scale * text_scale(), 10.0f, 40.0f);
     // Stacked, the hint is as wide as its wider part: smaller text when that overflows the place.
     const float widest = std::max(f->CalcTextSizeA(px, FLT_MAX, 0.0f, key.c_str()).x + px * 0.7f,
                                   f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str()).x) +
@@ -172,23 +184,17 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c),
                                     24);
             } else if (bar) {
-                dl->AddRectFilled(iv(b.min), iv(b.max),
-                                  IM_COL32(0, 0, 0, static_cast<int>(110 * clamp01(c.w))), 3.0f);
-                if (fill > 0.0f)
-                    dl->AddRectFilled(iv(b.min), ImVec2(b.min.x + b.size().x * fill, b.max.y),
-                                      rgba(c), 3.0f);
-                if (const char* name = bar_name(w.object.get())) {
-                    const float px = std::max(9.0f, b.size().y * 0.78f);
-                    const Box in_bar{b.min + Vec2(b.size().y * 0.35f, 0.0f), b.max};
-                    draw_text(dl, {in_bar.min, {in_bar.min.x + b.size().x, in_bar.max.y}}, name, px,
-                              IM_COL32(255, 255, 255, 240), false, false);
-                    const std::string pct =
-                        std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
-                    ImFont* fnt = font_ ? font_ : ImGui::GetFont();
-                    const float tw = fnt->CalcTextSizeA(px, FLT_MAX, 0.0f, pct.c_str()).x;
-                    draw_text(dl, {{b.max.x - tw - b.size().y * 0.35f, b.min.y}, b.max},
-                              pct.c_str(), px, IM_COL32(255, 255, 255, 220), false, false);
-                }
+                StatusBar sb;
+                const GameObject* o = w.object.get();
+                sb.kind = !o                             ? BarKind::Other
+                          : answers_to(*o, "healthbar") ? BarKind::Health
+                          : answers_to(*o, "waterbar")  ? BarKind::Water
+                                                        : BarKind::Other;
+                sb.fill = fill;
+                sb.colour = rgba(c);
+                sb.alpha = c.w;
+                sb.patterns = settings_ && settings_->bar_patterns;
+                sb.draw(dl, font_ ? font_ : ImGui::GetFont(), b);
             } else {
                 // A control's own image is its background: rounded like the control.
                 const GameObject* o = w.object.get();
@@ -205,7 +211,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
         case WidgetKind::Text: {
             const auto* t = static_cast<const Text*>(w.widget);
             if (t->text.empty()) return;
-            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale;
+            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale * text_scale();
             draw_text(dl, b, t->text.c_str(), size, rgba(t->color), true, !w.world);
             break;
         }
@@ -231,7 +237,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                         1.5f);
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
-            const float size = std::min(22.0f * w.scale, b.size().y * 0.6f);
+            const float size = std::min(22.0f * w.scale * text_scale(), b.size().y * 0.6f);
             const Vec2 pad = b.size() * Vec2(0.08f, 0.1f);
             draw_label(dl, {b.min + pad, b.max - pad}, label, size,
                        live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160));
@@ -320,11 +326,27 @@ void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
     const float half = std::min(box.size().x, box.size().y) * 0.5f;
     const float k = half / 80.0f;
     dl->PushClipRect(iv(box.min), iv(box.max), true);
+    // With the colour-blind-safe style the marks differ by shape too: enemies are crosses,
+    // the partner a ring, checkpoints a square.
+    const bool shapes = settings_ && settings_->bar_patterns;
     auto dot = [&](const char* tag, ImU32 colour, float r) {
+        const std::string_view t(tag);
         for (const GameObject* o : world.find_all_with_tag(tag)) {
             const Vec3 d = o->transform().position() - centre;
             const Vec2 p = mid + Vec2(d.x, -d.z) * k;
-            if (box.contains(p)) dl->AddCircleFilled(iv(p), r * scale, colour, 10);
+            if (!box.contains(p)) continue;
+            const float rr = r * scale;
+            if (shapes && (t == "enemy" || t == "enemy1")) {
+                const float w = std::max(1.5f, rr * 0.45f);
+                dl->AddLine(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour, w);
+                dl->AddLine(ImVec2(p.x - rr, p.y + rr), ImVec2(p.x + rr, p.y - rr), colour, w);
+            } else if (shapes && t == "partner") {
+                dl->AddCircle(iv(p), rr, colour, 12, std::max(1.5f, rr * 0.4f));
+            } else if (shapes && t == "Check_point") {
+                dl->AddRectFilled(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour);
+            } else {
+                dl->AddCircleFilled(iv(p), rr, colour, 10);
+            }
         }
     };
     dot("Water", IM_COL32(70, 130, 230, 160), 5.0f);

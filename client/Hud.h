@@ -24,6 +24,8 @@ class Toggle;
 
 namespace sk::client {
 
+struct Settings;
+
 // What the window tells the HUD about the pointer and the keyboard focus.
 struct HudInput {
     Vec2 hover{-1.0f, -1.0f};
@@ -38,6 +40,9 @@ class Hud {
 public:
     // `font` draws every text (sized per widget); null uses ImGui's default font.
     explicit Hud(ImFont* font) : font_(font) {}
+    // The player's settings the HUD follows (text size, bar style, the keys for hints); null: the
+    // defaults. Kept by the caller.
+    void set_settings(const Settings* s) { settings_ = s; }
 
     // Lays out and draws this frame's widgets on a screen of `screen` points.
     void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
@@ -70,7 +75,10 @@ private:
     // A short message in a box over the lower middle of the screen, fading at its end.
     void draw_notice(std::string_view text, float age, Vec2 screen, ImDrawList* dl);
 
+    float text_scale() const;
+
     ImFont* font_;
+    const Settings* settings_ = nullptr;
     std::vector<WidgetBox> boxes_;
     std::unordered_map<const Image*, const Toggle*> toggle_of_;
     std::vector<AdBox> ad_boxes_;

@@ -7,7 +7,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/present/Facts.h"
 #include "platform/present/FoeFacts.h"
+#include "platform/present/ShakeFacts.h"
 
 namespace sk::client {
 
@@ -206,6 +208,15 @@ void ViewCamera::fight_view(const CameraView& base, Vec3 player, Vec3 enemy, flo
 }
 
 void ViewCamera::frame(World& world, float dt, CameraView& camera) {
+    // Shake off: the view stands where the shaken camera rests (CameraShake jitters its local x
+    // and y under the rig, and the game's own camera keeps shaking).
+    if (!shake_)
+        for (const ShakeFacts* shake : facts_of<ShakeFacts>(world)) {
+            const GameObject& o = object_of(*shake);
+            if (glm::length(o.transform().position() - camera.position) > 1e-3f) continue;
+            const Vec3 rest{0.0f, 0.0f, o.transform().local_position().z};
+            camera.position = o.parent() ? o.parent()->transform().transform_point(rest) : rest;
+        }
     GameObject* player = world.find_with_tag("Player");
     if (!player || !player->active_in_hierarchy()) {
         have_ = false;

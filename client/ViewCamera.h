@@ -35,6 +35,9 @@ public:
     // `dt` is the frame's real time, for easing; the first frame after a scene change snaps.
     void frame(World& world, float dt, CameraView& camera);
 
+    // Camera shake on (the default) or off: off, the view stays where the shaken camera rests.
+    void set_shake(bool on) { shake_ = on; }
+
     // The enemy the view is framing with the player, or none.
     GameObject* fight_target() const { return target_.get(); }
     // How far the view has eased into its fight framing, 0..1.
@@ -48,6 +51,7 @@ private:
     // stays alive a little beyond reach.
     GameObject* pick_target(World& world, Vec3 player_pos);
 
+    bool shake_ = true;
     bool have_ = false;
     std::uint32_t player_generation_ = 0;
     const GameObject* player_ = nullptr;

@@ -6,10 +6,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Routine.h"
+#include "platform/present/ShakeFacts.h"
 
 namespace sk {
 
-class CameraShake : public Component {
+class CameraShake : public Component, public ShakeFacts {
 public:
     // `duration` in seconds of game time, `magnitude` in metres; a duration of 0 or less
     // restores at once without waiting a frame.

@@ -26,10 +26,11 @@ TEST(ControlsHint, RowsShowTheKeysTheTablesBind) {
         const char* control;
         const char* key;
     };
+    const KeyBindings defaults;
     const Case cases[] = {{"attack_button", "J"}, {"run_button", "Shift"},
                           {"up_button", "Space"}, {"down_button", "Ctrl"},
                           {"pause", "Esc"},       {"no_such_control", ""}};
-    for (const Case& c : cases) EXPECT_EQ(bound_key(c.control), c.key) << c.control;
+    for (const Case& c : cases) EXPECT_EQ(bound_key(c.control, defaults), c.key) << c.control;
 
     const auto has_row = [](const std::vector<HelpRow>& rows, const std::string& input,
                             const std::string& action) {
@@ -37,22 +38,25 @@ TEST(ControlsHint, RowsShowTheKeysTheTablesBind) {
             if (r.input == input && r.action == action) return true;
         return false;
     };
-    const auto keys = help_rows(InputKind::Keyboard);
-    EXPECT_TRUE(has_row(keys, bound_key("attack_button"), "Attack"));
-    EXPECT_TRUE(has_row(keys, bound_key("fly_button"), "Take off / land"));
+    const auto keys = help_rows(InputKind::Keyboard, defaults);
+    EXPECT_TRUE(has_row(keys, "J", "Attack"));
+    EXPECT_TRUE(has_row(keys, "F", "Take off / land"));
     EXPECT_TRUE(has_row(keys, "F1", "This help"));
-    const auto pad = help_rows(InputKind::Gamepad);
+    // A remapped key is what the card shows.
+    KeyBindings remapped;
+    remapped.set(KeyBindings::find("attack"), "L");
+    EXPECT_TRUE(has_row(help_rows(InputKind::Keyboard, remapped), "L", "Attack"));
+    EXPECT_FALSE(has_row(help_rows(InputKind::Keyboard, remapped), "J", "Attack"));
+    // The pad rows follow the chosen face-button layout.
+    const auto pad = help_rows(InputKind::Gamepad, defaults);
     EXPECT_TRUE(has_row(pad, "X", "Attack"));
     EXPECT_TRUE(has_row(pad, "A", "Take off / land"));
-    EXPECT_FALSE(help_rows(InputKind::Touch).empty());
-    // Every pad button acts as a key some table binds, so a changed table cannot leave a pad
-    // row pointing at nothing.
-    for (const PadBinding& p : pad_bindings()) {
-        bool bound = false;
-        for (const KeyClick& c : key_clicks()) bound = bound || c.key == p.key;
-        for (const KeyHold& h : key_holds()) bound = bound || h.key == p.key;
-        EXPECT_TRUE(bound) << p.name << " acts as " << p.key;
-    }
+    const auto swapped = help_rows(InputKind::Gamepad, defaults, true);
+    EXPECT_TRUE(has_row(swapped, "A", "Attack"));
+    EXPECT_TRUE(has_row(swapped, "X", "Take off / land"));
+    EXPECT_TRUE(has_row(help_rows(InputKind::Gamepad, defaults, false, true), "Right stick",
+                        "Move, or fly"));
+    EXPECT_FALSE(help_rows(InputKind::Touch, defaults).empty());
     for (const char* k : {"keyboard", "gamepad", "touch"})
         EXPECT_STREQ(input_kind_name(*parse_input_kind(k)), k);
     EXPECT_FALSE(parse_input_kind("mouse"));

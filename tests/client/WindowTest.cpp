@@ -352,6 +352,36 @@ TEST(ClientWindow, ScriptedKeysHoldTheStickAndClickAButton) {
     EXPECT_GT(d.at(582, 20).b, 200);
 }
 
+// The pause panel's Settings opens the window's Settings screen while time stays stopped; a click
+// on the attack row and a key press there move attack to that key, saved in the store; Esc goes
+// back to the pause panel.
+TEST(ClientWindow, SettingsFromThePausePanelRemapAKeyAndGoBackToThePanel) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path page = tmp / "page.png", paused = tmp / "paused.png";
+    const std::string data = (tmp / "data").string();
+    const Outcome r = under_xvfb(
+        {SKYKIN_BINARY, "play", "--data-dir", data, "--scene", "1", "--window", "640x360", "--frames", "150",
+         "--key", "100:Return:down", "--key", "101:Return:up", "--key", "110:Escape:down", "--key", "111:Escape:up",
+         "--click", "115:pause_settings", "--tap", "120:320,55", "--tap", "125:526,163", "--key", "130:L:down",
+         "--key", "131:L:up", "--shot", "135:" + page.string(), "--key", "138:Escape:down", "--key",
+         "139:Escape:up", "--shot", "145:" + paused.string()},
+        base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ostringstream out, err;
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", data, "get", "key_attack"}, CliEnv{out, err, false}), 0) << err.str();
+    EXPECT_EQ(out.str(), "\"L\"\n");
+    const Picture a = load_picture(page), b = load_picture(paused);
+    ASSERT_EQ(a.w, 640);
+    ASSERT_EQ(b.w, 640);
+    // The Keys tab, chosen, is gold on the page; back on the pause panel the scene is there again.
+    const Pixel tab = a.at(320, 55);
+    EXPECT_TRUE(tab.r > 200 && tab.g > 150 && tab.b < 120) << "the Keys tab chosen";
+    EXPECT_GT(b.changed_from(a, 0, 0, 640, 360), 0.3) << "Esc left the page";
+    const Pixel under = b.at(320, 55);
+    EXPECT_FALSE(under.r > 200 && under.g > 150 && under.b < 120) << "no tab over the pause panel";
+}
+
 // The requirement's proof: from a fresh store, through the menu (clicked on screen: no key is
 // bound to its buttons), the autopilot wins Levels 1 and 2 with key events only: every click,
 // hold and stick movement in the game scene is a key. The level-clear panel after each level is
