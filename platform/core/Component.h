@@ -125,10 +125,9 @@ template <class T>
 std::unique_ptr<T> Component::make() {
     static_assert(std::is_base_of_v<Component, T>, "make takes a component type");
     // A class that does not override a hook names the base's member, whose type says so.
-    constexpr HookMask mask{
-        !std::is_same_v<decltype(&T::update), void (Component::*)()>,
-        !std::is_same_v<decltype(&T::late_update), void (Component::*)()>,
-        !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>};
+    constexpr HookMask mask{!std::is_same_v<decltype(&T::update), void (Component::*)()>,
+                            !std::is_same_v<decltype(&T::late_update), void (Component::*)()>,
+                            !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>};
     // In the blocks of its own type, so a pass over one kind reads them front to back.
     std::unique_ptr<T> c(new (slab::pool_of<T>()) T());
     c->hooks_ = mask;

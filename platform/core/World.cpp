@@ -323,13 +323,53 @@ void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_ind
 
 // --- the frame -------------------------------------------------------------------------------
 
+// An object near the one updated (a child: a bar it fills, an emitter it turns; or a child's
+// child), `level` stages after its own two lines and lists were asked for: its lists, then its
+// components' heads and its children's lines and lists, then its components whole and its
+// children's lists, and so on down to its grandchildren's components.
+void World::warm_near(const GameObject& o, int level) {
+    constexpr std::size_t kParts = 8;
+    if (o.components_.size() > kParts || o.children_.size() > kParts) return;
+    switch (level) {
+        case 0:
+            prefetch(o.components_.data(), o.components_.size() * sizeof(void*));
+            prefetch(o.children_.data(), o.children_.size() * sizeof(void*));
+            return;
+        case 1:
+            for (const auto& s : o.components_) prefetch(s.get(), sizeof(Component));
+            break;
+        case 2:
+            for (const auto& s : o.components_) prefetch(s.get(), s->lines_ * kCacheLine);
+            break;
+        default:
+            break;
+    }
+    if (level >= 1)
+        for (const GameObject* g : o.children_) {
+            if (level == 1) {
+                prefetch(g, 2 * kCacheLine);
+                prefetch(&g->children_, sizeof(g->children_) + sizeof(g->components_));
+            } else if (level - 2 <= 2) {
+                // The grandchild's own stages, two behind.
+                if (level - 2 == 0) {
+                    if (g->components_.size() <= kParts)
+                        prefetch(g->components_.data(), g->components_.size() * sizeof(void*));
+                } else if (g->components_.size() <= kParts) {
+                    for (const auto& s : g->components_)
+                        prefetch(s.get(),
+                                 level - 2 == 1 ? sizeof(Component) : s->lines_ * kCacheLine);
+                }
+            }
+        }
+}
+
 // The update pass's memory hints, from what the engine knows of a component: where it lies and
 // how large its type is, its object (pose and flags first, then the lists of its components and
-// children), those components' and children's heads, and the state in a system of the engine's
-// own components among them (detail/MemoryHint.h). A world of thousands of creatures does not fit
-// in the caches; asking a few components ahead lets the waits overlap with the updates between.
-// Every component of an object asks for the same siblings, which costs little: the second time
-// they are at hand.
+// children), the objects its type's scene fields refer to, the object's components, children and
+// grandchildren, and the state in a system of the engine's own components among its components
+// (detail/MemoryHint.h). A world of thousands of creatures does not fit in the caches; asking a
+// few components ahead lets the waits overlap with the updates between. Every component of an
+// object asks for the same ones, which costs little: the second time they are at hand.
 void World::update_hint(const Component* c, int stage) {
     // More than this many on one object (a manager with many parts) are not walked.
     constexpr std::size_t kSiblings = 16;
@@ -344,31 +384,36 @@ void World::update_hint(const Component* c, int stage) {
         prefetch(&o->children_, sizeof(o->children_) + sizeof(o->components_));
         return;
     }
-    const bool walk_parts = o->components_.size() <= kSiblings;
-    const bool walk_children = o->children_.size() <= kSiblings;
-    switch (stage) {
-        case kUpdateHintStages - 3:
-            if (walk_parts) prefetch(o->components_.data(), o->components_.size() * sizeof(void*));
-            if (walk_children) prefetch(o->children_.data(), o->children_.size() * sizeof(void*));
+    if (o->components_.size() > kSiblings || o->children_.size() > kSiblings) return;
+    const int step = kUpdateHintStages - 3 - stage;  // 0 once the object's lists are at hand
+    // What its type's scene fields refer to (an emitter it turns, a waypoint it walks to).
+    if (step <= 1 && c->type_)
+        for (const RefFieldInfo& f : c->type_->ref_fields)
+            f.warm(reinterpret_cast<const char*>(c) + f.offset, step);
+    switch (step) {
+        case 0:
+            prefetch(o->components_.data(), o->components_.size() * sizeof(void*));
+            prefetch(o->children_.data(), o->children_.size() * sizeof(void*));
             return;
-        case kUpdateHintStages - 4:
-            if (walk_parts)
-                for (const auto& s : o->components_)
-                    if (s.get() != c) prefetch(s.get(), sizeof(Component));
+        case 1:
+            for (const auto& s : o->components_)
+                if (s.get() != c) prefetch(s.get(), sizeof(Component));
+            for (const GameObject* ch : o->children_) {
+                prefetch(ch, 2 * kCacheLine);
+                prefetch(&ch->children_, sizeof(ch->children_) + sizeof(ch->components_));
+            }
             return;
-        case kUpdateHintStages - 5:
-            if (walk_parts)
-                for (const auto& s : o->components_)
-                    if (s.get() != c) prefetch(s.get(), s->lines_ * kCacheLine);
-            if (walk_children)
-                for (const GameObject* ch : o->children_) prefetch(ch, 2 * kCacheLine);
-            return;
-        default:  // 2, 1, 0: the engine components' own state
-            if (walk_parts)
+        case 2:
+            for (const auto& s : o->components_)
+                if (s.get() != c) prefetch(s.get(), s->lines_ * kCacheLine);
+            break;
+        default:  // from stage 2 on: the engine components' own state
+            if (stage <= 2)
                 for (const auto& s : o->components_)
                     if (s->warm_) s->warm_(*s, stage);
-            return;
+            break;
     }
+    for (const GameObject* ch : o->children_) warm_near(*ch, step - 2);
 }
 
 void World::run_starts() {
@@ -450,7 +495,7 @@ void World::frame(double raw_dt) {
     run_starts();
     // 4. Fixed steps.
     fixed_steps();
-    // 5. Per-frame hooks, with memory hints for the components ahead (update_hints).
+    // 5. Per-frame hooks, with memory hints for the components ahead (update_hint).
     for_each_prefetched(updates_, 1, kUpdateHintStages, update_hint, [](Component* c) {
         if (c->runnable_) c->update();
     });

@@ -154,8 +154,9 @@ private:
     void run_starts();
     void fixed_steps();
     // The update pass asks for a component's memory in these stages as its turn nears.
-    static constexpr int kUpdateHintStages = 8;
+    static constexpr int kUpdateHintStages = 10;
     static void update_hint(const Component* c, int stage);
+    static void warm_near(const GameObject& o, int level);
     void register_ids(GameObject* root);
 
     std::shared_ptr<const Registry> registry_;

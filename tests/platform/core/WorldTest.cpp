@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Registry.h"
 #include "platform/core/detail/MemoryHint.h"
 #include "support/TestWorld.h"
 
@@ -94,6 +95,40 @@ TEST_F(WorldTest, TheUpdatePassHintsTheEngineStateOfTheObjectsAheadInStagesBefor
         ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
         for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
     }
+}
+
+// The update pass also asks for what a type's scene fields refer to; it finds those fields from
+// the type's description alone, each where it lies in the component (plain values are not
+// among them).
+class Pointing : public Component {
+public:
+    float speed = 0.0f;
+    ObjRef target;
+    int count = 0;
+    Ref<Probe> probe;
+    std::vector<ObjRef> route;
+};
+
+TEST(UpdateHints, ATypesReferenceFieldsAreFoundWhereTheyLie) {
+    TypeInfo info;
+    TypeBuilder<Pointing> t(info);
+    t.field("speed", &Pointing::speed)
+        .field("target", &Pointing::target)
+        .field("count", &Pointing::count)
+        .field("probe", &Pointing::probe)
+        .field("route", &Pointing::route);
+    const Pointing p;
+    const auto at = [&p](const void* member) {
+        return static_cast<std::size_t>(static_cast<const char*>(member) -
+                                        reinterpret_cast<const char*>(&p));
+    };
+    ASSERT_EQ(info.ref_fields.size(), 3u);
+    EXPECT_EQ(info.ref_fields[0].offset, at(&p.target));
+    EXPECT_EQ(info.ref_fields[1].offset, at(&p.probe));
+    EXPECT_EQ(info.ref_fields[2].offset, at(&p.route));
+    // Empty references are asked for harmlessly.
+    for (const RefFieldInfo& f : info.ref_fields)
+        for (int level : {0, 1}) f.warm(reinterpret_cast<const char*>(&p) + f.offset, level);
 }
 
 TEST_F(WorldTest, InactiveObjectsWaitForTheirSetUpAndSkipHooks) {
