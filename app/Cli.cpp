@@ -125,6 +125,15 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
                      "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
                      "run the one the machine's frame time allows)");
 
+    // Large pages for the heap a scene lives in: they pay only in worlds of thousands of
+    // creatures (bench_scale measures them), so the game's own levels run without them.
+    std::string huge_pages = "off";
+    for (auto* c : {run, demo, play})
+        c->add_option("--huge-pages", huge_pages,
+                      "on: move the heap of each loaded scene to 2 MiB pages (pays only in scenes of thousands of creatures)")
+            ->check(CLI::IsMember({"on", "off"}))
+            ->capture_default_str();
+
     std::vector<std::string> help_topic;
     auto* help = app.add_subcommand("help", "Print the help of skykin or of one command (help prefs set)");
     help->add_option("COMMAND", help_topic, "The command");
@@ -175,13 +184,15 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
         }
         if (*run) {
             if (env.install_signals) install_shutdown_signals();
-            return run_scenario_file(scenario, registry(), RunOptions{opt_path(data_dir), opt_path(trace)}, env.out,
+            return run_scenario_file(scenario, registry(),
+                                     RunOptions{opt_path(data_dir), opt_path(trace), huge_pages == "on"}, env.out,
                                      env.err);
         }
         if (*demo) {
             if (env.install_signals) install_shutdown_signals();
             demo_opts.data_dir = opt_path(data_dir);
             demo_opts.seed = seed;
+            demo_opts.huge_pages = huge_pages == "on";
             return demo_command(registry(), demo_opts, env.out, env.err);
         }
         if (*play) {
@@ -189,6 +200,7 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
             play_opts.data_dir = opt_path(data_dir);
             play_opts.window = play_window;
             play_opts.window_given = play->get_option("--window")->count() > 0;
+            play_opts.huge_pages = huge_pages == "on";
             if (!play_scene.empty()) play_opts.scene = play_scene;
             if (!play_screenshot.empty()) play_opts.screenshot = play_screenshot;
             return play_command(registry(), play_opts, env.out, env.err);

@@ -51,7 +51,7 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
     }
     std::unique_ptr<HeadlessApp> app;
     try {
-        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, options.seed, 1.0 / options.fps});
+        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, options.seed, 1.0 / options.fps, options.huge_pages});
     } catch (const std::exception& e) {
         err << "skykin demo: " << e.what() << "\n";
         return 2;

@@ -354,7 +354,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     std::unique_ptr<HeadlessApp> app;
     try {
         app = std::make_unique<HeadlessApp>(
-            registry, HeadlessApp::Options{resolve_data_dir(options.data_dir)});
+            registry, HeadlessApp::Options{.data_dir = resolve_data_dir(options.data_dir), .huge_pages = options.huge_pages});
     } catch (const PrefsError& e) {
         err << "skykin play: " << e.what() << "\n";
         return 2;

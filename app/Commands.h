@@ -45,6 +45,7 @@ struct DemoOptions {
     double fps = 60.0;
     double max_minutes = 30.0;  // of game time
     bool verbose = false;       // say what the autopilot sets out to do, as it changes
+    bool huge_pages = false;    // World::set_huge_pages
 };
 int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options, std::ostream& out,
                  std::ostream& err);
@@ -66,6 +67,7 @@ struct PlayOptions {
     bool verbose = false;              // the autopilot says what it does
     std::string quality;               // "low", "medium", "high"; empty: the saved or measured one
     std::string controls_hint;         // "keyboard", "gamepad", "touch": the first-run card in a scripted run
+    bool huge_pages = false;           // World::set_huge_pages
     std::string ads;                   // "none", "simulated"; empty: the saved "ads" setting, else none
 };
 // The window's ad back-end: the one asked for ("none", "simulated"), else the saved "ads"

@@ -35,6 +35,7 @@ HeadlessApp::HeadlessApp(std::shared_ptr<const Registry> registry, const Options
     }
     registry_->reset_statics();
     world_ = std::make_unique<World>(registry_, prefs_.get(), options.seed);
+    world_->set_huge_pages(options.huge_pages);
     install_platform_systems(*world_);
     // Each frame's progress reaches the disk at its end.
     world_->add_system<StoreCommit>(*world_);

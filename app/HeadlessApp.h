@@ -24,6 +24,8 @@ public:
         std::optional<std::filesystem::path> data_dir;
         std::uint64_t seed = 1;
         double frame_time = 1.0 / 60.0;
+        // Loaded scenes move the heap to large pages (World::set_huge_pages).
+        bool huge_pages = false;
     };
     enum class Stop { None, LoadError, Quit, Signal };
 

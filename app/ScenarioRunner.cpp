@@ -201,7 +201,7 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
     }
     std::unique_ptr<HeadlessApp> app;
     try {
-        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, s.seed, s.frame_time()});
+        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, s.seed, s.frame_time(), options.huge_pages});
     } catch (const PrefsError& e) {
         err << e.what() << "\n";
         if (options.trace_file) {

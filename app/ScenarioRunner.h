@@ -20,6 +20,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> data_dir;
     // Every log line, prefixed with its frame number.
     std::optional<std::filesystem::path> trace_file;
+    bool huge_pages = false;  // World::set_huge_pages
 };
 
 struct RunResult {

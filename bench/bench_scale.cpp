@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <DetourCommon.h>
@@ -119,8 +120,11 @@ struct ScaleWorld {
     double build_s() const { return generate_s + parse_s + load_s + first_frame_s; }
     NavLoadInfo nav_info;
 
-    explicit ScaleWorld(int enemies, bench::ScaleKind kind = bench::ScaleKind::Hyena) : n(enemies) {
+    explicit ScaleWorld(int enemies, bench::ScaleKind kind = bench::ScaleKind::Hyena,
+                        bool huge_pages = true)
+        : n(enemies) {
         install_platform_systems(world);
+        world.set_huge_pages(huge_pages);
         bench::ScaleSceneSpec layout;
         layout.kind = kind;
         layout.shipped_templates = fs::path(SKYKIN_SOURCE_ASSETS) / "scenes" / "templates";
@@ -232,6 +236,90 @@ ScaleWorld& creature_world(bench::ScaleKind kind) {
     if (!p) p = std::make_unique<ScaleWorld>(kCreatures, kind);
     return *p;
 }
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// What large pages for the heap (World::set_huge_pages) buy: the frame per enemy and the load,
+// at 1,000 and 10,000 enemies, with and without. Once a heap is in large pages it stays so, so
+// each measure is a fresh process (a fork of this one before it has made any world) that builds
+// its two worlds, times a few frames of each, and reports through a pipe; the pairs alternate
+// the two settings so that both meet the same load of the machine. Medians of the pairs' ratios.
+constexpr int kPagePairs = 3, kPageFrames = 8;
+
+struct PageMeasure {
+    double frame_1000 = 0.0, frame_10000 = 0.0, load_10000 = 0.0;  // s (frames: per enemy)
+};
+
+bool measure_in_child(bool huge_pages, PageMeasure& out) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(fds[0]);
+        PageMeasure m;
+        auto per_enemy = [](ScaleWorld& w) {
+            w.world.frame(kFrame);
+            std::vector<double> t;
+            for (int f = 0; f < kPageFrames; ++f) {
+                const auto t0 = Clock::now();
+                w.world.frame(kFrame);
+                t.push_back(seconds_since(t0) / w.n);
+            }
+            std::sort(t.begin(), t.end());
+            return t[t.size() / 2];
+        };
+        {
+            ScaleWorld small(1000, bench::ScaleKind::Hyena, huge_pages);
+            ScaleWorld large(10000, bench::ScaleKind::Hyena, huge_pages);
+            m.load_10000 = large.load_s;
+            m.frame_1000 = per_enemy(small);
+            m.frame_10000 = per_enemy(large);
+        }
+        const bool ok = ::write(fds[1], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const bool ok = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ScaleHugePages(benchmark::State& state) {
+    std::vector<double> small, large, load, large_on_ns, large_off_ns;
+    for (auto _ : state) {
+        const auto t = Clock::now();
+        for (int r = 0; r < kPagePairs; ++r) {
+            PageMeasure on, off;
+            // Which goes first alternates too.
+            const bool on_first = r % 2 == 0;
+            if (!measure_in_child(on_first, on_first ? on : off) ||
+                !measure_in_child(!on_first, on_first ? off : on)) {
+                state.SkipWithError("a measuring process failed");
+                return;
+            }
+            small.push_back(on.frame_1000 / off.frame_1000);
+            large.push_back(on.frame_10000 / off.frame_10000);
+            load.push_back(on.load_10000 / off.load_10000);
+            large_on_ns.push_back(on.frame_10000 * 1e9);
+            large_off_ns.push_back(off.frame_10000 * 1e9);
+        }
+        state.SetIterationTime(seconds_since(t));
+    }
+    state.counters["frame_1000_on_off"] = median_of(small);
+    state.counters["frame_10000_on_off"] = median_of(large);
+    state.counters["load_10000_on_off"] = median_of(load);
+    state.counters["per_enemy_10000_on_ns"] = median_of(large_on_ns);
+    state.counters["per_enemy_10000_off_ns"] = median_of(large_off_ns);
+}
+// First, while this process has made no world (a fork copies the process as it is).
+BENCHMARK(BM_ScaleHugePages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ScaleSceneBuild(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -423,12 +511,6 @@ constexpr int kRounds = 15;
 constexpr double kPerEnemyTarget = 1.5;
 constexpr int kRoundFramesSmall = 10, kRoundFramesLarge = 2;
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
 void BM_ScaleRounds(benchmark::State& state) {
     ScaleWorld& small = scale_world(1000);
     ScaleWorld& large = scale_world(10000);
@@ -491,6 +573,8 @@ public:
             const std::string& fn = r.run_name.function_name;
             if (fn == "BM_ScaleRounds" && r.counters.count("ratio"))
                 rounds_ratio_ = r.counters.at("ratio").value;
+            if (fn == "BM_ScaleHugePages")
+                for (const auto& [name, c] : r.counters) pages_[name] = c.value;
             if (fn.rfind("BM_CreatureFrame/", 0) == 0 &&
                 ((r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ||
                  (r.run_type == Run::RT_Iteration && r.repetitions <= 1)))
@@ -523,6 +607,16 @@ public:
         if (rounds_ratio_ > 0.0)
             print_ratio("frame per enemy at 10,000", "at 1,000, in rounds alternating the two",
                         rounds_ratio_, kPerEnemyTarget);
+        // For information: what large pages change (below 1 pays); the app turns them on where
+        // this shows they pay.
+        if (pages_.count("frame_10000_on_off")) {
+            print_ratio("frame per enemy at 1,000 with large pages", "without",
+                        pages_["frame_1000_on_off"], 0.0);
+            print_ratio("frame per enemy at 10,000 with large pages", "without",
+                        pages_["frame_10000_on_off"], 0.0);
+            print_ratio("load of 10,000 enemies with large pages", "without",
+                        pages_["load_10000_on_off"], 0.0);
+        }
         for (const auto& [n, frame] : frame_us_) {
             auto f = floor_us_.find(n);
             if (f == floor_us_.end() || frame <= 0.0) continue;
@@ -542,6 +636,7 @@ public:
 
 private:
     double rounds_ratio_ = 0.0;
+    std::map<std::string, double> pages_;
     std::map<int, double> frame_us_, floor_us_;
     std::map<std::string, double> creature_us_;
 };

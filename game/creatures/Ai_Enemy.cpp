@@ -6,7 +6,6 @@
 #include "game/creatures/DamageManager.h"
 #include "game/state/Tags.h"
 #include "platform/anim/ClipPlayer.h"
-#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -34,42 +33,6 @@ void Ai_Enemy::start() {
     }
     player = world().find_with_tag(tags::player);
     rig = get_component<Rigidbody>();
-}
-
-void Ai_Enemy::prefetch_update(int stage) const {
-    // What update() reads besides this object: the emitters it turns and casts from and the
-    // column their rays start in, the waypoint it walks to, the canvas it shows, the bar, body,
-    // clips and agent it asks.
-    constexpr std::size_t kObject = 2 * kCacheLine;  // a GameObject's per-frame fields
-    const auto waypoint = static_cast<std::size_t>(way);
-    switch (stage) {
-        case 4:
-            prefetch(this, sizeof(*this));
-            break;
-        case 3:
-            prefetch(Ray_rotater.data(), Ray_rotater.size() * sizeof(ObjRef));
-            if (waypoint < Way_Points.size()) prefetch(&Way_Points[waypoint], sizeof(ObjRef));
-            prefetch(canvas.address(), kObject);
-            prefetch(healthbar.address(), sizeof(Image));
-            prefetch(rig.address(), sizeof(Rigidbody));
-            prefetch(clips_.address(), sizeof(ClipPlayer));
-            prefetch(agent_.address(), sizeof(NavAgent));
-            break;
-        default:
-            if (stage == 2) {
-                for (const ObjRef& e : Ray_rotater) prefetch(e.address(), kObject);
-                if (waypoint < Way_Points.size())
-                    prefetch(Way_Points[waypoint].address(), kObject);
-                if (const ClipPlayer* c = clips_.get()) c->prefetch_states();
-            }
-            // Read through, so only live ones (their object is this one, at hand by now).
-            if (const NavAgent* a = agent_.get()) a->prefetch_step(stage);
-            if (stage <= 1) {
-                if (const Rigidbody* r = rig.get()) r->prefetch_pose(stage);
-                Physics::prefetch_rays(world(), transform().position(), stage);
-            }
-            break;
-    }
 }
 
 void Ai_Enemy::update() {

@@ -96,7 +96,6 @@ public:
 
     void start() override;
     void update() override;
-    void prefetch_update(int stage) const override;
 
     // The damage entry point: a damage number (not the damage: -3..0), then health and bar.
     void power(float damage);

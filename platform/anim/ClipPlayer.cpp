@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Prefetch.h"
+#include "platform/core/detail/MemoryHint.h"
 
 namespace sk {
 
@@ -192,8 +193,11 @@ float ClipPlayer::weight(std::string_view name) const {
     return s ? s->weight : 0.0f;
 }
 
-void ClipPlayer::prefetch_states() const {
-    prefetch(states_.data(), states_.size() * sizeof(ClipState));
+void ClipPlayer::awake() { detail::MemoryHint::set(*this, &ClipPlayer::warm); }
+
+void ClipPlayer::warm(const Component& c, int stage) {
+    const auto& p = static_cast<const ClipPlayer&>(c);
+    if (stage == 2) prefetch(p.states_.data(), p.states_.size() * sizeof(ClipState));
 }
 
 void ClipPlayer::advance(float dt) {

@@ -86,15 +86,17 @@ public:
     const ClipState* state(std::string_view name) const;
     const std::vector<ClipState>& states() const { return states_; }
 
-    // A memory hint for a creature's update a little ahead of its turn: asks for the states.
-    void prefetch_states() const;
-
     // Moves every playing clip on by `dt` seconds (scaled); nothing moves for dt <= 0.
     void advance(float dt);
 
     static void describe(TypeBuilder<ClipPlayer>& t);
 
+    void awake() override;
+
 private:
+    // The update pass's hint ahead of an update on the player's object (detail/MemoryHint.h):
+    // the states, in stage 2.
+    static void warm(const Component& c, int stage);
     ClipState* find(std::string_view name);
     void halt(ClipState& s);
     void begin(ClipState& s);

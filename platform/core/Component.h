@@ -22,19 +22,24 @@ struct TypeInfo;
 // the lists of the hooks it has. A component whose class is not known where it was made keeps
 // all of them (the base hooks do nothing, so that costs only time).
 struct HookMask {
-    bool update = true, late = true, fixed = true, hint = true;
+    bool update = true, late = true, fixed = true;
 };
+
+namespace detail {
+struct MemoryHint;
+}
 
 class Component {
 public:
-    // Components of a kind lie together, in the order they were made (Slab.h).
+    // Components of a type lie together, in the order they were made (Slab.h, make()).
     SK_SLAB_ALLOCATED
 
 private:
     // Cached: not removed, set up, enabled and on an active object. The frame loops test this
     // one byte, kept next to the vtable pointer, instead of walking to the object.
     bool runnable_ = false;
-    bool hints_update_ = false;  // its class gives memory hints ahead of update()
+    // Cache lines its class takes (make()), for the update pass's memory hints; 0: unknown.
+    std::uint8_t lines_ = 0;
 
 public:
     Component() = default;
@@ -47,15 +52,6 @@ public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
-    // A memory hint ahead of update(): the update pass calls it for the components a few places
-    // before the one it updates, with `stage` counting down from kPrefetchStages - 1 to 0 as the
-    // component's turn nears (its own first two cache lines were asked for before the first
-    // stage, its object's two at the first). A stage may read what earlier stages asked for and
-    // ask (platform/core/Prefetch.h) for what that points at; it changes nothing. A component
-    // whose update reads memory of its own beyond its object and itself (a creature's children,
-    // say) says so here, so a world of many of them waits less.
-    static constexpr int kPrefetchStages = 5;
-    virtual void prefetch_update(int /*stage*/) const {}
     virtual void late_update() {}
     virtual void fixed_update() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
@@ -108,6 +104,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    friend struct detail::MemoryHint;
     void invoke_raw(void (Component::*op)(), double seconds);
 
     GameObject* object_ = nullptr;
@@ -119,19 +116,23 @@ private:
     bool started_ = false;
     bool removed_ = false;
     HookMask hooks_;
+    // Set by the engine's own components whose state lives in a system too (a body's physics
+    // record): asks for that memory ahead of an update on their object (detail/MemoryHint.h).
+    void (*warm_)(const Component&, int stage) = nullptr;
 };
 
 template <class T>
 std::unique_ptr<T> Component::make() {
     static_assert(std::is_base_of_v<Component, T>, "make takes a component type");
     // A class that does not override a hook names the base's member, whose type says so.
-    constexpr HookMask mask{
-        !std::is_same_v<decltype(&T::update), void (Component::*)()>,
-        !std::is_same_v<decltype(&T::late_update), void (Component::*)()>,
-        !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>,
-        !std::is_same_v<decltype(&T::prefetch_update), void (Component::*)(int) const>};
-    auto c = std::make_unique<T>();
+    constexpr HookMask mask{!std::is_same_v<decltype(&T::update), void (Component::*)()>,
+                            !std::is_same_v<decltype(&T::late_update), void (Component::*)()>,
+                            !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>};
+    // In the blocks of its own type, so a pass over one kind reads them front to back.
+    std::unique_ptr<T> c(new (slab::pool_of<T>()) T());
     c->hooks_ = mask;
+    constexpr std::size_t lines = (sizeof(T) + 63) / 64;
+    c->lines_ = static_cast<std::uint8_t>(lines < 255 ? lines : 255);
     return c;
 }
 

@@ -48,8 +48,9 @@ public:
     bool empty() const { return ptr_ == nullptr; }
     void reset() { ptr_ = nullptr; owner_.reset(); }
     GameObject* object() const { return owner_.get(); }
-    // The component last referred to, gone or not: for memory hints only.
+    // The component last referred to, and its object, gone or not: for memory hints only.
     const T* address() const { return ptr_; }
+    const GameObject* object_address() const { return owner_.address(); }
 
 private:
     T* ptr_ = nullptr;

@@ -8,6 +8,8 @@
 //         t.field("healthbar", &Player::healthbar, Field::Required);
 //         t.op("power", &Player::power);
 //     }
+#include <bit>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldTraits.h"
+#include "platform/core/Prefetch.h"
 
 namespace sk {
 
@@ -60,6 +63,51 @@ struct NeedInfo {
     std::function<bool(const Component*)> is;
 };
 
+// A field of a type that refers to objects (an ObjRef, a Ref<T>, a list of ObjRef): where it
+// lies in the component, and how the update pass asks for what it refers to (World), at level 0
+// what the field itself names, at level 1 what that names in turn.
+struct RefFieldInfo {
+    std::size_t offset = 0;
+    void (*warm)(const void* field, int level) = nullptr;
+};
+
+template <class T>
+struct RefFieldHint {
+    static constexpr bool known = false;
+};
+template <>
+struct RefFieldHint<ObjRef> {
+    static constexpr bool known = true;
+    static void warm(const void* f, int level) {
+        if (level == 0) prefetch(static_cast<const ObjRef*>(f)->address(), 2 * kCacheLine);
+    }
+};
+template <class X>
+struct RefFieldHint<Ref<X>> {
+    static constexpr bool known = true;
+    static void warm(const void* f, int level) {
+        const auto& r = *static_cast<const Ref<X>*>(f);
+        if (level == 0) {
+            prefetch(r.address(), 2 * kCacheLine);
+            prefetch(r.object_address(), 2 * kCacheLine);
+        }
+    }
+};
+template <>
+struct RefFieldHint<std::vector<ObjRef>> {
+    static constexpr bool known = true;
+    static void warm(const void* f, int level) {
+        constexpr std::size_t kMost = 8;
+        const auto& v = *static_cast<const std::vector<ObjRef>*>(f);
+        if (v.size() > kMost) return;
+        if (level == 0) {
+            prefetch(v.data(), v.size() * sizeof(ObjRef));
+        } else {
+            for (const ObjRef& r : v) prefetch(r.address(), 2 * kCacheLine);
+        }
+    }
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -73,6 +121,8 @@ struct TypeInfo {
     std::function<bool(const Component&, Vec3& lo, Vec3& hi)> local_bounds;
     // Lower runs its "before the first frame" hook first; equal orders go by scene order.
     int start_order = 1000;
+    // Its fields that refer to objects, for the update pass's memory hints.
+    std::vector<RefFieldInfo> ref_fields;
 
     const FieldInfo* field(std::string_view n) const;
     // Operation by name and number of arguments.
@@ -98,6 +148,15 @@ public:
         };
         f.read = [member](Component& c) { return FieldTraits<T>::read(static_cast<C&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        if constexpr (RefFieldHint<T>::known) {
+            // A pointer to a data member holds the member's offset in its class (the ABIs the
+            // game builds for); the hint only reads through it.
+            static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
+            static_assert(std::is_base_of_v<Component, C>);
+            const auto at = std::bit_cast<std::ptrdiff_t>(member);
+            if (at >= 0 && static_cast<std::size_t>(at) < sizeof(C))
+                info_.ref_fields.push_back({static_cast<std::size_t>(at), &RefFieldHint<T>::warm});
+        }
         return *this;
     }
 

@@ -41,7 +41,7 @@ GameObject* World::new_object() {
         free_.pop_back();
         return o;
     }
-    pool_.push_back(std::unique_ptr<GameObject>(new GameObject()));
+    pool_.push_back(std::unique_ptr<GameObject>(new (slab::pool_of<GameObject>()) GameObject()));
     return pool_.back().get();
 }
 
@@ -120,8 +120,6 @@ void World::register_component(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
     const HookMask m = c->hooks_;
-    c->hints_update_ = m.update && m.hint;
-    hinted_updates_ += c->hints_update_;
     if (m.update) updates_.push_back(c);
     if (m.late) late_updates_.push_back(c);
     if (m.fixed) fixed_updates_.push_back(c);
@@ -215,8 +213,6 @@ void World::compact() {
     auto gone = [](Component* c) { return c->removed_; };
     for (auto* v : {&components_, &pending_start_, &updates_, &late_updates_, &fixed_updates_})
         v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
-    hinted_updates_ = static_cast<std::size_t>(std::count_if(
-        updates_.begin(), updates_.end(), [](const Component* c) { return c->hints_update_; }));
     graveyard_.clear();
     components_dirty_ = false;
 }
@@ -290,7 +286,6 @@ void World::unload_all() {
     components_.clear();
     pending_start_.clear();
     updates_.clear();
-    hinted_updates_ = 0;
     late_updates_.clear();
     fixed_updates_.clear();
     graveyard_.clear();
@@ -320,11 +315,106 @@ void World::load_scene_now(std::shared_ptr<const SceneDesc> scene, int build_ind
     // The scene's objects move to large pages while the load holds the frame anyway (gathering
     // takes about 2 ms per MiB the first time); what its first frame makes (broad-phase entries,
     // paths) follows after that frame, at little cost.
-    back_heap_with_huge_pages();
-    huge_pages_pending_ = true;
+    if (huge_pages_) {
+        back_heap_with_huge_pages();
+        huge_pages_pending_ = true;
+    }
 }
 
 // --- the frame -------------------------------------------------------------------------------
+
+// An object near the one updated (a child: a bar it fills, an emitter it turns; or a child's
+// child), `level` stages after its own two lines and lists were asked for: its lists, then its
+// components' heads and its children's lines and lists, then its components whole and its
+// children's lists, and so on down to its grandchildren's components.
+void World::warm_near(const GameObject& o, int level) {
+    constexpr std::size_t kParts = 8;
+    if (o.components_.size() > kParts || o.children_.size() > kParts) return;
+    switch (level) {
+        case 0:
+            prefetch(o.components_.data(), o.components_.size() * sizeof(void*));
+            prefetch(o.children_.data(), o.children_.size() * sizeof(void*));
+            return;
+        case 1:
+            for (const auto& s : o.components_) prefetch(s.get(), sizeof(Component));
+            break;
+        case 2:
+            for (const auto& s : o.components_) prefetch(s.get(), s->lines_ * kCacheLine);
+            break;
+        default:
+            break;
+    }
+    if (level >= 1)
+        for (const GameObject* g : o.children_) {
+            if (level == 1) {
+                prefetch(g, 2 * kCacheLine);
+                prefetch(&g->children_, sizeof(g->children_) + sizeof(g->components_));
+            } else if (level - 2 <= 2) {
+                // The grandchild's own stages, two behind.
+                if (level - 2 == 0) {
+                    if (g->components_.size() <= kParts)
+                        prefetch(g->components_.data(), g->components_.size() * sizeof(void*));
+                } else if (g->components_.size() <= kParts) {
+                    for (const auto& s : g->components_)
+                        prefetch(s.get(),
+                                 level - 2 == 1 ? sizeof(Component) : s->lines_ * kCacheLine);
+                }
+            }
+        }
+}
+
+// The update pass's memory hints, from what the engine knows of a component: where it lies and
+// how large its type is, its object (pose and flags first, then the lists of its components and
+// children), the objects its type's scene fields refer to, the object's components, children and
+// grandchildren, and the state in a system of the engine's own components among its components
+// (detail/MemoryHint.h). A world of thousands of creatures does not fit in the caches; asking a
+// few components ahead lets the waits overlap with the updates between. Every component of an
+// object asks for the same ones, which costs little: the second time they are at hand.
+void World::update_hint(const Component* c, int stage) {
+    // More than this many on one object (a manager with many parts) are not walked.
+    constexpr std::size_t kSiblings = 16;
+    if (stage == kUpdateHintStages - 1) {  // reads nothing yet
+        prefetch(c, 2 * kCacheLine);
+        return;
+    }
+    const GameObject* o = c->object_;
+    if (stage == kUpdateHintStages - 2) {
+        prefetch(c, c->lines_ * kCacheLine);
+        prefetch(o, 2 * kCacheLine);
+        prefetch(&o->children_, sizeof(o->children_) + sizeof(o->components_));
+        return;
+    }
+    if (o->components_.size() > kSiblings || o->children_.size() > kSiblings) return;
+    const int step = kUpdateHintStages - 3 - stage;  // 0 once the object's lists are at hand
+    // What its type's scene fields refer to (an emitter it turns, a waypoint it walks to).
+    if (step <= 1 && c->type_)
+        for (const RefFieldInfo& f : c->type_->ref_fields)
+            f.warm(reinterpret_cast<const char*>(c) + f.offset, step);
+    switch (step) {
+        case 0:
+            prefetch(o->components_.data(), o->components_.size() * sizeof(void*));
+            prefetch(o->children_.data(), o->children_.size() * sizeof(void*));
+            return;
+        case 1:
+            for (const auto& s : o->components_)
+                if (s.get() != c) prefetch(s.get(), sizeof(Component));
+            for (const GameObject* ch : o->children_) {
+                prefetch(ch, 2 * kCacheLine);
+                prefetch(&ch->children_, sizeof(ch->children_) + sizeof(ch->components_));
+            }
+            return;
+        case 2:
+            for (const auto& s : o->components_)
+                if (s.get() != c) prefetch(s.get(), s->lines_ * kCacheLine);
+            break;
+        default:  // from stage 2 on: the engine components' own state
+            if (stage <= 2)
+                for (const auto& s : o->components_)
+                    if (s->warm_) s->warm_(*s, stage);
+            break;
+    }
+    for (const GameObject* ch : o->children_) warm_near(*ch, step - 2);
+}
 
 void World::run_starts() {
     for (int round = 0; round < 16 && !pending_start_.empty(); ++round) {
@@ -412,31 +502,10 @@ void World::frame(double raw_dt) {
     run_starts();
     // 4. Fixed steps.
     fixed_steps();
-    // 5. Per-frame hooks. With components that give memory hints among them (creatures), the
-    // pass asks for the memory of the components ahead; a hint of a component that gives none
-    // would only cost a call.
-    if (hinted_updates_ == 0) {
-        const std::size_t n = updates_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = updates_[i];
-            if (c->runnable_) c->update();
-        }
-    } else {
-        for_each_prefetched(
-            updates_, 1, Component::kPrefetchStages + 1,
-            [](const Component* c, int stage) {
-                if (stage == Component::kPrefetchStages) {
-                    prefetch(c, 2 * kCacheLine);
-                } else if (c->hints_update_) {
-                    if (stage == Component::kPrefetchStages - 1)
-                        prefetch(c->object_, 2 * kCacheLine);
-                    c->prefetch_update(stage);
-                }
-            },
-            [](Component* c) {
-                if (c->runnable_) c->update();
-            });
-    }
+    // 5. Per-frame hooks, with memory hints for the components ahead (update_hint).
+    for_each_prefetched(updates_, 1, kUpdateHintStages, update_hint, [](Component* c) {
+        if (c->runnable_) c->update();
+    });
     // 6. Delayed calls and routines.
     scheduler_.run_due(clock_.time(), clock_.frame_count(), clock_.time_scale() > 0.0f, *this);
     // 7. Navigation and animation.

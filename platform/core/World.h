@@ -76,6 +76,11 @@ public:
     SceneLoader& loader() { return loader_; }
     // A scene load that failed in step 1: the frame loop should stop with this line.
     const std::optional<std::string>& load_error() const { return load_error_; }
+    // Whether a loaded scene moves the heap its objects live in to large pages (HugePages.h):
+    // once after the load and once after its first frame. Off unless the app turns it on; it
+    // pays only for scenes of very many objects, and costs a load a few milliseconds per MiB.
+    void set_huge_pages(bool on) { huge_pages_ = on; }
+    bool huge_pages() const { return huge_pages_; }
 
     // --- objects -----------------------------------------------------------------------------
     GameObject* create_object(std::string name, GameObject* parent = nullptr);
@@ -152,6 +157,10 @@ private:
     void unload_all();
     void run_starts();
     void fixed_steps();
+    // The update pass asks for a component's memory in these stages as its turn nears.
+    static constexpr int kUpdateHintStages = 10;
+    static void update_hint(const Component* c, int stage);
+    static void warm_near(const GameObject& o, int level);
     void register_ids(GameObject* root);
 
     std::shared_ptr<const Registry> registry_;
@@ -174,7 +183,6 @@ private:
     // Only the components whose class overrides the hook, in scene order: a frame costs nothing
     // for hooks nobody wrote.
     std::vector<Component*> updates_;
-    std::size_t hinted_updates_ = 0;  // of updates_, those whose class gives memory hints
     std::vector<Component*> late_updates_;
     std::vector<Component*> fixed_updates_;
     std::vector<Component*> pending_start_;
@@ -191,6 +199,7 @@ private:
     std::optional<int> pending_index_;
     std::optional<std::filesystem::path> pending_file_;
     std::optional<std::string> load_error_;
+    bool huge_pages_ = false;
     bool huge_pages_pending_ = false;  // a scene loaded: large pages again after its first frame
     double fixed_accumulator_ = 0.0;
     bool in_fixed_step_ = false;

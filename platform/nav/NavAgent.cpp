@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefetch.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/internal/NavDetour.h"
@@ -57,6 +58,7 @@ void NavAgent::describe(TypeBuilder<NavAgent>& t) {
 }
 
 void NavAgent::awake() {
+    detail::MemoryHint::set(*this, &NavAgent::warm);
     system_ = world().system<NavSystem>();
     if (!system_) return;
     system_->add_agent(this);

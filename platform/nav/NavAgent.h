@@ -48,11 +48,6 @@ public:
     // Moves the agent to the surface point nearest `p` at once; a path is planned again from there.
     bool warp(const Vec3& p);
 
-    // A memory hint ahead of a step or a new destination, in stages 2, 1, 0 as the agent's turn
-    // nears (the agent itself asked for before): its object and corridor, then the tile it
-    // stands on, then that tile's header and polygon (Prefetch.h). Changes nothing.
-    void prefetch_step(int stage) const;
-
     void awake() override;
     void on_destroy() override;
     static void describe(TypeBuilder<NavAgent>& t);
@@ -70,6 +65,15 @@ private:
     bool plan();
     void arrive();
     void write_transform();
+    // A memory hint ahead of a step or a new destination, in stages 2, 1, 0 as the agent's turn
+    // nears (the agent itself asked for before): its object and corridor, then the tile it
+    // stands on, then that tile's header and polygon (Prefetch.h). Changes nothing. The
+    // navigation pass gives it ahead of each step, the update pass (detail/MemoryHint.h) ahead
+    // of an update on the agent's object.
+    void prefetch_step(int stage) const;
+    static void warm(const Component& c, int stage) {
+        static_cast<const NavAgent&>(c).prefetch_step(stage);
+    }
 
     NavSystem* system_ = nullptr;
     std::int32_t slot_ = -1;  // index in the system's agent list

@@ -1010,10 +1010,6 @@ void PhysicsWorld::static_geometry(std::vector<Vec3>& vertices, std::vector<int>
     }
 }
 
-void Physics::prefetch_rays(const World& world, const Vec3& origin, int stage) {
-    if (const auto* p = world.system<PhysicsWorld>()) p->prefetch_rays(origin, stage);
-}
-
 bool Physics::raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance,
                       RaycastHit& hit) {
     if (auto* p = world.system<PhysicsWorld>()) return p->raycast(origin, dir, max_distance, hit);

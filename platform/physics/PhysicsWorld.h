@@ -45,10 +45,6 @@ public:
     // be unit length) within `max_distance` metres (at most 10 km), skipping colliders that
     // contain the origin. On a miss returns false and clears `hit`.
     bool raycast(const Vec3& origin, const Vec3& dir, float max_distance, RaycastHit& hit);
-    // A memory hint for a creature's update a little before its turn (see
-    // Component::prefetch_update): asks, in stage 1 then 0, for what the first steps of rays cast
-    // from near `origin` read. Changes nothing.
-    void prefetch_rays(const Vec3& origin, int stage) const;
     // World-space triangles of every active, enabled, static (no Rigidbody above), non-trigger
     // collider, in scene order: boxes as 12 triangles, meshes and terrains as they are, spheres
     // and capsules approximated. Front faces point out of solids and up from terrain.
@@ -72,6 +68,9 @@ private:
     void add_body(Rigidbody& b);
     void remove_body(Rigidbody& b);
     void mark_dirty();
+    // A memory hint (Rigidbody::warm): asks, in stage 1 then 0, for what the first steps of rays
+    // cast from near `origin` read. Changes nothing.
+    void prefetch_rays(const Vec3& origin, int stage) const;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<physics_detail::Impl> impl_;
@@ -82,8 +81,6 @@ struct Physics {
     // PhysicsWorld::raycast of the world's physics; false when the world has none.
     static bool raycast(World& world, const Vec3& origin, const Vec3& dir, float max_distance,
                         RaycastHit& hit);
-    // PhysicsWorld::prefetch_rays of the world's physics.
-    static void prefetch_rays(const World& world, const Vec3& origin, int stage);
 };
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefetch.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/Geometry.h"
@@ -177,6 +178,7 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::awake() {
+    detail::MemoryHint::set(*this, &Rigidbody::warm);
     // A scene's own objects were taken in when the scene loaded.
     if (!physics_) physics_ = world().system<PhysicsWorld>();
     if (physics_ && !rec_) physics_->add_body(*this);
@@ -196,12 +198,18 @@ void Rigidbody::settings_changed() {
     if (physics_) physics_->mark_dirty();
 }
 
-void Rigidbody::prefetch_pose(int stage) const {
-    if (!rec_) return;
-    if (stage >= 1)
-        prefetch(rec_);  // its head names Bullet's body
-    else
-        prefetch(rec_->body.get(), 2 * kCacheLine);
+void Rigidbody::warm(const Component& c, int stage) {
+    const auto& b = static_cast<const Rigidbody&>(c);
+    if (!b.rec_) return;
+    if (stage >= 2) {
+        prefetch(b.rec_);  // its head names Bullet's body
+        return;
+    }
+    if (stage == 1) prefetch(b.rec_->body.get(), 2 * kCacheLine);
+    // Rays cast near a body start in its column. The pose of an object with no parent is its
+    // own, read without working anything out.
+    const GameObject& o = b.game_object();
+    if (b.physics_ && !o.parent()) b.physics_->prefetch_rays(o.transform().local_position(), stage);
 }
 
 }  // namespace sk

@@ -94,10 +94,6 @@ public:
     // The body's pose as physics holds it (the transform's until the body is simulated).
     Vec3 position() const;
     Quat rotation() const;
-    // A memory hint ahead of a creature's update (Component::prefetch_update): stage 1 asks for
-    // the body's physics record, stage 0 for the pose position() and rotation() read.
-    void prefetch_pose(int stage) const;
-
     void awake() override;
     void on_active_changed(bool active) override;
     void on_destroy() override;
@@ -106,6 +102,10 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::Impl;
     void settings_changed();
+    // The update pass's hint ahead of an update on this body's object (detail/MemoryHint.h):
+    // stage 2 the physics record, 1 Bullet's pose and the ray grid's column where the object
+    // stands, 0 that column's entries.
+    static void warm(const Component& c, int stage);
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;

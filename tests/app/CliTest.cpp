@@ -46,6 +46,9 @@ TEST_F(CliTest, HelpSucceedsAndBadArgumentsGetOneLine) {
         {{"prefs", "set", "k", "x", "--type", "int", "--new"}, 2, "not an int"},
         {{"demo", "--fps", "0"}, 2, "--fps"},
         {{"demo", "--seed", "many"}, 2, "--seed"},
+        {{"play", "--help"}, 0, "--huge-pages"},
+        {{"demo", "--huge-pages", "maybe"}, 2, "--huge-pages"},
+        {{"run", "a.json", "--huge-pages", "1"}, 2, "--huge-pages"},
     };
     for (const auto& c : cases) {
         const Exec r = skykin(c.args);

@@ -24,5 +24,17 @@ TEST(HeadlessApp, ADataFolderKeepsTheRunsWritesAndTheLoopStopsWhenDone) {
     EXPECT_EQ(reopened->get_int("coins"), 7);
 }
 
+// Large pages are the app's choice (the command line's --huge-pages); a World made without one
+// keeps the heap as it is.
+TEST(HeadlessApp, LargePagesAreTheAppsChoiceAndOffInTheEngine) {
+    test::TempDir dir;
+    const auto registry = test::probe_registry();
+    EXPECT_FALSE(World(registry).huge_pages());
+    for (const bool on : {false, true}) {
+        HeadlessApp app(registry, {.data_dir = dir.path(), .huge_pages = on});
+        EXPECT_EQ(app.world().huge_pages(), on);
+    }
+}
+
 }  // namespace
 }  // namespace sk

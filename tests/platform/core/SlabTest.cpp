@@ -1,5 +1,6 @@
 // The slabs: blocks of one size made one after another lie one after another, keep their
-// alignment, and a freed block serves the next request of its size.
+// alignment, and a freed block serves the next request of its size; components of one type lie
+// together whatever else is made between them.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -56,11 +57,10 @@ TEST(Slab, BlocksOfASizeLieInOrderKeepTheirAlignmentAndAreReused) {
     slab::release(big, 100000);
 }
 
-// Components of a kind, made in turn, lie in that order. The marker's size is its own: blocks of
-// the sizes other tests free come back in the order they were freed.
+// Components of a kind, made in turn, lie in that order.
 class Marker : public Component {
 public:
-    std::uint64_t payload[241] = {};
+    std::uint64_t payload[240] = {};
 };
 
 static_assert(sizeof(Marker) % 16 == 0, "blocks come in steps of 16 bytes");
@@ -74,6 +74,45 @@ TEST(Slab, ComponentsMadeInTurnLieTogether) {
     for (int i = 0; i < 500; ++i)
         markers.push_back(tw->create_object("o" + std::to_string(i))->add_component<Marker>());
     EXPECT_GT(share_adjacent(markers, sizeof(Marker)), 0.9);
+}
+
+// Two types of one size (as a box collider, a capsule collider and a bar are), made in turns
+// with their objects: each type's components still lie one after another, and so do the
+// objects. A freed component's block goes to the next component of its own type, not of the
+// other one.
+template <int K>
+class Twin : public Component {
+public:
+    std::uint64_t payload[36] = {};
+};
+
+TEST(Slab, ComponentsOfOneTypeLieTogetherWhenTypesOfTheirSizeAreMadeInTurns) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's builds take every object from the general heap";
+#endif
+    static_assert(sizeof(Twin<0>) == sizeof(Twin<1>) && sizeof(Twin<0>) % 16 == 0);
+    test::TestWorld tw;
+    std::vector<const void*> a, b, objects;
+    for (int i = 0; i < 500; ++i) {
+        GameObject* o = tw->create_object("o" + std::to_string(i));
+        a.push_back(o->add_component<Twin<0>>());
+        b.push_back(o->add_component<Twin<1>>());
+        objects.push_back(o);
+    }
+    EXPECT_GT(share_adjacent(a, sizeof(Twin<0>)), 0.9);
+    EXPECT_GT(share_adjacent(b, sizeof(Twin<1>)), 0.9);
+    EXPECT_GT(share_adjacent(objects, sizeof(GameObject)), 0.9);
+
+    // One of each goes, the second type's last; the next of the first type still takes the
+    // first's block.
+    auto* gone = static_cast<GameObject*>(const_cast<void*>(objects[10]));
+    tw->destroy(gone);
+    tw.step();
+    GameObject* o = tw->create_object("again");
+    const void* same = o->add_component<Twin<0>>();
+    const void* other = o->add_component<Twin<1>>();
+    EXPECT_EQ(same, a[10]);
+    EXPECT_EQ(other, b[10]);
 }
 
 }  // namespace

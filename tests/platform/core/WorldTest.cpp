@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Registry.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "support/TestWorld.h"
 
 namespace sk {
@@ -24,11 +26,14 @@ public:
     }
 };
 
-// Records the memory hints it gets ahead of its update.
-class HintedProbe : public Probe {
+// An engine component with state of its own elsewhere (as a body has in physics): it records
+// the memory hints the update pass gives it ahead of an update on its object.
+class WarmedPart : public Component {
 public:
-    void prefetch_update(int stage) const override {
-        if (trace) trace->push_back(game_object().name() + ":hint" + std::to_string(stage));
+    void awake() override { detail::MemoryHint::set(*this, &WarmedPart::warm); }
+    static void warm(const Component& c, int stage) {
+        if (Probe::trace)
+            Probe::trace->push_back(c.game_object().name() + ":hint" + std::to_string(stage));
     }
 };
 
@@ -50,25 +55,30 @@ TEST_F(WorldTest, OneFrameRunsTheHooksInOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"p:awake", "p:start", "p:fixed", "p:update", "p:call", "p:late"}));
 }
 
-TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
-    // Hints are given a few places ahead, the farthest stage first; the first components of
-    // the pass get only the stages their place allows (two plain components, which give no
-    // hints, come first and count as places). Updates keep scene order.
+TEST_F(WorldTest, TheUpdatePassHintsTheEngineStateOfTheObjectsAheadInStagesBeforeTheirTurn) {
+    // Hints are given a few places ahead, the farthest stage first; the first objects of the
+    // pass get only the stages their place allows (two plain components, whose objects have no
+    // engine state, come first and count as places). Updates keep scene order; a part that
+    // updates nothing is hinted for the component that does.
+    constexpr int kStages = 3;
     constexpr int kPlain = 2;
-    constexpr int kComponents = Component::kPrefetchStages + 4;
+    constexpr int kObjects = kStages + 4;
     for (int i = 0; i < kPlain; ++i) probe("plain" + std::to_string(i));
-    for (int i = 0; i < kComponents; ++i)
-        tw->create_object(std::to_string(i))->add_component<HintedProbe>();
+    for (int i = 0; i < kObjects; ++i) {
+        GameObject* o = tw->create_object(std::to_string(i));
+        o->add_component<WarmedPart>();
+        o->add_component<Probe>();
+    }
     tw.step();
     trace.clear();
     tw.step();
     std::vector<std::string> updates;
     for (const std::string& t : trace)
         if (t.ends_with(":update")) updates.push_back(t);
-    ASSERT_EQ(updates.size(), static_cast<std::size_t>(kPlain + kComponents));
+    ASSERT_EQ(updates.size(), static_cast<std::size_t>(kPlain + kObjects));
     for (int i = 0; i < kPlain; ++i)
         EXPECT_EQ(updates[static_cast<std::size_t>(i)], "plain" + std::to_string(i) + ":update");
-    for (int i = 0; i < kComponents; ++i) {
+    for (int i = 0; i < kObjects; ++i) {
         const std::string name = std::to_string(i);
         EXPECT_EQ(updates[static_cast<std::size_t>(kPlain + i)], name + ":update");
         std::vector<int> stages;
@@ -80,11 +90,45 @@ TEST_F(WorldTest, TheUpdatePassHintsTheComponentsAheadInStagesBeforeTheirTurn) {
                 stages.push_back(t.back() - '0');
             }
         }
-        // A suffix of ..., 2, 1, 0: one stage for each place before this one, up to all.
-        const int expected = std::min(kPlain + i, Component::kPrefetchStages);
+        // A suffix of 2, 1, 0: one stage for each place before this one, up to all.
+        const int expected = std::min(kPlain + i, kStages);
         ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
         for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
     }
+}
+
+// The update pass also asks for what a type's scene fields refer to; it finds those fields from
+// the type's description alone, each where it lies in the component (plain values are not
+// among them).
+class Pointing : public Component {
+public:
+    float speed = 0.0f;
+    ObjRef target;
+    int count = 0;
+    Ref<Probe> probe;
+    std::vector<ObjRef> route;
+};
+
+TEST(UpdateHints, ATypesReferenceFieldsAreFoundWhereTheyLie) {
+    TypeInfo info;
+    TypeBuilder<Pointing> t(info);
+    t.field("speed", &Pointing::speed)
+        .field("target", &Pointing::target)
+        .field("count", &Pointing::count)
+        .field("probe", &Pointing::probe)
+        .field("route", &Pointing::route);
+    const Pointing p;
+    const auto at = [&p](const void* member) {
+        return static_cast<std::size_t>(static_cast<const char*>(member) -
+                                        reinterpret_cast<const char*>(&p));
+    };
+    ASSERT_EQ(info.ref_fields.size(), 3u);
+    EXPECT_EQ(info.ref_fields[0].offset, at(&p.target));
+    EXPECT_EQ(info.ref_fields[1].offset, at(&p.probe));
+    EXPECT_EQ(info.ref_fields[2].offset, at(&p.route));
+    // Empty references are asked for harmlessly.
+    for (const RefFieldInfo& f : info.ref_fields)
+        for (int level : {0, 1}) f.warm(reinterpret_cast<const char*>(&p) + f.offset, level);
 }
 
 TEST_F(WorldTest, InactiveObjectsWaitForTheirSetUpAndSkipHooks) {
