@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,8 +40,15 @@ void write_file(const fs::path& p, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto registry = sk::make_registry();
-    static const fs::path dir =
-        fs::temp_directory_path() / ("skykin-fuzz-templates-" + std::to_string(::getpid()));
+    static const fs::path dir = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(
+                fs::temp_directory_path() / ("skykin-fuzz-templates-" + std::to_string(::getpid())),
+                ec);
+        });
+        return fs::temp_directory_path() / ("skykin-fuzz-templates-" + std::to_string(::getpid()));
+    }();
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

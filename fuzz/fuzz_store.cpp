@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,12 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path dir_name() {
+    return fs::temp_directory_path() / ("skykin-fuzz-store-" + std::to_string(::getpid()));
+}
+
 const fs::path& data_dir() {
     static const fs::path dir = [] {
-        const fs::path d =
-            fs::temp_directory_path() / ("skykin-fuzz-store-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
+        fs::create_directories(dir_name());
+        // Registered before `dir` is complete, so run after it is gone: it names the folder anew.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir_name(), ec);
+        });
+        return dir_name();
     }();
     return dir;
 }
