@@ -29,6 +29,8 @@ constexpr std::uint32_t kFormat = 1;
 // The narrowest tile a build makes is about a metre (NavSettings' tile_size); Detour divides a
 // query's position by the width into an int, which a tiny width would overflow.
 constexpr float kMinTileWidth = 0.5f;
+// Tiles of that width within 100 km of the origin are numbered well inside this.
+constexpr int kMaxTileCoord = 1 << 20;
 constexpr std::size_t kHeaderBytes = 8 + 4 + 8 + 12 + 4 + 4 + 4 + 8 + 8;
 
 // FNV-1a over 32-bit words, then a final mix: fast enough for a million triangles.
@@ -85,6 +87,9 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
         h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
         h.offMeshBase != h.polyCount || h.polyCount > max_polys || h.vertCount > 0xffff)
         return "header counts out of range";
+    // Detour links a tile to the eight around it at x +- 1, y +- 1, in int.
+    if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord)
+        return "tile coordinates out of range";
     if (!finite_within(h.bmin, 3) || !finite_within(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
         !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
         return "header bounds out of range";

@@ -162,6 +162,8 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
         {"a neighbour past the polygons",
          [&](std::string& b) { b[first_poly + 16] = '\xff', b[first_poly + 17] = '\x70'; }, "names a neighbour"},
         // Found by fuzzing: Detour's closest point on a polygon read the ends of a null edge.
+        {"a tile at x = 2^31 - 1", [&](std::string& b) { i32(b, kTile + 8, 0x7fffffff); },
+         "tile coordinates out of range"},
         {"a quantisation factor of 1e30", [&](std::string& b) { i32(b, kTile + 96, 0x7149F2CA); },
          "header bounds out of range"},
         {"a detail mesh without triangles", [&](std::string& b) { b[first_detail + 9] = '\0'; },
