@@ -59,11 +59,18 @@ sanitize-test: deps
 
 # Every bench/bench_*.cpp program, each benchmark run briefly: enough to see the ratios and to
 # know the programs still work, not for careful measurement. A program that misses a target
-# (prints MISSED, exits 1) or fails otherwise fails the target, after all of them ran.
+# (prints MISSED, exits 1) is run once more, since a burst of a neighbour's load on a shared
+# machine can cost one run a target (seen: 1.52 against 1.50 under a load of 96 on 15 cores,
+# 1.41 and 1.45 a minute later); missed twice, or failing otherwise, fails the target, after all
+# of them ran.
 bench: build
 	@found=0; failed=(); for b in $(BUILD_DIR)/bench/bench_*; do \
 	    [[ -f $$b && -x $$b ]] || continue; found=1; \
-	    echo "== $$b"; $$b --benchmark_min_time=$(BENCH_MIN_TIME) || failed+=("$$(basename $$b)"); \
+	    echo "== $$b"; \
+	    if ! $$b --benchmark_min_time=$(BENCH_MIN_TIME); then \
+	        echo "== $$b again: a target was missed or it failed"; \
+	        $$b --benchmark_min_time=$(BENCH_MIN_TIME) || failed+=("$$(basename $$b)"); \
+	    fi; \
 	done; \
 	(( found )) || echo "bench: no benchmark programs in $(BUILD_DIR)/bench"; \
 	if (( $${#failed[@]} )); then echo "bench: missed a target or failed: $${failed[*]}" >&2; exit 1; fi
