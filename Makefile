@@ -1,6 +1,7 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
 #   make demo | test | build | models | sounds | sanitize-test | bench | screenshots | format | clean
-#   make test PRESET=ci        same, with warnings as errors
+#   make test PRESET=ci        same, with warnings as errors (PRESET=clang: built with clang)
+#   make tidy | format-check | fuzz [FUZZ_SECONDS=300]
 
 PRESET ?= release
 ifeq ($(origin JOBS),undefined)
@@ -16,7 +17,7 @@ SOURCE_DIRS := $(wildcard app client game platform tests bench tools)
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test models sounds sanitize-test bench screenshots format clean
+.PHONY: all deps configure build demo test models sounds sanitize-test bench screenshots format format-check tidy fuzz clean
 
 all: build
 
@@ -57,13 +58,22 @@ sanitize-test: deps
 	    echo "sanitize-test: sanitizer report found in $(SANITIZE_LOG)" >&2; exit 1; fi
 
 # Every bench/bench_*.cpp program, each benchmark run briefly: enough to see the ratios and to
-# know the programs still work, not for careful measurement.
+# know the programs still work, not for careful measurement. A program that misses a target
+# (prints MISSED, exits 1) is run once more, since a burst of a neighbour's load on a shared
+# machine can cost one run a target (seen: 1.52 against 1.50 under a load of 96 on 15 cores,
+# 1.41 and 1.45 a minute later); missed twice, or failing otherwise, fails the target, after all
+# of them ran.
 bench: build
-	@found=0; for b in $(BUILD_DIR)/bench/bench_*; do \
+	@found=0; failed=(); for b in $(BUILD_DIR)/bench/bench_*; do \
 	    [[ -f $$b && -x $$b ]] || continue; found=1; \
-	    echo "== $$b"; $$b --benchmark_min_time=$(BENCH_MIN_TIME); \
+	    echo "== $$b"; \
+	    if ! $$b --benchmark_min_time=$(BENCH_MIN_TIME); then \
+	        echo "== $$b again: a target was missed or it failed"; \
+	        $$b --benchmark_min_time=$(BENCH_MIN_TIME) || failed+=("$$(basename $$b)"); \
+	    fi; \
 	done; \
-	(( found )) || echo "bench: no benchmark programs in $(BUILD_DIR)/bench"
+	(( found )) || echo "bench: no benchmark programs in $(BUILD_DIR)/bench"; \
+	if (( $${#failed[@]} )); then echo "bench: missed a target or failed: $${failed[*]}" >&2; exit 1; fi
 
 # docs/screenshots/: the models' contact sheet, the gallery and moments of the game, each a
 # scripted window run under Xvfb (scripts/screenshots).
@@ -74,6 +84,24 @@ format:
 	@command -v clang-format >/dev/null || { echo "format: clang-format not found (apt-get install clang-format)" >&2; exit 1; }
 	$(if $(SOURCE_DIRS),find $(SOURCE_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) -print0 \
 	    | xargs -0 -r clang-format -i --style=file)
+
+# Changes nothing; fails on a file that `make format` would change.
+format-check:
+	scripts/check-format
+
+# clang-tidy with .clang-tidy over the project's sources, from the clang build's compile commands.
+tidy: deps
+	cmake --preset clang
+	scripts/tidy build/clang
+
+# Every fuzz target under libFuzzer with ASan+UBSan for FUZZ_SECONDS each, all at once, against
+# Recast/Detour and Bullet built instrumented from Debian's sources (docs/fuzzing.md).
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	scripts/fuzz-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+	scripts/fuzz $(FUZZ_SECONDS) build/fuzz
 
 clean:
 	rm -rf build

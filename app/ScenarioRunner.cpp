@@ -117,11 +117,13 @@ private:
         if (!st.id.empty()) {
             GameObject* obj = world_.find_by_id(st.id);
             if (!obj) return fail(st, "call", "'" + st.target_text + "': object '" + st.id + "' is gone", 1);
-            for (const auto& c : obj->components())
-                if (c->type_info() == st.type || std::type_index(typeid(*c)) == st.type->type) {
+            for (const auto& c : obj->components()) {
+                const Component& comp = *c;  // typeid of a plain reference: no side effect to evaluate
+                if (comp.type_info() == st.type || std::type_index(typeid(comp)) == st.type->type) {
                     target = c.get();
                     break;
                 }
+            }
             if (!target) return fail(st, "call", "'" + st.target_text + "': object '" + st.id + "' has no " + st.type->name + " now", 1);
         } else {
             const auto& all = world_.components_of_type(st.type->type);

@@ -98,8 +98,10 @@ bool object_has(const ObjectDesc& d, const TypeInfo& t) {
 }
 
 Component* component_of(const GameObject& obj, const TypeInfo& t) {
-    for (const auto& c : obj.components())
-        if (c->type_info() == &t || std::type_index(typeid(*c)) == t.type) return c.get();
+    for (const auto& c : obj.components()) {
+        const Component& comp = *c;  // typeid of a plain reference: no side effect to evaluate
+        if (comp.type_info() == &t || std::type_index(typeid(comp)) == t.type) return c.get();
+    }
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Loading the game's glTF models (assets/models/*.glb, or $SKYKIN_ASSETS/models): every file
 // checked and converted, against reading the same files' bytes. Target: all of them in under
 // 0.5 s, printed from the median; the ratio to the bare reads is for information.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -74,25 +75,37 @@ void BM_PoseAllModels(benchmark::State& state) {
     state.counters["models"] = static_cast<double>(models.size());
 }
 
-// The absolute target, from one cold pass over the files (as the game meets them).
-void report_load_target(const std::vector<fs::path>& files) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const fs::path& f : files) sk::GltfLoader().load_file(f);
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("models: %zu files loaded in %.3f s, first pass (target < 0.5 s%s)\n", files.size(),
-                s, s < 0.5 ? "" : ", MISSED");
+// The absolute target: whole passes over the files, each with a new loader (it keeps nothing
+// between files, as the game meets them). The first pass is shown; the target is judged on the
+// median of the passes, since one pass on a shared machine can meet a burst of someone else's
+// load. True when it was met.
+bool report_load_target(const std::vector<fs::path>& files) {
+    constexpr int kPasses = 5;
+    std::vector<double> passes;
+    for (int p = 0; p < kPasses; ++p) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const fs::path& f : files) sk::GltfLoader().load_file(f);
+        passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const double first = passes.front();
+    std::sort(passes.begin(), passes.end());
+    const double median = passes[kPasses / 2];
+    const bool met = median < 0.5;
+    std::printf("models: %zu files loaded in %.3f s, first pass; median of %d passes %.3f s (target < 0.5 s%s)\n",
+                files.size(), first, kPasses, median, met ? "" : ", MISSED");
+    return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto files = model_files();
+    bool load_met = true;
     if (files.empty()) {
         std::printf("models: none under %s yet, nothing to time\n",
                     (sk::assets_root() / "models").string().c_str());
     } else {
-        report_load_target(files);
+        load_met = report_load_target(files);
         // Registered only with something to load: an empty run would time nothing.
         benchmark::RegisterBenchmark("BM_ReadModelBytes", BM_ReadModelBytes)
             ->Unit(benchmark::kMillisecond)
@@ -107,7 +120,9 @@ int main(int argc, char** argv) {
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    return sk::bench::run_with_ratios(
+    const int status = sk::bench::run_with_ratios(
         argc, argv,
         {{"loading every model", "BM_LoadAllModels", "reading their bytes", "BM_ReadModelBytes"}});
+    if (!load_met && status == 0) std::printf("bench: 1 target MISSED\n");
+    return load_met ? status : 1;
 }

@@ -242,7 +242,7 @@ void BM_RawPathFollow(benchmark::State& state) {
             Vec3 res;
             q.moveAlongSurface(w.path[0], fp(w.pos), fp(goal), &f, fp(res), visited, &nv, 16);
             const int np = static_cast<int>(w.path.size());
-            w.path.resize(static_cast<std::size_t>(np + nv));
+            w.path.resize(static_cast<std::size_t>(np) + static_cast<std::size_t>(nv));
             w.path.resize(static_cast<std::size_t>(
                 dtMergeCorridorStartMoved(w.path.data(), np, np + nv, visited, nv)));
             q.getPolyHeight(w.path[0], fp(res), &res.y);

@@ -446,7 +446,7 @@ void follow_paths(ScaleWorld& w, Floor& f) {
                                               visited, &nv, 16)))
             continue;
         const int np = static_cast<int>(k.path.size());
-        k.path.resize(static_cast<std::size_t>(np + nv));
+        k.path.resize(static_cast<std::size_t>(np) + static_cast<std::size_t>(nv));
         k.path.resize(static_cast<std::size_t>(
             dtMergeCorridorStartMoved(k.path.data(), np, np + nv, visited, nv)));
         q.getPolyHeight(k.path[0], fp(res), &res.y);
@@ -645,6 +645,7 @@ private:
 }  // namespace sk
 
 int main(int argc, char** argv) {
+    const bool all = sk::bench::runs_everything(argc, argv);  // before Initialize takes the flags out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     sk::ScaleReporter reporter(
@@ -657,9 +658,10 @@ int main(int argc, char** argv) {
          {"frame of 10,000 enemies", "BM_ScaleFrame/10000", "floor", "BM_ScaleFloor/10000", 0.0},
          {"floor at 10,000 enemies", "BM_ScaleFloor/10000", "at 1,000 (x10 is linear)",
           "BM_ScaleFloor/1000", 0.0}});
+    reporter.set_runs_everything(all);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // The worlds go before the program's statics do.
     sk::worlds().clear();
-    return 0;
+    return reporter.exit_status();
 }

@@ -37,7 +37,7 @@ public:
 
 private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, instances_ = 0;
-    GLint u_noise_ = -1, u_radius_ = -1, u_patch_ = -1;
+    GLint u_noise_ = -1, u_radius_ = -1;
     GLsizei blade_vertices_ = 0;     // vertices of a whole patch
     std::vector<int> blade_starts_;  // vertex index at which each blade begins
     std::vector<float> offsets_;

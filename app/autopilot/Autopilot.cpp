@@ -499,8 +499,7 @@ bool Autopilot::go_to(const Vec3& to, float reach, Flight flight) {
         }
     };
     if (flight == Flight::Stay) {
-        if (!flying()) hand_->click("PlayerMovement.Fly");
-        else if (landing) hand_->click("PlayerMovement.Fly");  // fly on
+        if (!flying() || landing) hand_->click("PlayerMovement.Fly");  // take off, or fly on
         altitude(to.y);
     }
     if (dist <= reach) {

@@ -112,8 +112,6 @@ private:
     void banner_off();
     void shop_state();
     GameObject* model(int index) const;
-
-    float smoothTime = 0.23f;
 };
 
 }  // namespace sk

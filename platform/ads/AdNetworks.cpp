@@ -555,7 +555,7 @@ private:
 
 }  // namespace
 
-AdNetworks::AdNetworks(World& world) : world_(world), impl_(std::make_shared<Impl>(*this, world)) {
+AdNetworks::AdNetworks(World& world) : impl_(std::make_shared<Impl>(*this, world)) {
     impl_->mobile = std::make_unique<SimMobileAds>(impl_);
     impl_->video = std::make_unique<SimVideoAds>(impl_);
 }

@@ -116,7 +116,6 @@ public:
     struct Impl;
 
 private:
-    World& world_;
     AdSettings settings_;
     AdBackend backend_ = AdBackend::Simulated;
     Counters counters_;

@@ -150,7 +150,7 @@ std::string look_up(std::string_view ref_sv, const std::string& scope, Find&& fi
         throw LoadError("'.' names the template root, but there is none here");
     }
     for (std::string s = scope;; s = parent_scope(s)) {
-        const std::string full = s.empty() ? ref : s + "/" + ref;
+        std::string full = s.empty() ? ref : s + "/" + ref;
         if (find(full)) return full;
         if (s.empty()) break;
     }
@@ -332,7 +332,7 @@ public:
             const Json& set = j["set"];
             if (!set.is_object()) fail(ptr + "/set", "expected an object of \"Type.field\": value");
             for (auto it = set.begin(); it != set.end(); ++it) {
-                const std::string key = it.key();
+                const std::string& key = it.key();
                 const std::string kptr = ptr + "/set/" + escape_pointer(key);
                 std::string path, tf = key;
                 if (auto colon = key.find(':'); colon != std::string::npos) {
@@ -631,7 +631,8 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
     std::map<std::string, bool> checked;
     for (bool more = true; more;) {
         more = false;
-        const auto snapshot = used;
+        // check_fields adds the templates it meets to `used` (through `templ`): walk a copy.
+        const auto snapshot = used;  // NOLINT(performance-unnecessary-copy-initialization)
         for (const auto& [name, t] : snapshot) {
             if (checked[name]) continue;
             checked[name] = true;

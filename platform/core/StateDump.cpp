@@ -19,8 +19,9 @@ Json dump_object(GameObject& obj) {
     Json comps = Json::array();
     for (const auto& c : obj.components()) {
         Json cj;
-        const TypeInfo* info = c->type_info();
-        cj["type"] = info ? info->name : short_type_name(typeid(*c));
+        const Component& comp = *c;  // typeid of a plain reference: no side effect to evaluate
+        const TypeInfo* info = comp.type_info();
+        cj["type"] = info ? info->name : short_type_name(typeid(comp));
         cj["enabled"] = c->enabled();
         if (info)
             for (const auto& f : info->fields) cj[f.name] = f.read(*c).to_json();

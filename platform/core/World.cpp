@@ -185,7 +185,8 @@ void World::remove_object(GameObject* obj, bool bulk) {
         c->removed_ = true;
         c->runnable_ = false;
         if (!bulk) {
-            auto& v = by_type_[std::type_index(typeid(*c))];
+            const Component& comp = *c;  // typeid of a plain reference: no side effect to evaluate
+            auto& v = by_type_[std::type_index(typeid(comp))];
             v.erase(std::remove(v.begin(), v.end(), c.get()), v.end());
         }
         // Freed once the frame's lists have forgotten it.

@@ -213,6 +213,8 @@ public:
             doc = json::parse(text);
         } catch (const json::parse_error& e) {
             fail(file_, "/", "bad JSON at byte " + std::to_string(e.byte));
+        } catch (const json::out_of_range&) {
+            fail(file_, "/", "a number in the JSON is beyond every type");
         }
         if (!doc.is_object()) fail(file_, "/", "the JSON is not an object");
         const json& buffers = array(doc, "buffers");

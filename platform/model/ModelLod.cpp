@@ -21,6 +21,7 @@ ModelLod simplify_model(const GltfModel& m, float share) {
         nr.first = static_cast<std::uint32_t>(lod.indices.size());
         const std::uint32_t* in = m.indices.data() + r.first;
         const std::size_t target =
+            // NOLINTNEXTLINE(bugprone-integer-division): whole triangles, the remainder dropped
             static_cast<std::size_t>(std::lround(static_cast<float>(r.count / 3) * share)) * 3;
         std::size_t n = r.count;
         if (target >= 3 && target < r.count) {

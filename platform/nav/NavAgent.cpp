@@ -37,7 +37,7 @@ float dist2d(const Vec3& a, const Vec3& b) {
 void merge_start(std::vector<std::uint32_t>& corridor, const dtPolyRef* visited, int nvisited) {
     if (nvisited <= 0) return;
     const int n = static_cast<int>(corridor.size());
-    corridor.resize(static_cast<std::size_t>(n + nvisited));
+    corridor.resize(static_cast<std::size_t>(n) + static_cast<std::size_t>(nvisited));
     const int m = dtMergeCorridorStartMoved(corridor.data(), n, n + nvisited, visited, nvisited);
     corridor.resize(static_cast<std::size_t>(m));
 }
@@ -152,7 +152,7 @@ bool NavAgent::plan() {
                                                        kMaxVisited)) &&
             nvisited > 0 && visited[nvisited - 1] == end_ref && dist2d(result, end) < 1e-3f) {
             const int n = static_cast<int>(corridor_.size());
-            corridor_.resize(static_cast<std::size_t>(n + nvisited));
+            corridor_.resize(static_cast<std::size_t>(n) + static_cast<std::size_t>(nvisited));
             const int m =
                 dtMergeCorridorEndMoved(corridor_.data(), n, n + nvisited, visited, nvisited);
             corridor_.resize(static_cast<std::size_t>(m));

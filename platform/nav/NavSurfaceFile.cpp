@@ -26,6 +26,11 @@ namespace {
 constexpr char kMagic[8] = {'S', 'K', 'N', 'A', 'V', 'S', 'F', '\0'};
 // Bump when the build pipeline or this layout changes: older files then stop matching.
 constexpr std::uint32_t kFormat = 1;
+// The narrowest tile a build makes is about a metre (NavSettings' tile_size); Detour divides a
+// query's position by the width into an int, which a tiny width would overflow.
+constexpr float kMinTileWidth = 0.5f;
+// Tiles of that width within 100 km of the origin are numbered well inside this.
+constexpr int kMaxTileCoord = 1 << 20;
 constexpr std::size_t kHeaderBytes = 8 + 4 + 8 + 12 + 4 + 4 + 4 + 8 + 8;
 
 // FNV-1a over 32-bit words, then a final mix: fast enough for a million triangles.
@@ -82,9 +87,17 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
         h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
         h.offMeshBase != h.polyCount || h.polyCount > max_polys || h.vertCount > 0xffff)
         return "header counts out of range";
+    // Detour links a tile to the eight around it at x +- 1, y +- 1, in int.
+    if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord)
+        return "tile coordinates out of range";
     if (!finite_within(h.bmin, 3) || !finite_within(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
         !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
         return "header bounds out of range";
+    // The bounding-volume queries quantise a position in the tile to 16 bits with this factor.
+    for (int k = 0; k < 3; ++k)
+        if (!(h.bmin[k] <= h.bmax[k]) ||
+            !(h.bvQuantFactor > 0.0f && h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) + 1.0f < 65535.0f))
+            return "header bounds out of range";
     // Counts are below 2^31 each, so the sizes below fit a 64-bit sum.
     // dtAlign4 of each section, as addTile lays them out.
     const auto sec = [](std::size_t each, int n) {
@@ -107,6 +120,7 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
     const unsigned char* poly_bytes = at;
     at += polys + links;
     const unsigned char* dmesh_bytes = at;
+    const auto* dvert = reinterpret_cast<const float*>(at + dmeshes);
     at += dmeshes + dverts;
     const unsigned char* dtri = at;
     at += dtris;
@@ -115,6 +129,13 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
         float v[3];
         std::memcpy(v, vert + 3 * i, sizeof v);
         if (!finite_within(v, 3)) return "a vertex out of range";
+    }
+    // Detail vertices too: a query's nearest edge is the one closer than any distance so far,
+    // and a distance from a vertex at infinity is closer than none.
+    for (int i = 0; i < h.detailVertCount; ++i) {
+        float v[3];
+        std::memcpy(v, dvert + 3 * i, sizeof v);
+        if (!finite_within(v, 3)) return "a detail vertex out of range";
     }
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly p;
@@ -132,10 +153,18 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
         if (static_cast<std::uint64_t>(d.vertBase) + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
             static_cast<std::uint64_t>(d.triBase) + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
             return "detail mesh " + std::to_string(i) + " reaches past its section";
-        for (int t = 0; t < d.triCount; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (dtri[4 * (static_cast<std::size_t>(d.triBase) + t) + k] >= p.vertCount + d.vertCount)
+        // The closest-point queries take the nearest boundary edge of the detail triangles and
+        // read its ends unchecked: a polygon without one would have them read through null.
+        bool boundary = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = dtri + 4 * (static_cast<std::size_t>(d.triBase) + t);
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount)
                     return "detail mesh " + std::to_string(i) + " names a vertex it lacks";
+                if (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) boundary = true;
+            }
+        }
+        if (!boundary) return "detail mesh " + std::to_string(i) + " has no edge on its polygon's boundary";
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode n;
@@ -309,7 +338,7 @@ std::unique_ptr<NavSurface> NavSurface::load(const std::filesystem::path& file, 
     // Each tile takes at least its size word and a header: a count beyond that would have Detour
     // set aside room for tiles that are not there.
     if (static_cast<std::uint64_t>(tiles) > payload_bytes / (4 + sizeof(dtMeshHeader)) || tiles > kMaxTiles ||
-        !finite_within(params.orig, 3) || !(params.tileWidth > 0.0f && params.tileWidth <= 2048.0f) ||
+        !finite_within(params.orig, 3) || !(params.tileWidth >= kMinTileWidth && params.tileWidth <= 2048.0f) ||
         max_polys > (1 << 22)) {
         why = "damaged header";
         return nullptr;

@@ -119,9 +119,13 @@ Sound footstep(Surface surface, int variant, int rate) {
         case Surface::Grass:
             // A soft hoof fall in turf: a dull thump and the grass crushed under it.
             s.mix(thump(rate, 0.12f, 110.0f * v, 60.0f, 35.0f), 0.0f, 0.7f);
-            for (int i = 0; i < 5; ++i)
-                s.mix(noise_burst(rng, rate, 0.05f, 2500.0f * v, 1800.0f, 1.2f, false, 60.0f), 0.005f + 0.018f * static_cast<float>(i) + 0.004f * rng.uni(),
-                      0.5f - 0.07f * static_cast<float>(i));
+            for (int i = 0; i < 5; ++i) {
+                // One draw a statement: the order of a call's arguments is the compiler's choice.
+                // This order (the later argument's draw first) is the one the shipped files have.
+                const float jitter = rng.uni();
+                s.mix(noise_burst(rng, rate, 0.05f, 2500.0f * v, 1800.0f, 1.2f, false, 60.0f),
+                      0.005f + 0.018f * static_cast<float>(i) + 0.004f * jitter, 0.5f - 0.07f * static_cast<float>(i));
+            }
             s.mix(noise_burst(rng, rate, 0.2f, 4000.0f, 3000.0f, 0.8f, true), 0.01f, 0.12f);
             break;
         case Surface::Sand:
@@ -141,9 +145,14 @@ Sound footstep(Surface surface, int variant, int rate) {
             // A splash, then a few bubbles rising.
             s.mix(noise_burst(rng, rate, 0.28f, 700.0f * v, 2800.0f, 1.1f, true), 0.0f, 0.8f);
             s.mix(thump(rate, 0.1f, 140.0f, 70.0f, 30.0f), 0.0f, 0.3f);
-            for (int i = 0; i < 3; ++i)
-                s.mix(chirp(rate, 0.03f + 0.01f * rng.range(0.0f, 1.0f), rng.range(450.0f, 800.0f), rng.range(1100.0f, 1600.0f)),
-                      0.08f + 0.07f * static_cast<float>(i) + 0.02f * rng.uni(), 0.25f);
+            for (int i = 0; i < 3; ++i) {
+                // One draw a statement, in the order the shipped files were made with.
+                const float jitter = rng.uni();
+                const float to = rng.range(1100.0f, 1600.0f);
+                const float from = rng.range(450.0f, 800.0f);
+                const float len = 0.03f + 0.01f * rng.range(0.0f, 1.0f);
+                s.mix(chirp(rate, len, from, to), 0.08f + 0.07f * static_cast<float>(i) + 0.02f * jitter, 0.25f);
+            }
             break;
     }
     return finish(s, -4.0f);
@@ -406,9 +415,12 @@ Sound eat(int rate) {
     // Four bites: each a cluster of crisp grains over a soft crunch of the jaw.
     for (int b = 0; b < 4; ++b) {
         const float at = 0.17f * static_cast<float>(b) + 0.02f * rng.uni();
-        for (int g = 0; g < 6; ++g)
-            s.mix(noise_burst(rng, rate, 0.03f, rng.range(1800.0f, 4200.0f), 2000.0f, 1.5f, false, 90.0f),
-                  at + 0.012f * static_cast<float>(g), 0.6f * rng.range(0.5f, 1.0f));
+        for (int g = 0; g < 6; ++g) {
+            // One draw a statement, in the order the shipped files were made with.
+            const float gain = 0.6f * rng.range(0.5f, 1.0f);
+            const float hz = rng.range(1800.0f, 4200.0f);
+            s.mix(noise_burst(rng, rate, 0.03f, hz, 2000.0f, 1.5f, false, 90.0f), at + 0.012f * static_cast<float>(g), gain);
+        }
         s.mix(thump(rate, 0.06f, 180.0f, 120.0f, 50.0f), at, 0.3f);
     }
     return finish(s, -4.0f);
@@ -503,9 +515,15 @@ Sound water_bed(int rate) {
             const float babble = g.run(noise[i], 1500.0f + 900.0f * babble_env, 2.5f, static_cast<float>(rate)).bp;
             return 0.9f * rush + 0.45f * babble_env * babble;
         });
-        for (int b = 0; b < 140; ++b)
-            s.mix(chirp(rate, rng.range(0.015f, 0.04f), rng.range(350.0f, 900.0f), rng.range(900.0f, 2200.0f)),
-                  rng.range(0.0f, loop), rng.range(0.04f, 0.12f), c == 0 ? -1.0f : 1.0f);
+        for (int b = 0; b < 140; ++b) {
+            // One draw a statement, in the order the shipped files were made with.
+            const float gain = rng.range(0.04f, 0.12f);
+            const float at = rng.range(0.0f, loop);
+            const float to = rng.range(900.0f, 2200.0f);
+            const float from = rng.range(350.0f, 900.0f);
+            const float len = rng.range(0.015f, 0.04f);
+            s.mix(chirp(rate, len, from, to), at, gain, c == 0 ? -1.0f : 1.0f);
+        }
     }
     return finish(s, -6.0f);
 }

@@ -85,7 +85,8 @@ Sound exploration_theme(int rate) {
         for (int e = 0; e < 8; ++e) {
             const float n = arp[static_cast<std::size_t>(order[e]) % arp.size()];
             const float accent = (e % 2 == 0) ? 1.0f : 0.7f;
-            mix.mix(pluck(midi_hz(n), 0.6f, rate, rng, 0.45f), c.at(bar + 0.5f * static_cast<float>(e)) + 0.004f * rng.uni(),
+            const float jitter = rng.uni();  // drawn before the pluck's, as the shipped music was made
+            mix.mix(pluck(midi_hz(n), 0.6f, rate, rng, 0.45f), c.at(bar + 0.5f * static_cast<float>(e)) + 0.004f * jitter,
                     0.3f * accent, 0.35f);
         }
         // Bass: root on one, fifth on the and of two, root on three, a walk on four.
@@ -184,9 +185,11 @@ Sound menu_theme(int rate) {
         std::vector<float> arp = voice_chord(ch, 60.0f);
         const float up[6] = {arp[0], arp[1 % arp.size()], arp[2 % arp.size()], arp[0] + 12.0f,
                              arp[2 % arp.size()], arp[1 % arp.size()]};
-        for (int e = 0; e < 6; ++e)
-            mix.mix(pluck(midi_hz(up[e] + 12.0f), 0.8f, rate, rng, 0.35f), c.at(bar + 0.5f * static_cast<float>(e)) + 0.003f * rng.uni(),
+        for (int e = 0; e < 6; ++e) {
+            const float jitter = rng.uni();  // drawn before the pluck's, as the shipped music was made
+            mix.mix(pluck(midi_hz(up[e] + 12.0f), 0.8f, rate, rng, 0.35f), c.at(bar + 0.5f * static_cast<float>(e)) + 0.003f * jitter,
                     e == 0 ? 0.34f : 0.26f, 0.3f);
+        }
         // Strings hold the chord, brighter in the second half.
         for (float n : voice_chord(ch, 57.0f))
             mix.mix(strings(midi_hz(n), c.at(3.0f) - 0.05f, rate, rng, false), c.at(bar), b >= 8 ? 0.16f : 0.12f, -0.3f);

@@ -165,11 +165,14 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
         const char* what;
         std::function<void(TestGltf&)> damage;
         bool binary;
-        const char* place;   // after "FILE: "
-        const char* reason;  // part of the reason
+        const char* place;           // after "FILE: "
+        const char* reason;          // part of the reason
+        const char* text = nullptr;  // the file's text, instead of the damaged model's
     };
     const std::vector<Case> cases = {
         {"bad JSON", {}, false, "/", "bad JSON"},
+        // Found by fuzzing: the JSON library's overflow escaped as its own exception.
+        {"a number beyond every type", {}, false, "/", "beyond every type", R"({"asset": {"version": 3e413}})"},
         {"index out of range",
          [](TestGltf& t) {
              std::uint16_t k = 99;
@@ -254,7 +257,7 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
         TestGltf t = TestGltf::make();
         if (c.damage) c.damage(t);
         std::vector<std::uint8_t> bytes =
-            c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
+            c.text ? bytes_of(c.text) : c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
         try {
             GltfLoader().load_bytes(bytes, c.binary, "m.glb", dir.path() / "sub");
             ADD_FAILURE() << "loaded";

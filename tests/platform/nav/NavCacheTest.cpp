@@ -140,6 +140,14 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
     };
     const std::size_t verts = static_cast<std::size_t>(get32(good, kTile + 28));
     const std::size_t first_poly = kTile + 100 + 12 * verts;  // header, then the vertices
+    // Then the polygons (32 bytes each) and links (12), the detail meshes (12: vertex base,
+    // triangle base, vertex count, triangle count), detail vertices (12) and triangles (4).
+    const auto align4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+    const std::size_t first_detail = first_poly + align4(32 * static_cast<std::size_t>(get32(good, kTile + 24))) +
+                                     align4(12 * static_cast<std::size_t>(get32(good, kTile + 32)));
+    const std::size_t first_tri = first_detail + align4(12 * static_cast<std::size_t>(get32(good, kTile + 36))) +
+                                  align4(12 * static_cast<std::size_t>(get32(good, kTile + 40)));
+    const std::size_t tris = static_cast<std::size_t>(get32(good, kTile + 44));
     struct Case {
         const char* name;
         std::function<void(std::string&)> craft;
@@ -153,8 +161,22 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
          [&](std::string& b) { b[first_poly + 4] = '\xff', b[first_poly + 5] = '\x7f'; }, "names a vertex"},
         {"a neighbour past the polygons",
          [&](std::string& b) { b[first_poly + 16] = '\xff', b[first_poly + 17] = '\x70'; }, "names a neighbour"},
+        // Found by fuzzing: Detour's closest point on a polygon read the ends of a null edge.
+        {"a tile at x = 2^31 - 1", [&](std::string& b) { i32(b, kTile + 8, 0x7fffffff); },
+         "tile coordinates out of range"},
+        {"a quantisation factor of 1e30", [&](std::string& b) { i32(b, kTile + 96, 0x7149F2CA); },
+         "header bounds out of range"},
+        {"a detail mesh without triangles", [&](std::string& b) { b[first_detail + 9] = '\0'; },
+         "has no edge on its polygon's boundary"},
+        {"detail triangles with no edge on the polygon's boundary",
+         [&](std::string& b) {
+             for (std::size_t t = 0; t < tris; ++t) b[first_tri + 4 * t + 3] = '\0';
+         },
+         "has no edge on its polygon's boundary"},
         {"a billion tiles in the file header", [&](std::string& b) { i32(b, 36, 1 << 30); }, "damaged header"},
         {"an origin far away", [&](std::string& b) { i32(b, 20, 0x7f800000); }, "damaged header"},
+        // Found by fuzzing: a query's tile coordinate, position over width, overflowed an int.
+        {"tiles 1e-30 m wide", [&](std::string& b) { i32(b, 32, 0x0DA24260); }, "damaged header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
