@@ -563,9 +563,14 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
                                  e.what() + instanced(c));
             }
         }
+        const auto missing = [&](const std::string& name) {
+            return !c.fields.count(name) || c.fields.at(name).is_null();
+        };
         for (const auto& f : c.type->fields)
-            if (f.required && (!c.fields.count(f.name) || c.fields.at(f.name).is_null()))
-                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'" + instanced(c));
+            if (f.required && missing(f.name) && (f.instead.empty() || missing(f.instead)))
+                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name +
+                                 "'" + (f.instead.empty() ? "" : " or '" + f.instead + "'") +
+                                 instanced(c));
         Vec3 lo, hi;
         if (c.type->local_bounds && c.type->local_bounds(*scratch, lo, hi)) {
             for (int k = 0; k < 8; ++k) {

@@ -68,6 +68,8 @@ TEST(TerrainHeightmap, FilesThatAreNotSixteenBitGreyAreRefusedWithOneLine) {
          "1..100000"},
         {R"("heightmap": "game/terrain.png", "heightmap_base": 1e6)", "heightmap_base",
          "within 100000 m"},
+        // Neither a table nor a file: the line names the component.
+        {R"("cell_size": 5)", "", "TerrainCollider needs its field 'heights' or 'heightmap'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -77,9 +79,9 @@ TEST(TerrainHeightmap, FilesThatAreNotSixteenBitGreyAreRefusedWithOneLine) {
             ADD_FAILURE() << "accepted";
         } catch (const SceneError& e) {
             const std::string line = e.what();
-            EXPECT_EQ(
-                line.rfind(std::string("<test>:/objects/0/components/0/") + c.field + ": ", 0), 0u)
-                << line;
+            const std::string place = std::string("<test>:/objects/0/components/0") +
+                                      (*c.field ? std::string("/") + c.field : "") + ": ";
+            EXPECT_EQ(line.rfind(place, 0), 0u) << line;
             EXPECT_NE(line.find(c.reason), std::string::npos) << line;
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         }
