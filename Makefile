@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | models | sounds | sanitize-test | bench | screenshots | format | clean
+#   make demo | test | build | models | world | sounds | sanitize-test | bench | screenshots | format | clean
 #   make test PRESET=ci        same, with warnings as errors (PRESET=clang: built with clang)
 #   make tidy | format-check | fuzz [FUZZ_SECONDS=300]
 
@@ -17,7 +17,7 @@ SOURCE_DIRS := $(wildcard app client game platform tests bench tools)
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test models sounds sanitize-test bench screenshots format format-check tidy fuzz clean
+.PHONY: all deps configure build demo test models world sounds sanitize-test bench screenshots format format-check tidy fuzz clean
 
 all: build
 
@@ -40,6 +40,12 @@ demo: configure
 models: configure
 	cmake --build --preset $(PRESET) -j$(JOBS) --target modelgen
 	$(BUILD_DIR)/tools/modelgen/modelgen --out assets/models
+
+# Regenerates the game scene (assets/scenes/game.json, game/world.json, game/levels/*.json and the
+# heightmap game/terrain.png) from tools/worldgen; the files are committed, like the models.
+world: configure
+	cmake --build --preset $(PRESET) -j$(JOBS) --target worldgen
+	$(BUILD_DIR)/tools/worldgen/worldgen --out assets/scenes
 
 # Renders every game sound into assets/sounds/ with the generator (same input, same bytes).
 sounds: configure

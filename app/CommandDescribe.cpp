@@ -17,7 +17,7 @@ void print_type(const TypeInfo& t, std::ostream& out) {
     if (!t.fields.empty()) out << "  fields:\n";
     for (const auto& f : t.fields) {
         out << "    " << f.name << std::string(width - f.name.size() + 2, ' ') << f.type_name;
-        if (f.required) out << "  required";
+        if (f.required) out << "  required" << (f.instead.empty() ? "" : " (or " + f.instead + ")");
         out << "\n";
     }
     if (!t.ops.empty()) out << "  operations:\n";

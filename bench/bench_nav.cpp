@@ -124,6 +124,9 @@ void BM_NavGameScene(benchmark::State& state) {
         fs::temp_directory_path() / ("skykin-bench-nav-game-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::copy_file(assets / "game.json", dir / "game.json", fs::copy_options::overwrite_existing);
+    // With the files it includes (screens, scenery, levels, heightmap).
+    fs::copy(assets / "game", dir / "game",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     double build_s = 0.0, cached_s = 0.0;
     bool built = false, cached = false;
     for (auto _ : state) {

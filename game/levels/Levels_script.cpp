@@ -37,11 +37,13 @@ float distance_between(const ObjRef& a, const ObjRef& b) {
 
 int Levels_script::saved_level() const { return world().prefs().get_int(keys::levelload); }
 
-void Levels_script::move_player_to(const ObjRef& marker) {
+void Levels_script::move_player_to(const ObjRef& marker, bool turn) {
     GameObject* player = Player.get();
     GameObject* at = marker.get();
-    if (player != nullptr && at != nullptr)
-        player->transform().set_position(at->transform().position());
+    if (player == nullptr || at == nullptr) return;
+    player->transform().set_position(at->transform().position());
+    // A level opens with the player looking the way its start marker looks (open ground).
+    if (turn) player->transform().set_rotation(at->transform().rotation());
 }
 
 void Levels_script::store_player_position() {
@@ -66,9 +68,9 @@ void Levels_script::start() {
     const ObjRef* markers[] = {&Lvl_1_pos, &Lvl_2_pos, &Lvl_3_pos, &Lvl_4_pos, &Lvl_5_pos,
                                &Lvl_6_pos, &Lvl_7_pos, &Lvl_8_pos, &Lvl_9_pos, &Lvl_10_pos};
     if (level >= 0 && level < kStoryComplete) {
-        move_player_to(*markers[level]);
+        move_player_to(*markers[level], true);
     } else if (level == kStoryComplete) {
-        move_player_to(Lvl_10_pos);
+        move_player_to(Lvl_10_pos, true);
         if (NEXT) NEXT->set_active(false);
         if (gamecompletetext) gamecompletetext->set_active(true);
     }
@@ -207,7 +209,7 @@ void Levels_script::story_level_check() {
 void Levels_script::player_pos_func() {
     const int level = saved_level();
     for (std::size_t i = 0; i < player_positions.size(); ++i)
-        if (static_cast<long long>(i) == level) move_player_to(player_positions[i]);
+        if (static_cast<long long>(i) == level) move_player_to(player_positions[i], false);
 }
 
 void Levels_script::last_level() {

@@ -109,7 +109,8 @@ public:
 
 private:
     int saved_level() const;
-    void move_player_to(const ObjRef& marker);
+    // Puts the player on the marker; `turn`: facing the marker's way too.
+    void move_player_to(const ObjRef& marker, bool turn);
     void store_player_position();
     // Coins, stage, saved level and position of a won level, in that order.
     void win_step();

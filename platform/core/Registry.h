@@ -36,6 +36,8 @@ struct FieldInfo {
     std::string name;
     std::string type_name;
     bool required = false;
+    // A required field that this other field may stand in for ("" for none).
+    std::string instead;
     // Component type name the field refers to ("" for plain values, "object" for an ObjRef).
     std::string target;
     std::function<void(Component&, const Json&, const RefResolver&)> load;
@@ -176,6 +178,12 @@ public:
         };
         f.read = [getter](Component& c) { return FieldTraits<T>::read((static_cast<C&>(c).*getter)()); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The required field described last may be left out when `other` is given instead.
+    TypeBuilder& or_instead(const char* other) {
+        info_.fields.back().instead = other;
         return *this;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Scene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -391,14 +392,74 @@ public:
             const Json& ch = j["children"];
             if (!ch.is_array()) fail(ptr + "/children", "expected an array");
             ++depth_;
-            for (std::size_t i = 0; i < ch.size(); ++i) {
-                d.children.push_back(object(ch[i], ptr + "/children/" + std::to_string(i), d.full_id));
-                d.tree_objects += d.children.back().tree_objects;
-                d.tree_depth = std::max(d.tree_depth, d.children.back().tree_depth + 1);
-            }
+            entries(ch, ptr + "/children", d.full_id, d.children);
             --depth_;
+            for (const auto& c : d.children) {
+                d.tree_objects += c.tree_objects;
+                d.tree_depth = std::max(d.tree_depth, c.tree_depth + 1);
+            }
         }
         return d;
+    }
+
+    // The objects of an "objects" or "children" array, an include entry replaced by the objects
+    // of its file, in place.
+    void entries(const Json& arr, const std::string& ptr, const std::string& parent_full,
+                 std::vector<ObjectDesc>& out) {
+        for (std::size_t i = 0; i < arr.size(); ++i) {
+            const std::string iptr = ptr + "/" + std::to_string(i);
+            if (arr[i].is_object() && arr[i].contains("include"))
+                include(arr[i], iptr, parent_full, out);
+            else
+                out.push_back(object(arr[i], iptr, parent_full));
+        }
+    }
+
+    // {"include": "path.json"}: the path is relative to the including file's folder; the file
+    // holds {"objects": [...]}, which may include further files.
+    void include(const Json& j, const std::string& ptr, const std::string& parent_full,
+                 std::vector<ObjectDesc>& out) {
+        check_keys(j, ptr, {"include"});
+        const std::string name = str(j["include"], ptr + "/include");
+        if (name.empty()) fail(ptr + "/include", "empty include path");
+        if (fs::path(name).is_absolute())
+            fail(ptr + "/include",
+                 "include path '" + name + "' must be relative to this file's folder");
+        const fs::path file = (fs::path(file_).parent_path() / name).lexically_normal();
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(file, ec);
+        const std::string id = ec ? file.string() : key.string();
+        const std::string self = fs::weakly_canonical(fs::path(file_), ec).string();
+        if (id == self || std::find(includes_.begin(), includes_.end(), id) != includes_.end()) {
+            std::string chain;
+            for (const auto& f : includes_) chain += f + " -> ";
+            fail(ptr + "/include",
+                 "include cycle: '" + name + "' is already being read (" + chain + id + ")");
+        }
+        if (includes_.size() >= static_cast<std::size_t>(SceneLoader::kMaxIncludeDepth))
+            fail(ptr + "/include", "includes nested deeper than " +
+                                       std::to_string(SceneLoader::kMaxIncludeDepth) + " files");
+        if (!fs::is_regular_file(file, ec))
+            fail(ptr + "/include", "no such file '" + file.string() + "'");
+        const Json doc = read_json_file(file);
+        loader_.note_read(file);
+        const std::string outer = file_;
+        file_ = file.string();
+        includes_.push_back(id);
+        try {
+            if (!doc.is_object())
+                fail("", "an included file must be a JSON object with \"objects\"");
+            check_keys(doc, "", {"objects"});
+            if (!doc.contains("objects") || !doc["objects"].is_array())
+                fail("/objects", "an included file needs an \"objects\" array");
+            entries(doc["objects"], "/objects", parent_full, out);
+        } catch (...) {
+            includes_.pop_back();
+            file_ = outer;
+            throw;
+        }
+        includes_.pop_back();
+        file_ = outer;
     }
 
     // Ids of a tree: full id -> desc; a second use of a full id is an error.
@@ -434,6 +495,8 @@ public:
     int anonymous_ = 0;
     int depth_ = 0;
     std::size_t objects_ = 0;
+    // Files being included, outermost first.
+    std::vector<std::string> includes_;
 };
 
 namespace {
@@ -527,9 +590,14 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
                                  e.what() + instanced(c));
             }
         }
+        const auto missing = [&](const std::string& name) {
+            return !c.fields.count(name) || c.fields.at(name).is_null();
+        };
         for (const auto& f : c.type->fields)
-            if (f.required && (!c.fields.count(f.name) || c.fields.at(f.name).is_null()))
-                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name + "'" + instanced(c));
+            if (f.required && missing(f.name) && (f.instead.empty() || missing(f.instead)))
+                throw SceneError(c.location + ": " + c.type->name + " needs its field '" + f.name +
+                                 "'" + (f.instead.empty() ? "" : " or '" + f.instead + "'") +
+                                 instanced(c));
         Vec3 lo, hi;
         if (c.type->local_bounds && c.type->local_bounds(*scratch, lo, hi)) {
             for (int k = 0; k < 8; ++k) {
@@ -551,23 +619,66 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
     for (const auto& ch : d.children) check_fields(ch, r_base, at, shapes);
 }
 
-std::shared_ptr<SceneDesc> SceneLoader::load_file(const fs::path& file) {
+namespace {
+std::optional<SceneLoader::FileStamp> stamp_of(const fs::path& file) {
     std::error_code ec;
-    const auto written = fs::last_write_time(file, ec);
-    const auto size = ec ? 0 : fs::file_size(file, ec);
-    const bool cacheable = !ec;
-    if (cacheable) {
-        if (auto it = scene_cache_.find(file.string());
-            it != scene_cache_.end() && it->second.written == written && it->second.size == size)
-            return it->second.desc;
+    SceneLoader::FileStamp s;
+    s.path = file.string();
+    s.written = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    s.size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    return s;
+}
+
+// Pops the innermost list of files read when a load ends, however it ends.
+struct ReadingScope {
+    std::vector<std::vector<SceneLoader::FileStamp>>& stack;
+    explicit ReadingScope(std::vector<std::vector<SceneLoader::FileStamp>>& s) : stack(s) {
+        stack.emplace_back();
     }
+    ~ReadingScope() { stack.pop_back(); }
+    std::vector<SceneLoader::FileStamp> take() { return std::move(stack.back()); }
+};
+}  // namespace
+
+void SceneLoader::note_read(const fs::path& file) {
+    if (reading_.empty()) return;
+    // A file that cannot be stamped is read again every time.
+    if (auto s = stamp_of(file))
+        reading_.back().push_back(std::move(*s));
+    else
+        reading_.back().push_back(FileStamp{file.string(), {}, static_cast<std::uintmax_t>(-1)});
+}
+
+void SceneLoader::note_read(const std::vector<FileStamp>& files) {
+    if (!reading_.empty())
+        reading_.back().insert(reading_.back().end(), files.begin(), files.end());
+}
+
+bool SceneLoader::unchanged(const std::vector<FileStamp>& files) {
+    for (const FileStamp& f : files) {
+        const auto now = stamp_of(f.path);
+        if (!now || now->written != f.written || now->size != f.size) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<SceneDesc> SceneLoader::load_file(const fs::path& file) {
+    for (auto it = template_cache_.begin(); it != template_cache_.end();)
+        it = unchanged(it->second.files) ? std::next(it) : template_cache_.erase(it);
+    if (auto it = scene_cache_.find(file.string());
+        it != scene_cache_.end() && unchanged(it->second.files))
+        return it->second.desc;
+    ReadingScope reading(reading_);
     const Json doc = read_json_file(file);
+    note_read(file);
     if (!templates_dir_) {
         // Templates live beside the game's scenes unless set otherwise.
         templates_dir_ = assets_root() / "scenes" / "templates";
     }
     auto desc = load_json(doc, file.string());
-    if (cacheable) scene_cache_[file.string()] = CachedScene{written, size, desc};
+    scene_cache_[file.string()] = CachedScene{reading.take(), desc};
     return desc;
 }
 
@@ -600,9 +711,7 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
         }
     }
     if (!doc.contains("objects") || !doc["objects"].is_array()) p.fail("/objects", "a scene needs an \"objects\" array");
-    const Json& objs = doc["objects"];
-    for (std::size_t i = 0; i < objs.size(); ++i)
-        scene->objects.push_back(p.object(objs[i], "/objects/" + std::to_string(i), ""));
+    p.entries(doc["objects"], "/objects", "", scene->objects);
     for (const auto& o : scene->objects) p.collect_ids(o, scene->ids, scene->bare_ids, true);
 
     // Every template the scene can spawn is checked against this scene's ids.
@@ -656,7 +765,10 @@ void SceneLoader::check_services(const SceneDesc& scene) const {
 }
 
 TemplateRef SceneLoader::template_file(const std::string& name) {
-    if (auto it = template_cache_.find(name); it != template_cache_.end()) return it->second;
+    if (auto it = template_cache_.find(name); it != template_cache_.end()) {
+        note_read(it->second.files);
+        return it->second.ref;
+    }
     for (const auto& s : template_stack_)
         if (s == name) throw SceneError("template '" + name + "' contains itself");
     // Each template in the chain reads the next one while it is being read itself.
@@ -667,21 +779,28 @@ TemplateRef SceneLoader::template_file(const std::string& name) {
     const fs::path file = *templates_dir_ / (name + ".json");
     std::error_code ec;
     if (!fs::exists(file, ec)) throw SceneError(file.string() + ": no such template file");
-    const Json doc = read_json_file(file);
-    template_stack_.push_back(name);
-    DescParser p(*this, file.string());
+    std::vector<FileStamp> files;
     ObjectDesc d;
-    try {
-        d = p.object(doc, "", "");
-    } catch (...) {
+    {
+        ReadingScope reading(reading_);
+        const Json doc = read_json_file(file);
+        note_read(file);
+        template_stack_.push_back(name);
+        DescParser p(*this, file.string());
+        try {
+            d = p.object(doc, "", "");
+        } catch (...) {
+            template_stack_.pop_back();
+            throw;
+        }
         template_stack_.pop_back();
-        throw;
+        files = reading.take();
     }
-    template_stack_.pop_back();
+    note_read(files);
     DescParser::relativize(d, d.full_id);
     d.id = name;
     TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
-    template_cache_.emplace(name, t);
+    template_cache_.emplace(name, CachedTemplate{t, std::move(files)});
     return t;
 }
 

@@ -88,9 +88,10 @@ class SceneLoader {
 public:
     explicit SceneLoader(const Registry& registry) : registry_(registry) {}
 
-    // Parses and checks a whole scene file. Throws SceneError. A file loaded before and unchanged
-    // since (same size and modification time) is not parsed again: reloading the game scene at
-    // every level start costs nothing.
+    // Parses and checks a whole scene file. Throws SceneError. A file loaded before is not parsed
+    // again while it and every file it read (its includes, the template files it uses) keep
+    // their size and modification time: reloading the game scene at every level start costs
+    // nothing, and an edited include or template is read again at the next load.
     std::shared_ptr<SceneDesc> load_file(const std::filesystem::path& file);
     std::shared_ptr<SceneDesc> load_json(const Json& doc, const std::string& file);
     // What the engine services will ask of the scene when it loads (Registry::scene_checks:
@@ -98,20 +99,41 @@ public:
     // make the same checks while loading; a file that is only checked gets them here. Throws
     // SceneError.
     void check_services(const SceneDesc& scene) const;
-    // A template from assets/scenes/templates/<name>.json (cached). Throws SceneError.
+    // A template from assets/scenes/templates/<name>.json (cached; a scene load drops the cached
+    // templates whose files changed since). Throws SceneError.
     TemplateRef template_file(const std::string& name);
     void set_templates_dir(std::filesystem::path dir) { templates_dir_ = std::move(dir); }
     const Registry& registry() const { return registry_; }
 
-private:
-    friend class DescParser;
-    const Registry& registry_;
-    std::optional<std::filesystem::path> templates_dir_;
-    std::map<std::string, TemplateRef, std::less<>> template_cache_;
-    std::vector<std::string> template_stack_;
-    struct CachedScene {
+    // Most include files open inside one another (a.json includes b.json includes ...).
+    static constexpr int kMaxIncludeDepth = 16;
+
+    // A file as it was when it was read.
+    struct FileStamp {
+        std::string path;
         std::filesystem::file_time_type written;
         std::uintmax_t size = 0;
+    };
+
+private:
+    friend class DescParser;
+    // Records that the load in progress read `file` (its stamp decides when it is read again).
+    void note_read(const std::filesystem::path& file);
+    void note_read(const std::vector<FileStamp>& files);
+    static bool unchanged(const std::vector<FileStamp>& files);
+
+    const Registry& registry_;
+    std::optional<std::filesystem::path> templates_dir_;
+    struct CachedTemplate {
+        TemplateRef ref;
+        std::vector<FileStamp> files;
+    };
+    std::map<std::string, CachedTemplate, std::less<>> template_cache_;
+    std::vector<std::string> template_stack_;
+    // The files each load in progress has read, innermost (a template being read) last.
+    std::vector<std::vector<FileStamp>> reading_;
+    struct CachedScene {
+        std::vector<FileStamp> files;
         std::shared_ptr<SceneDesc> desc;
     };
     std::map<std::string, CachedScene, std::less<>> scene_cache_;

@@ -10,6 +10,7 @@
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/Partner.h"
 #include "game/creatures/floating_enemy.h"
+#include "game/levels/Levels_script.h"
 #include "game/levels/check_points.h"
 #include "game/player/Player.h"
 #include "game/screens/Menu_Code.h"
@@ -163,10 +164,12 @@ TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceA
     for (const LevelLayout& level : levels) {
         SCOPED_TRACE("saved level " + std::to_string(level.saved_level));
         GameObject* start = tw.obj("Lvl_" + std::to_string(level.saved_level + 1) + "_pos");
-        GameObject* second = tw.obj("player_pos_" + std::to_string(level.saved_level + 1));
         ASSERT_NE(start, nullptr);
-        ASSERT_NE(second, nullptr);
-        EXPECT_EQ(start->transform().position(), second->transform().position());
+        // The level's start and the player's place are one marker, named twice by the script.
+        const Levels_script* script = tw.find<Levels_script>();
+        ASSERT_NE(script, nullptr);
+        ASSERT_GT(script->player_positions.size(), static_cast<std::size_t>(level.saved_level));
+        EXPECT_EQ(script->player_positions[level.saved_level].get(), start);
         RaycastHit hit;
         const Vec3 at = start->transform().position();
         // From inside the player's capsule, which the ray skips, when the player stands there.
@@ -291,7 +294,7 @@ TEST(GameScene, ALevelOpensOnItsObjectivePanelWithOnlyItsOwnGroupActive) {
         for (int group = 0; group < 10; ++group)
             EXPECT_EQ(tw.obj("level_" + std::to_string(group + 1))->active_self(), group == level);
         tw.step_seconds(0.3);
-        const Vec3 start = tw.obj("player_pos_" + std::to_string(level + 1))->transform().position();
+        const Vec3 start = tw.obj("Lvl_" + std::to_string(level + 1) + "_pos")->transform().position();
         Vec3 off = tw.find<Player>()->transform().position() - start;
         off.y = 0.0f;
         EXPECT_LT(length(off), 0.5f) << "the player stands at the level's start point";

@@ -144,7 +144,8 @@ struct GameHud : testing::Test {
     std::vector<WidgetBox> boxes;
 
     void SetUp() override {
-        std::ifstream in(assets_root() / "scenes" / "game.json");
+        // The game scene's screens live in the file it includes for them.
+        std::ifstream in(assets_root() / "scenes" / "game" / "ui.json");
         const nlohmann::json scene = nlohmann::json::parse(in);
         nlohmann::json hud;
         for (const auto& o : scene["objects"])

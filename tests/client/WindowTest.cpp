@@ -390,13 +390,13 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     const fs::path hud = tmp / "hud.png", clear1 = tmp / "clear1.png", clear2 = tmp / "clear2.png";
-    // The run is the same every time (fixed frames, the same seed): Level 1's panel is read
-    // from frame 3155 to 3184, Level 2's from 4391 to 4420 (`--verbose` tells when, in game
-    // seconds: 60 frames each).
+    // The run is the same every time (fixed frames, the same seed): Level 1's panel shows from
+    // frame 2466, when its ad has closed, to about 2490, Level 2's about 3715 to 3740 (`--verbose`
+    // says when the autopilot sets out to press next, in game seconds: 60 frames each).
     const Outcome r = under_xvfb(
         {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--ads", "simulated", "--data-dir", (tmp / "data").string(), "--window",
-         "640x360", "--frames", "4440", "--shot", "1100:" + hud.string(), "--shot", "3170:" + clear1.string(),
-         "--shot", "4405:" + clear2.string()},
+         "640x360", "--frames", "3760", "--shot", "1100:" + hud.string(), "--shot", "2478:" + clear1.string(),
+         "--shot", "3725:" + clear2.string()},
         base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("autopilot keys: "), std::string::npos) << r.out;

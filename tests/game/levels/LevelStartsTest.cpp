@@ -59,29 +59,17 @@ std::string obstacle_ahead(int level) {
     return "";
 }
 
-// Starts known to face an obstacle today: Level 1's looks at the rock by the home, 4.5 m ahead,
-// the one the food lies on for the first pick-up. The level script moves the player to a start
-// without turning them (every level opens with the player's facing from the scene), so the only
-// way to turn Level 1's is the player's own facing, and the pick-up in front of the start relies
-// on it (PlayerInteractionsInGameScene). They are checked by the disabled test below.
-constexpr int kFacesAnObstacle[] = {0};
-
-bool known_failure(int level) {
-    for (int k : kFacesAnObstacle)
-        if (k == level) return true;
-    return false;
-}
-
 // Every start faces at least 10 m of open ground.
 TEST(LevelStarts, NoStartFacesAnObstacleWithinTenMetres) {
-    for (int level = 0; level < 10; ++level)
-        if (!known_failure(level)) {
-            EXPECT_EQ(obstacle_ahead(level), "") << "Level " << level + 1 << "'s start";
-        }
+    for (int level = 0; level < 10; ++level) {
+        EXPECT_EQ(obstacle_ahead(level), "") << "Level " << level + 1 << "'s start";
+    }
 }
 
-TEST(LevelStarts, DISABLED_TheKnownStartsFacingAnObstacleAreClearToo) {
-    for (int level : kFacesAnObstacle) {
+// Level 1's start once looked at the rock by the home, 4.5 m ahead, the one the first food lies
+// on: the level now turns the player the way its start marker looks, past the rock.
+TEST(LevelStarts, TheKnownStartsFacingAnObstacleAreClearToo) {
+    for (int level : {0}) {
         EXPECT_EQ(obstacle_ahead(level), "") << "Level " << level + 1 << "'s start";
     }
 }

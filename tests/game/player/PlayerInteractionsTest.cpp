@@ -440,9 +440,19 @@ TEST(PlayerInteractionsInGameScene, ButtonsCarryTheFoodOffTheRockAndTheGroundSho
     EXPECT_TRUE(tw.obj("hud/fly_button")->active_self()) << "standing on the terrain";
     EXPECT_FALSE(tw.obj("hud/up_down")->active_self());
 
+    // Level 1 opens looking past the rock, towards the son; the player turns to the food on it,
+    // straight ahead from the start, as one walking up to it would.
+    GameObject* food = tw.obj("food_rock");
+    ASSERT_NE(food, nullptr);
+    Vec3 to_food = food->transform().position() - player->transform().position();
+    to_food.y = 0.0f;
+    ASSERT_GT(length(to_food), 1.0f);
+    ASSERT_LT(length(to_food), 6.0f) << "the rock lies by the start";
+    player->transform().set_rotation(look_rotation(normalize(to_food)));
+    tw.step(2);
+
     ASSERT_TRUE(tw.obj("hud/pick")->get_component<Button>()->click());
     tw.step();
-    GameObject* food = tw.obj("food_rock");
     EXPECT_EQ(player->object_picked.get(), food);
     EXPECT_EQ(food->parent(), tw.obj("player/body/head/slot"));
     EXPECT_TRUE(tw.obj("hud/drop")->active_self());
