@@ -2,6 +2,8 @@
 // a data folder, run as a child process with an argument vector.
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -123,6 +125,7 @@ TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
 }
 
 TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     std::filesystem::create_directory(dir / "tmp");
     const Exec r = test::run_skykin({"run", test::fixture("app/hud_scenario.json").string()}, dir / "data", dir / "tmp");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -145,6 +148,7 @@ TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
 }
 
 TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     for (const auto& args : std::vector<std::vector<std::string>>{{"coins", "130"},
                                                                   {"health", "130.0"},
                                                                   {"name", "Ada", "--new"},

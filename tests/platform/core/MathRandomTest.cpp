@@ -1,6 +1,7 @@
 // Orientation helpers and the seeded random source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -80,6 +81,54 @@ TEST(Random, SameSeedSameSequenceFloatEndsIncluded) {
         EXPECT_LE(glm::length(p), 1.0001f);
     }
     EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+// The engine's own sine, cosine, arc cosine and arc sine: within one float ulp of the true value
+// (taken in double; two for the arc functions) over the angles the game uses, exact at the points that must be exact, and
+// slerp built on them still ends on its end points.
+TEST(Math, OwnTrigonometryIsWithinAnUlpOrTwo) {
+    auto ulps = [](float got, double want) {
+        const float w = static_cast<float>(want);
+        const float gap = std::nextafter(std::fabs(w), INFINITY) - std::fabs(w);
+        return std::fabs(static_cast<double>(got) - want) / static_cast<double>(gap);
+    };
+    double worst[4] = {0, 0, 0, 0};
+    for (int i = -200000; i <= 200000; ++i) {
+        const float x = static_cast<float>(i) * 0.00031f;  // about -62..62 radians
+        worst[0] = std::max(worst[0], ulps(sin_f(x), std::sin(static_cast<double>(x))));
+        worst[1] = std::max(worst[1], ulps(cos_f(x), std::cos(static_cast<double>(x))));
+        const float c = static_cast<float>(i) / 200000.0f;
+        worst[2] = std::max(worst[2], ulps(acos_f(c), std::acos(static_cast<double>(c))));
+        worst[3] = std::max(worst[3], ulps(asin_f(c), std::asin(static_cast<double>(c))));
+    }
+    const char* names[] = {"sin_f", "cos_f", "acos_f", "asin_f"};
+    const double bound[] = {1.0, 1.0, 2.0, 2.0};
+    for (int k = 0; k < 4; ++k) EXPECT_LE(worst[k], bound[k]) << names[k];
+
+    struct Exact {
+        float got, want;
+    };
+    const Exact exact[] = {{sin_f(0.0f), 0.0f}, {cos_f(0.0f), 1.0f}, {acos_f(1.0f), 0.0f},
+                           {asin_f(0.0f), 0.0f}, {acos_f(-1.0f), 3.14159265f}, {asin_f(1.0f), 1.57079633f}};
+    for (const auto& e : exact) EXPECT_EQ(e.got, e.want);
+    EXPECT_TRUE(std::isnan(sin_f(INFINITY)));
+    EXPECT_TRUE(std::isnan(acos_f(1.5f)));
+
+    const Quat a = quat_from_euler_deg({0.0f, 10.0f, 0.0f});
+    const Quat b = quat_from_euler_deg({0.0f, 130.0f, 20.0f});
+    for (float t : {0.0f, 1.0f}) {
+        const Quat q = slerp(a, b, t);
+        const Quat want = t == 0.0f ? a : b;
+        EXPECT_NEAR(std::fabs(glm::dot(q, want)), 1.0f, 1e-6f) << t;
+    }
+    const Quat g = glm::slerp(a, b, 0.3f), s = slerp(a, b, 0.3f);
+    EXPECT_NEAR(std::fabs(glm::dot(g, s)), 1.0f, 1e-6f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Building a navigation surface from triangles, and its queries.
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,6 +202,7 @@ TEST(NavSurfaceBudget, GeometryBeyondTheBudgetIsRefusedBeforeRecast) {
 
 // SIGTERM during a build stops it between tiles; run in a child, as the flag is process-wide.
 TEST(NavSurfaceBudget, ASignalStopsTheBuild) {
+    SKYKIN_SKIP_ON_WEB("a child process (fork)");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
