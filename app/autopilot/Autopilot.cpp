@@ -525,7 +525,7 @@ bool Autopilot::go_to(const Vec3& to, float reach, Flight flight) {
     Vec3 dir = d / dist;
     if (world_.clock().time() < detour_until_) {
         const float a = glm::radians(detour_angle_);
-        dir = Vec3(dir.x * cos_f(a) + dir.z * sin_f(a), 0.0f, -dir.x * sin_f(a) + dir.z * cos_f(a));
+        dir = Vec3(dir.x * std::cos(a) + dir.z * std::sin(a), 0.0f, -dir.x * std::sin(a) + dir.z * std::cos(a));
     }
     hand_->hold(scene_.run.get(), !flying() && dist > 10.0f);
     stick_toward(dir, dist > 3.0f ? 1.0f : 0.5f);

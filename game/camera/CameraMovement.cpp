@@ -24,7 +24,7 @@ void CameraMovement::update() {
     Transform& t = c->transform();
     t.set_position(centre->transform().position());
     t.rotate_local({drag.y * 180.0f, 0.0f, 0.0f});
-    const Quat yaw = angle_axis(glm::radians(drag.x * -180.0f), kWorldUp);
+    const Quat yaw = glm::angleAxis(glm::radians(drag.x * -180.0f), kWorldUp);
     t.set_rotation(glm::normalize(yaw * t.rotation()));
     t.set_position(t.position() + t.rotation() * Vec3(0.0f, 0.0f, -distanceToTarget));
     previousPosition = current;

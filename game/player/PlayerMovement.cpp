@@ -166,7 +166,7 @@ void PlayerMovement::face(const Vec3& dir, float dt) {
     const Quat now = transform().rotation();
     const Quat want = look_rotation(flat / length(flat), kWorldUp, now);
     const float d = std::min(1.0f, std::fabs(glm::dot(now, want)));
-    const float angle = 2.0f * acos_f(d) * 57.29578f;
+    const float angle = 2.0f * std::acos(d) * 57.29578f;
     const float step = turn_rate * dt;
     const float t = angle <= step ? 1.0f : step / angle;
     transform().set_rotation(glm::normalize(slerp(now, want, t)));

@@ -86,9 +86,9 @@ float distance(const Vec3& a, const Vec3& b) {
 Quat identity_quat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quat quat_from_euler_deg(const Vec3& deg) {
-    const Quat qx = angle_axis(glm::radians(deg.x), kRight);
-    const Quat qy = angle_axis(glm::radians(deg.y), kWorldUp);
-    const Quat qz = angle_axis(glm::radians(deg.z), kForward);
+    const Quat qx = glm::angleAxis(glm::radians(deg.x), kRight);
+    const Quat qy = glm::angleAxis(glm::radians(deg.y), kWorldUp);
+    const Quat qz = glm::angleAxis(glm::radians(deg.z), kForward);
     return glm::normalize(qy * qx * qz);
 }
 
@@ -97,7 +97,7 @@ Vec3 euler_deg_from_quat(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(q);
     // m[col][row]
     const float sx = -m[2][1];
-    float x = asin_f(sx < -1.0f ? -1.0f : (sx > 1.0f ? 1.0f : sx));
+    float x = std::asin(sx < -1.0f ? -1.0f : (sx > 1.0f ? 1.0f : sx));
     float y = 0.0f;
     float z = 0.0f;
     if (std::fabs(sx) < 0.9999f) {
@@ -128,20 +128,6 @@ Quat look_rotation(const Vec3& dir, const Vec3& up, const Quat& current) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-// glm::slerp's steps (shortest path, a straight mix when nearly equal) with the functions above.
-Quat slerp(const Quat& a, const Quat& b, float t) {
-    t = clamp01(t);
-    Quat z = b;
-    float cos_theta = glm::dot(a, b);
-    if (cos_theta < 0.0f) {
-        z = -b;
-        cos_theta = -cos_theta;
-    }
-    if (cos_theta > 1.0f - glm::epsilon<float>()) {
-        return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
-    }
-    const float angle = acos_f(cos_theta);
-    return (sin_f((1.0f - t) * angle) * a + sin_f(t * angle) * z) / sin_f(angle);
-}
+Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, clamp01(t)); }
 
 }  // namespace sk

@@ -330,7 +330,7 @@ void NavAgent::step(float dt) {
         const Quat cur = transform().rotation();
         const Quat goal_rot = look_rotation(Vec3(moved.x, 0.0f, moved.z), kWorldUp, cur);
         const float c = std::min(1.0f, std::fabs(glm::dot(cur, goal_rot)));
-        const float angle = 2.0f * acos_f(c) * (180.0f / 3.14159265f);
+        const float angle = 2.0f * std::acos(c) * (180.0f / 3.14159265f);
         const float max_turn = angular_speed * dt;
         transform().set_rotation(angle <= max_turn ? goal_rot
                                                    : slerp(cur, goal_rot, max_turn / angle));

@@ -20,6 +20,7 @@ using test::Exec;
 std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 struct CliTest : ::testing::Test {
+    void SetUp() override { SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process"); }
     test::TempDir dir;
     Exec skykin(const std::vector<std::string>& args) { return test::run_skykin(args, dir / "data"); }
     std::string data() const { return (dir / "data").string(); }
@@ -125,7 +126,6 @@ TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
 }
 
 TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
-    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     std::filesystem::create_directory(dir / "tmp");
     const Exec r = test::run_skykin({"run", test::fixture("app/hud_scenario.json").string()}, dir / "data", dir / "tmp");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -148,7 +148,6 @@ TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
 }
 
 TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
-    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     for (const auto& args : std::vector<std::vector<std::string>>{{"coins", "130"},
                                                                   {"health", "130.0"},
                                                                   {"name", "Ada", "--new"},

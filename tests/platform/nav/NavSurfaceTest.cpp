@@ -94,6 +94,7 @@ TEST(NavSurfaceBuild, EitherWindingIsWalkable) {
 }
 
 TEST(NavSurfaceBuild, SameSurfaceForAnyNumberOfThreads) {
+    SKYKIN_SKIP_ON_WEB("no threads");
     Tris t;
     t.quad(-60, -60, 60, 60);
     for (int k = 0; k < 6; ++k) t.box({-40.0f + 15.0f * k, 1, 10.0f - 4.0f * k}, {2, 1, 3});

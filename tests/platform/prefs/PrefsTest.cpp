@@ -300,6 +300,7 @@ TEST_F(PrefsTest, AFileThatIsNotAGoodStoreIsRefusedAndLeftUntouched) {
 }
 
 TEST_F(PrefsTest, OnlyOneWriterAtATime) {
+    SKYKIN_SKIP_ON_WEB("a second writer: flock succeeds for everyone there");
     auto first = open_store();
     first->set_int("a", 1);
     EXPECT_EQ(open_error(), file().string() + ": in use by another Skykin process");
