@@ -40,10 +40,14 @@ float sin_f(float x) {
     if (!(std::fabs(x) < kFarAngle)) return std::isfinite(x) ? std::sin(x) : x - x;
     double r = 0.0;
     switch (quadrant(x, r)) {
-        case 0: return static_cast<float>(sin_kernel(r));
-        case 1: return static_cast<float>(cos_kernel(r));
-        case 2: return static_cast<float>(-sin_kernel(r));
-        default: return static_cast<float>(-cos_kernel(r));
+        case 0:
+            return static_cast<float>(sin_kernel(r));
+        case 1:
+            return static_cast<float>(cos_kernel(r));
+        case 2:
+            return static_cast<float>(-sin_kernel(r));
+        default:
+            return static_cast<float>(-cos_kernel(r));
     }
 }
 
@@ -51,25 +55,51 @@ float cos_f(float x) {
     if (!(std::fabs(x) < kFarAngle)) return std::isfinite(x) ? std::cos(x) : x - x;
     double r = 0.0;
     switch (quadrant(x, r)) {
-        case 0: return static_cast<float>(cos_kernel(r));
-        case 1: return static_cast<float>(-sin_kernel(r));
-        case 2: return static_cast<float>(-cos_kernel(r));
-        default: return static_cast<float>(sin_kernel(r));
+        case 0:
+            return static_cast<float>(cos_kernel(r));
+        case 1:
+            return static_cast<float>(-sin_kernel(r));
+        case 2:
+            return static_cast<float>(-cos_kernel(r));
+        default:
+            return static_cast<float>(sin_kernel(r));
     }
 }
 
-// Through atan2f, which both libraries compute alike (the same single-precision algorithm);
-// the other side is exact in double before its one rounding.
+namespace {
+
+// Arc tangent in double for t >= 0: folded into [0, tan(pi/8)] and summed from its series, so
+// that only IEEE operations decide the bits (the libraries' atan2f round apart too).
+double atan_nonneg(double t) {
+    constexpr double kPi2 = 1.57079632679489661923, kPi4 = 0.78539816339744830962;
+    constexpr double kTanPi8 = 0.41421356237309504880;
+    const bool invert = t > 1.0;
+    if (invert) t = 1.0 / t;
+    const bool shift = t > kTanPi8;
+    if (shift) t = (t - 1.0) / (t + 1.0);
+    const double z = t * t;
+    double p = 1.0 / 25.0;  // 1 - z/3 + z^2/5 - ... to z^12/25: below 1e-11 for |t| <= tan(pi/8)
+    for (int k = 23; k >= 1; k -= 2) p = 1.0 / k - z * p;
+    double r = t * p;
+    if (shift) r += kPi4;
+    if (invert) r = kPi2 - r;
+    return r;
+}
+
+}  // namespace
+
 float acos_f(float c) {
     if (!(c >= -1.0f && c <= 1.0f)) return std::isnan(c) ? c : std::acos(c);
+    if (c == -1.0f) return 3.14159265f;
     const double cd = c;
-    return std::atan2(static_cast<float>(std::sqrt((1.0 - cd) * (1.0 + cd))), c);
+    return static_cast<float>(2.0 * atan_nonneg(std::sqrt((1.0 - cd) / (1.0 + cd))));
 }
 
 float asin_f(float s) {
     if (!(s >= -1.0f && s <= 1.0f)) return std::isnan(s) ? s : std::asin(s);
-    const double sd = s;
-    return std::atan2(s, static_cast<float>(std::sqrt((1.0 - sd) * (1.0 + sd))));
+    const double a = std::fabs(static_cast<double>(s));
+    const float r = static_cast<float>(atan_nonneg(a / std::sqrt((1.0 - a) * (1.0 + a))));
+    return std::signbit(s) ? -r : r;
 }
 
 Quat angle_axis(float angle, const Vec3& axis) {

@@ -28,7 +28,7 @@ float distance(const Vec3& a, const Vec3& b);
 // Sine, cosine, arc cosine and arc sine that give the same bits on every build: the C libraries
 // (glibc natively, musl in the WebAssembly build) round these differently in the last place, and
 // game state that goes through them would drift apart. Radians; sine and cosine within one ulp of
-// the true value, arc cosine and arc sine (two roundings) within two.
+// the true value, arc cosine and arc sine within two.
 float sin_f(float x);
 float cos_f(float x);
 float acos_f(float c);
