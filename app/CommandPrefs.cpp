@@ -14,6 +14,7 @@
 #include "client/KeyActions.h"
 #include "client/SettingRules.h"
 #include "game/state/Keys.h"
+#include "platform/core/Compat.h"
 #include "platform/core/InputLimits.h"
 #include "platform/core/Printable.h"
 #include "platform/prefs/Prefs.h"
@@ -69,7 +70,7 @@ std::optional<std::int32_t> parse_int(std::string_view s) {
 
 std::optional<float> parse_float(std::string_view s) {
     float v = 0.0f;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto r = sk::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -5,6 +5,7 @@
 #include "game/ads/AdHandlers.h"
 #include "game/state/Keys.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/Compat.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
@@ -15,7 +16,7 @@ namespace {
 // A double as the network's own text form prints it: shortest round trip ("10", "0.5").
 std::string double_text(double v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = sk::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <cstdlib>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Registry.h"
 
 namespace sk {
@@ -39,7 +40,7 @@ const RefResolver& RefResolver::none() {
 
 Json float_json(float f) {
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    const auto res = sk::to_chars(buf, buf + sizeof buf, f);
     *res.ptr = '\0';
     return Json(std::strtod(buf, nullptr));
 }

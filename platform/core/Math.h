@@ -25,6 +25,17 @@ inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
 }
 float distance(const Vec3& a, const Vec3& b);
 
+// Sine, cosine, arc cosine and arc sine that give the same bits on every build: the C libraries
+// (glibc natively, musl in the WebAssembly build) round these differently in the last place, and
+// game state that goes through them would drift apart. Radians; sine and cosine within one ulp of
+// the true value, arc cosine and arc sine within two.
+float sin_f(float x);
+float cos_f(float x);
+float acos_f(float c);
+float asin_f(float s);
+// glm::angleAxis with sin_f / cos_f: `angle` in radians about the unit `axis`.
+Quat angle_axis(float angle, const Vec3& axis);
+
 Quat identity_quat();
 // Euler angles in degrees, applied Z first, then X, then Y.
 Quat quat_from_euler_deg(const Vec3& deg);

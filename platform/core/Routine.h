@@ -4,10 +4,11 @@
 //     start_routine(Waitforfire());
 // start_routine runs the body at once up to its first co_await. A routine resumes in the
 // scheduler's step of the frame, and stops when its object is deactivated or destroyed.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/Compat.h"
 
 namespace sk {
 
@@ -19,14 +20,14 @@ public:
         Component* owner = nullptr;
         std::uint32_t epoch = 0;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }  // the game logic never throws
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -1,11 +1,13 @@
 #include "platform/device/Device.h"
 
-#include <spawn.h>
 #include <cerrno>
 #include <thread>
+#if !defined(__EMSCRIPTEN__)
+#include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace sk {
 
@@ -31,6 +33,9 @@ void Device::open_url(const std::string& url) {
 
 bool spawn_detached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
+#if defined(__EMSCRIPTEN__)
+    return false;  // no processes in the page: links open through window.open in the client
+#else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -45,6 +50,7 @@ bool spawn_detached(const std::vector<std::string>& argv) {
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace sk

@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
+#include "platform/core/Compat.h"
 #include "platform/core/InputLimits.h"
 
 #include "platform/nav/internal/NavDetour.h"
@@ -179,7 +179,7 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
 // by a crash is ignored like the rest.
 std::filesystem::path temp_name(const std::filesystem::path& file) {
     std::uint64_t r = 0;
-    if (::getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) r = std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    if (!system_random(&r, sizeof r)) r = std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r));
     std::filesystem::path tmp = file;

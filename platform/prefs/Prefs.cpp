@@ -1,6 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/prefs/PrefsTestSeam.h"
+#include "platform/core/Compat.h"
 #include "platform/core/Printable.h"
 
 #include <bit>
@@ -135,7 +136,7 @@ bool is_zero_or_nan(float f) { return f == 0.0f || std::isnan(f); }
 std::optional<float> decode_float(sqlite3_stmt* s) {
     int ftype = sqlite3_column_type(s, 3);
     if (sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
-        float bits = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(s, 2)));
+        float bits = sk::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(s, 2)));
         bool fval_zero = ftype != SQLITE_NULL && sqlite3_column_double(s, 3) == 0.0;
         if ((ftype == SQLITE_NULL && std::isnan(bits)) || (fval_zero && bits == 0.0f)) return bits;
     }
@@ -360,7 +361,7 @@ bool PrefValue::operator==(const PrefValue& o) const {
             return i == o.i;
         // Bits, not ==: -0.0 must count as a change from 0.0 and NaN as equal to itself.
         case PrefType::Float:
-            return std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
+            return sk::bit_cast<std::uint32_t>(f) == sk::bit_cast<std::uint32_t>(o.f);
         case PrefType::String:
             return s == o.s;
     }
@@ -536,7 +537,7 @@ bool Prefs::commit() {
                     break;
                 case PrefType::Float:
                     if (is_zero_or_nan(v.f))
-                        sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(v.f));
+                        sqlite3_bind_int64(s, 3, sk::bit_cast<std::uint32_t>(v.f));
                     if (!std::isnan(v.f)) sqlite3_bind_double(s, 4, v.f);
                     break;
                 case PrefType::String:

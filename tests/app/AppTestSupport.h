@@ -44,6 +44,11 @@ struct Exec {
 // reach a real saved game, and TMPDIR at `tmp_dir` when given.
 inline Exec run_skykin(const std::vector<std::string>& args, const std::filesystem::path& data_dir,
                        const std::filesystem::path& tmp_dir = {}) {
+#if defined(__EMSCRIPTEN__)
+    // No processes under node: the tests that come here skip first (support/WebSkip.h).
+    static_cast<void>(args), static_cast<void>(data_dir), static_cast<void>(tmp_dir);
+    throw std::runtime_error("no child processes in the WebAssembly build");
+#else
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t fa;
@@ -96,6 +101,7 @@ inline Exec run_skykin(const std::vector<std::string>& args, const std::filesyst
     waitpid(pid, &ws, 0);
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
     return r;
+#endif
 }
 
 // A component for runner tests: references of each kind and operations with effects.

@@ -2,6 +2,8 @@
 // a data folder, run as a child process with an argument vector.
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@ using test::Exec;
 std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 struct CliTest : ::testing::Test {
+    void SetUp() override { SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process"); }
     test::TempDir dir;
     Exec skykin(const std::vector<std::string>& args) { return test::run_skykin(args, dir / "data"); }
     std::string data() const { return (dir / "data").string(); }

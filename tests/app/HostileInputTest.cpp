@@ -4,6 +4,8 @@
 // by `skykin check` as by `skykin run`, and nothing crashes or runs for minutes.
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -49,6 +51,7 @@ struct Case {
 };
 
 TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     const Case cases[] = {
         {"ground of 1e9 m", ground("[1e9, 1, 80]"), ":/objects/0/components/0: ",
          "BoxCollider reaches x = -500000000.0 m, beyond the 100000 m"},
@@ -105,6 +108,7 @@ TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
 // A chain of template files, each instancing the next, 300 long: refused at the depth limit
 // instead of recursing through every file.
 TEST(HostileInput, AChainOfTemplateFilesIsCutAtTheDepthLimit) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     std::filesystem::create_directories(dir / "scenes" / "templates");
     for (int i = 0; i < 300; ++i)
@@ -127,6 +131,7 @@ TEST(HostileInput, AChainOfTemplateFilesIsCutAtTheDepthLimit) {
 
 // `skykin run` was asked to read a scene outside the game's assets: it writes nothing beside it.
 TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const auto scene = dir.write("level.json", ground("[40, 1, 40]"));
     const auto scenario = dir.write("run.json", R"({"scene": "level.json", "steps": [{"frames": 2}], "get": []})");
@@ -148,6 +153,7 @@ TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder
 // Control bytes in ids, type names and paths come back as \xNN: the error stays one line and a
 // terminal is never sent an escape sequence from a file.
 TEST(HostileInput, EchoedBytesArePrintable) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const std::string files[] = {
         R"({"objects": [{"id": "a\nb"}]})",
@@ -171,6 +177,7 @@ TEST(HostileInput, EchoedBytesArePrintable) {
 // Text that is not UTF-8 never gets into the store through the command line; a store that holds
 // some anyway (another program wrote it) is still read by every command, the bad bytes escaped.
 TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const std::string bad = "\xff\xfe";
     const test::Exec set = test::run_skykin({"prefs", "set", "--data-dir", (dir / "d").string(), "playerName", bad}, dir / "d");
@@ -200,6 +207,7 @@ TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
 // Another SQLite client holds the store's write lock for the whole run: no commit gets through,
 // so neither the demo nor a scenario run may end as if the progress were saved.
 TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const auto data = dir / "d";
     { ASSERT_TRUE(Prefs::open(data)->commit()); }
@@ -224,6 +232,7 @@ TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
 // a store a game holds (its lock, and a write transaction of another program) is still read, and
 // a store that is a link out of the data folder is refused by every command.
 TEST(HostileInput, ReadingCommandsReadBusyAndEmptyStoresAndNoCommandFollowsALinkedStore) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const auto data = dir / "d";
     std::filesystem::create_directories(data);

@@ -1,7 +1,10 @@
 // Orientation helpers and the seeded random source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "platform/core/Math.h"
@@ -80,6 +83,55 @@ TEST(Random, SameSeedSameSequenceFloatEndsIncluded) {
         EXPECT_LE(glm::length(p), 1.0001f);
     }
     EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+// The engine's own sine, cosine, arc cosine and arc sine: within one float ulp of the true value
+// (taken in double; two for the arc functions) over the angles the game uses, and exact at the
+// points that must be exact.
+TEST(Math, OwnTrigonometryIsWithinAnUlpOrTwo) {
+    auto ulps = [](float got, double want) {
+        const float w = static_cast<float>(want);
+        const float gap = std::nextafter(std::fabs(w), INFINITY) - std::fabs(w);
+        return std::fabs(static_cast<double>(got) - want) / static_cast<double>(gap);
+    };
+    double worst[4] = {0, 0, 0, 0};
+    // The bits of every result, which must be the same on every build (the WebAssembly suite runs
+    // this too): the one number below was taken from the native build.
+    std::uint64_t bits = 0xcbf29ce484222325ull;
+    auto mix = [&bits](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        bits = (bits ^ u) * 0x100000001b3ull;
+    };
+    for (int i = -200000; i <= 200000; ++i) {
+        const float x = static_cast<float>(i) * 0.00031f;  // about -62..62 radians
+        worst[0] = std::max(worst[0], ulps(sin_f(x), std::sin(static_cast<double>(x))));
+        worst[1] = std::max(worst[1], ulps(cos_f(x), std::cos(static_cast<double>(x))));
+        const float c = static_cast<float>(i) / 200000.0f;
+        worst[2] = std::max(worst[2], ulps(acos_f(c), std::acos(static_cast<double>(c))));
+        worst[3] = std::max(worst[3], ulps(asin_f(c), std::asin(static_cast<double>(c))));
+        for (float f : {sin_f(x), cos_f(x), acos_f(c), asin_f(c)}) mix(f);
+    }
+    EXPECT_EQ(bits, 0x958fec87326a5093ull) << std::hex << bits;
+    const char* names[] = {"sin_f", "cos_f", "acos_f", "asin_f"};
+    const double bound[] = {1.0, 1.0, 2.0, 2.0};
+    for (int k = 0; k < 4; ++k) EXPECT_LE(worst[k], bound[k]) << names[k];
+
+    struct Exact {
+        float got, want;
+    };
+    const Exact exact[] = {{sin_f(0.0f), 0.0f},          {cos_f(0.0f), 1.0f},
+                           {acos_f(1.0f), 0.0f},         {asin_f(0.0f), 0.0f},
+                           {acos_f(-1.0f), 3.14159265f}, {asin_f(1.0f), 1.57079633f}};
+    for (const auto& e : exact) EXPECT_EQ(e.got, e.want);
+    EXPECT_TRUE(std::isnan(sin_f(INFINITY)));
+    EXPECT_TRUE(std::isnan(acos_f(1.5f)));
 }
 
 }  // namespace

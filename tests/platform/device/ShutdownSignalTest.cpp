@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -11,6 +13,7 @@ namespace {
 
 // Run in a child: the flag is process-wide and must not stop the main loops of other tests.
 TEST(ShutdownSignal, FirstSignalRaisesTheFlagSecondEndsTheProcess) {
+    SKYKIN_SKIP_ON_WEB("a child process (fork)");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

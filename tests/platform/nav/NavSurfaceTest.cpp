@@ -1,6 +1,8 @@
 // Building a navigation surface from triangles, and its queries.
 #include <gtest/gtest.h>
 
+#include "support/WebSkip.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,7 @@ TEST(NavSurfaceBuild, EitherWindingIsWalkable) {
 }
 
 TEST(NavSurfaceBuild, SameSurfaceForAnyNumberOfThreads) {
+    SKYKIN_SKIP_ON_WEB("no threads");
     Tris t;
     t.quad(-60, -60, 60, 60);
     for (int k = 0; k < 6; ++k) t.box({-40.0f + 15.0f * k, 1, 10.0f - 4.0f * k}, {2, 1, 3});
@@ -200,6 +203,7 @@ TEST(NavSurfaceBudget, GeometryBeyondTheBudgetIsRefusedBeforeRecast) {
 
 // SIGTERM during a build stops it between tiles; run in a child, as the flag is process-wide.
 TEST(NavSurfaceBudget, ASignalStopsTheBuild) {
+    SKYKIN_SKIP_ON_WEB("a child process (fork)");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

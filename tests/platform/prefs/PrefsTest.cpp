@@ -1,7 +1,10 @@
 #include "platform/prefs/Prefs.h"
+#include "platform/core/Compat.h"
 #include "platform/prefs/PrefsTestSeam.h"
 
 #include <gtest/gtest.h>
+
+#include "support/WebSkip.h"
 
 #include <bit>
 #include <cmath>
@@ -186,7 +189,7 @@ TEST_F(PrefsTest, ValuesSurviveReopeningBitForBit) {
         {"float.denorm", PrefValue::of_float(std::numeric_limits<float>::denorm_min())},
         {"float.max", PrefValue::of_float(-std::numeric_limits<float>::max())},
         {"float.inf", PrefValue::of_float(std::numeric_limits<float>::infinity())},
-        {"float.nan", PrefValue::of_float(std::bit_cast<float>(0x7fc01234u))},
+        {"float.nan", PrefValue::of_float(sk::bit_cast<float>(0x7fc01234u))},
         {"str.unicode", PrefValue::of_string("Ünïcødé ✓ 日本語 🐉")},
         {"str.empty", PrefValue::of_string("")},
         {std::string("str.nul\0inside", 14), PrefValue::of_string(std::string("a\0b", 3))},
@@ -208,7 +211,7 @@ TEST_F(PrefsTest, ValuesSurviveReopeningBitForBit) {
     }
     auto p = open_store();
     EXPECT_EQ(p->all(), expected);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(p->get_float("float.nan")), 0x7fc01234u);
+    EXPECT_EQ(sk::bit_cast<std::uint32_t>(p->get_float("float.nan")), 0x7fc01234u);
     EXPECT_TRUE(std::signbit(p->get_float("float.negzero")));
 }
 
@@ -297,6 +300,7 @@ TEST_F(PrefsTest, AFileThatIsNotAGoodStoreIsRefusedAndLeftUntouched) {
 }
 
 TEST_F(PrefsTest, OnlyOneWriterAtATime) {
+    SKYKIN_SKIP_ON_WEB("a second writer: flock succeeds for everyone there");
     auto first = open_store();
     first->set_int("a", 1);
     EXPECT_EQ(open_error(), file().string() + ": in use by another Skykin process");
@@ -308,6 +312,7 @@ TEST_F(PrefsTest, OnlyOneWriterAtATime) {
 // A killed game keeps everything up to its last commit: all ten keys come from one frame, the last
 // one reported or the one whose commit finished just before the kill.
 TEST_F(PrefsTest, AKilledProcessLosesAtMostTheFrameInProgress) {
+    SKYKIN_SKIP_ON_WEB("a second writer process (fork)");
     constexpr int kKeys = 10;
     const int kill_after[] = {1, 25, 400, 2500};
     for (int round = 0; round < static_cast<int>(std::size(kill_after)); ++round) {
