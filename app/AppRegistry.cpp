@@ -5,6 +5,8 @@
 
 namespace sk {
 
+using game::register_game_types;
+
 std::shared_ptr<const Registry> make_registry(const std::function<void(Registry&)>& extend) {
     auto r = std::make_shared<Registry>();
     register_platform_types(*r);

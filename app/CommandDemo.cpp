@@ -18,6 +18,8 @@
 
 namespace sk {
 
+using game::Levels_script;
+
 namespace {
 
 // A level the bot cannot win in this much game time ends the run: something is wrong with it.

@@ -50,6 +50,8 @@
 #include "platform/physics/detail/PhysicsImpl.h"
 
 namespace sk {
+
+using game::Ai_Enemy;
 namespace {
 
 namespace fs = std::filesystem;

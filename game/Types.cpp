@@ -18,7 +18,7 @@
 #include "game/screens/Menu_Code.h"
 #include "game/screens/Play_Screen.h"
 
-namespace sk {
+namespace sk::game {
 
 void register_game_types(Registry& r) {
     // Set-up order (start_order in each describe): Player 0, Play_Screen 1, Levels_script 2.
@@ -46,4 +46,4 @@ void register_game_types(Registry& r) {
     register_movement_types(r);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -2,7 +2,7 @@
 // Registers every game component type with the engine's registry.
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 void register_game_types(Registry& r);
 // Per-folder parts of it.
 void register_ads_types(Registry& r);       // game/ads/AdsTypes.cpp

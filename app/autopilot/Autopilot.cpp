@@ -30,6 +30,17 @@
 
 namespace sk {
 
+using game::DamageKind;
+using game::Damageable;
+using game::Levels_script;
+using game::Menu_Code;
+using game::Partner_food;
+using game::Play_Screen;
+using game::Player;
+using game::PlayerMovement;
+using game::check_points;
+using game::find_damageable;
+
 namespace {
 
 // Needs: drink below this water level when a drinking place is near, and at any distance below

@@ -22,12 +22,15 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
-namespace sk {
-
-class HoldButton;
+namespace sk::game {
 class Levels_script;
 class Player;
 class PlayerMovement;
+}  // namespace sk::game
+
+namespace sk {
+
+class HoldButton;
 class VirtualJoystick;
 
 namespace autopilot {
@@ -75,9 +78,9 @@ public:
 private:
     // The game scene's pieces the bot reads, looked up again whenever the scene changes.
     struct Scene {
-        Ref<Levels_script> script;
-        Ref<Player> player;
-        Ref<PlayerMovement> movement;
+        Ref<game::Levels_script> script;
+        Ref<game::Player> player;
+        Ref<game::PlayerMovement> movement;
         Ref<VirtualJoystick> stick;
         Ref<HoldButton> run, up, down;
     };

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-namespace sk {
+namespace sk::game {
 
 template <class C, class... A>
 auto ad_handler(C* owner, void (C::*fn)(A...)) {
@@ -24,4 +24,4 @@ inline std::string choose_unit_id(bool android, bool use_test, const std::string
     return use_test ? test_id : configured;
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -263,4 +263,4 @@ void Ads_Manager::OnVideoAdError(const std::string& /*message*/) {}
 
 void Ads_Manager::OnVideoAdStarted(const std::string& /*placement*/) {}
 
-}  // namespace sk
+}  // namespace sk::game

@@ -14,8 +14,10 @@
 #include "platform/core/Registry.h"
 
 namespace sk {
-
 class AdNetworks;
+}  // namespace sk
+
+namespace sk::game {
 
 class Ads_Manager : public Component {
 public:
@@ -83,4 +85,4 @@ private:
     void HandlePaidEvent(const AdValue& value);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -4,7 +4,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 void BannerV2::describe(TypeBuilder<BannerV2>& t) {
     t.field("Test", &BannerV2::Test);
@@ -49,4 +49,4 @@ void BannerV2::Destroy_Banner2() {
     if (bannerView2) bannerView2->destroy();
 }
 
-}  // namespace sk
+}  // namespace sk::game

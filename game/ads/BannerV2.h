@@ -10,7 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class BannerV2 : public Component {
 public:
@@ -34,4 +34,4 @@ private:
     void HandleOnAdLeavingApplication() {}
 };
 
-}  // namespace sk
+}  // namespace sk::game

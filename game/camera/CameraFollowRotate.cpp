@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 
-namespace sk {
+namespace sk::game {
 
 void CameraFollowRotate::Refresh() {
     GameObject* t = target.get();
@@ -30,4 +30,4 @@ void CameraFollowRotate::describe(TypeBuilder<CameraFollowRotate>& t) {
     t.op("Refresh", &CameraFollowRotate::Refresh);
 }
 
-}  // namespace sk
+}  // namespace sk::game

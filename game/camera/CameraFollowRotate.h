@@ -7,7 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class CameraFollowRotate : public Component {
 public:
@@ -31,4 +31,4 @@ public:
     static void describe(TypeBuilder<CameraFollowRotate>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -4,7 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Pointer.h"
 
-namespace sk {
+namespace sk::game {
 
 void CameraMovement::update() {
     Camera* c = cam.get();
@@ -36,4 +36,4 @@ void CameraMovement::describe(TypeBuilder<CameraMovement>& t) {
     t.field("distanceToTarget", &CameraMovement::distanceToTarget);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 
-namespace sk {
+namespace sk::game {
 
 class CameraMovement : public Component {
 public:
@@ -29,4 +29,4 @@ private:
     Vec3 previousPosition{0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace sk
+}  // namespace sk::game

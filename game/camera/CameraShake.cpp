@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 Routine CameraShake::Shake(float duration, float magnitude) {
     const Vec3 original = transform().local_position();
@@ -18,4 +18,4 @@ Routine CameraShake::Shake(float duration, float magnitude) {
     transform().set_local_position(original);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -8,7 +8,7 @@
 #include "platform/core/Routine.h"
 #include "platform/present/ShakeFacts.h"
 
-namespace sk {
+namespace sk::game {
 
 class CameraShake : public Component, public ShakeFacts {
 public:
@@ -19,4 +19,4 @@ public:
     static void describe(TypeBuilder<CameraShake>& t) { t.op("Shake", &CameraShake::Shake); }
 };
 
-}  // namespace sk
+}  // namespace sk::game

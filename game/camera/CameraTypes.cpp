@@ -6,7 +6,7 @@
 #include "game/camera/CameraShake.h"
 #include "game/camera/FollowWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 void register_camera_types(Registry& r) {
     r.add<CameraFollowRotate>("CameraFollowRotate");
@@ -15,4 +15,4 @@ void register_camera_types(Registry& r) {
     r.add<CameraShake>("CameraShake");
 }
 
-}  // namespace sk
+}  // namespace sk::game

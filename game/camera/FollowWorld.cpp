@@ -4,7 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
-namespace sk {
+namespace sk::game {
 
 void FollowWorld::late_update() {
     const Camera* main = Camera::main(world());
@@ -17,4 +17,4 @@ void FollowWorld::late_update() {
     transform().rotate_local({0.0f, 180.0f, 0.0f});
 }
 
-}  // namespace sk
+}  // namespace sk::game

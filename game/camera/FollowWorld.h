@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class FollowWorld : public Component {
 public:
@@ -15,4 +15,4 @@ public:
     static void describe(TypeBuilder<FollowWorld>& /*t*/) {}
 };
 
-}  // namespace sk
+}  // namespace sk::game

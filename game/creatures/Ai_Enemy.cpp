@@ -10,7 +10,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -280,4 +280,4 @@ void Ai_Enemy::describe(TypeBuilder<Ai_Enemy>& t) {
     t.needs<DamageManager>("DamageManager");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -24,7 +24,7 @@
 #include "platform/ui/DamageNumbers.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 class Ai_Enemy : public Component, public FoeFacts, public Damageable {
 public:
@@ -133,4 +133,4 @@ private:
     Ref<NavAgent> agent_;
 };
 
-}  // namespace sk
+}  // namespace sk::game

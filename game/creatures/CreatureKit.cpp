@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 
-namespace sk {
+namespace sk::game {
 
 void recover_speed(float& speed, bool& recovering, float original, float rate, float floor) {
     if (recovering) speed = lerp(speed, original, rate);
@@ -49,4 +49,4 @@ Routine rearm_after(bool& ready, double seconds) {
     ready = true;
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -11,8 +11,10 @@
 #include "platform/core/Routine.h"
 
 namespace sk {
-
 class Random;
+}  // namespace sk
+
+namespace sk::game {
 
 // One frame of speed recovery: while `recovering`, `speed` eases toward `original` at `rate` (the
 // frame's share, rate x delta time). A speed at or below `floor` switches recovery on; only an
@@ -47,4 +49,4 @@ void show_canvas(const ObjRef& canvas, bool on);
 // The strike cooldown: `ready` comes back `seconds` later (a creature's Waitforfire).
 Routine rearm_after(bool& ready, double seconds);
 
-}  // namespace sk
+}  // namespace sk::game

@@ -2,7 +2,7 @@
 
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 void DamageManager::Dead(int suffix) {
     if (suffix < 0 || deadbody.empty() || static_cast<std::size_t>(suffix) >= deadbody.size())
@@ -42,4 +42,4 @@ void DamageManager::describe(TypeBuilder<DamageManager>& t) {
     t.op("CopyTransformsRecurse", &DamageManager::CopyTransformsRecurse);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class DamageManager : public Component {
 public:
@@ -31,4 +31,4 @@ public:
     static void describe(TypeBuilder<DamageManager>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -3,7 +3,7 @@
 #include "game/state/Tags.h"
 #include "platform/core/GameObject.h"
 
-namespace sk {
+namespace sk::game {
 
 Damageable* find_damageable(const GameObject& obj, DamageKind kind) {
     for (const auto& c : obj.components())
@@ -23,4 +23,4 @@ Damageable* struck_enemy(const GameObject& obj) {
     return kind ? find_damageable(obj, *kind) : nullptr;
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -9,9 +9,11 @@
 #include <string_view>
 
 namespace sk {
-
 class GameObject;
 class Image;
+}  // namespace sk
+
+namespace sk::game {
 
 // Which side a creature fights on. The player's weapons and the allies look for ground and
 // flying enemies on objects tagged "enemy" and "enemy1"; the roaming enemies, the allies, the
@@ -49,4 +51,4 @@ std::optional<DamageKind> enemy_kind_for_tag(std::string_view tag);
 // The enemy the player's weapons hurt on `obj`: the Damageable of the kind its tag names.
 Damageable* struck_enemy(const GameObject& obj);
 
-}  // namespace sk
+}  // namespace sk::game

@@ -8,7 +8,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 void Enemy_random::start() {
     Player_attack = false;
@@ -229,4 +229,4 @@ void Enemy_random::describe(TypeBuilder<Enemy_random>& t) {
     t.needs<DamageManager>("DamageManager");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -22,8 +22,10 @@
 #include "platform/ui/Image.h"
 
 namespace sk {
-
 class NavAgent;
+}  // namespace sk
+
+namespace sk::game {
 
 class Enemy_random : public Component, public Damageable {
 public:
@@ -115,4 +117,4 @@ private:
     NavAgent* agent() const;
 };
 
-}  // namespace sk
+}  // namespace sk::game

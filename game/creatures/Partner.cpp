@@ -6,7 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -174,4 +174,4 @@ void Partner::describe(TypeBuilder<Partner>& t) {
     t.op("Attack_", &Partner::Attack_);
 }
 
-}  // namespace sk
+}  // namespace sk::game

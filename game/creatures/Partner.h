@@ -20,7 +20,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 class Partner : public Component, public Damageable {
     // Fields in their given order; code-kept ones are private where the design keeps them so.
@@ -103,4 +103,4 @@ private:
     void set_bool(const char* name, bool value);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -6,7 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -63,4 +63,4 @@ void Partner_food::describe(TypeBuilder<Partner_food>& t) {
     t.needs<Collider>("Collider");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -11,7 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class Partner_food : public Component {
 public:
@@ -34,4 +34,4 @@ private:
     void set_eat(bool on);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 // Strictly below: an animal that ends a step exactly this far from the point walks on.
@@ -108,4 +108,4 @@ void Patrol::describe(TypeBuilder<Patrol>& t) {
     t.needs<Rigidbody>("Rigidbody");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -14,9 +14,11 @@
 #include "platform/core/Registry.h"
 
 namespace sk {
-
 class ClipPlayer;
 class Rigidbody;
+}  // namespace sk
+
+namespace sk::game {
 
 enum class PatrolBehaviorState : int {
     // Walking to patrolPoints[patrolPointIndex].
@@ -77,4 +79,4 @@ private:
     Rigidbody* body_ = nullptr;
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -3,7 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavSystem.h"
 
-namespace sk {
+namespace sk::game {
 
 void Wander_Bot::fixed_update() {
     NavAgent* a = agent();
@@ -31,4 +31,4 @@ void Wander_Bot::describe(TypeBuilder<Wander_Bot>& t) {
     t.needs<NavAgent>("NavAgent");
 }
 
-}  // namespace sk
+}  // namespace sk::game

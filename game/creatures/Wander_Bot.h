@@ -8,7 +8,7 @@
 #include "platform/core/Registry.h"
 #include "platform/nav/NavAgent.h"
 
-namespace sk {
+namespace sk::game {
 
 class Wander_Bot : public Component {
 public:
@@ -26,4 +26,4 @@ private:
     Ref<NavAgent> m_Agent;
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -6,7 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 void floating_clan::start() {
     Alive_bool = true;
@@ -240,4 +240,4 @@ void floating_clan::describe(TypeBuilder<floating_clan>& t) {
     t.needs<DamageManager>("DamageManager");
 }
 
-}  // namespace sk
+}  // namespace sk::game

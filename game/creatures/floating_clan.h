@@ -20,7 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 class floating_clan : public Component, public Damageable {
 public:
@@ -140,4 +140,4 @@ private:
     void set_anim(bool fly, bool attack);
 };
 
-}  // namespace sk
+}  // namespace sk::game

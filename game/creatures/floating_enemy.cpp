@@ -7,7 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace sk {
+namespace sk::game {
 
 void floating_enemy::start() {
     firerate = true;
@@ -248,4 +248,4 @@ void floating_enemy::describe(TypeBuilder<floating_enemy>& t) {
     t.needs<DamageManager>("DamageManager");
 }
 
-}  // namespace sk
+}  // namespace sk::game

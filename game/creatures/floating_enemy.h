@@ -20,8 +20,10 @@
 #include "platform/ui/Image.h"
 
 namespace sk {
-
 class ClipPlayer;
+}  // namespace sk
+
+namespace sk::game {
 
 class floating_enemy : public Component, public FoeFacts, public Damageable {
 public:
@@ -143,4 +145,4 @@ private:
     ClipPlayer* clips_ = nullptr;
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -5,7 +5,7 @@
 #include "game/levels/SceneReloader.h"
 #include "game/levels/coin_pickup.h"
 
-namespace sk {
+namespace sk::game {
 
 void register_level_types(Registry& r) {
     r.add<Levels_script>("Levels_script");
@@ -14,4 +14,4 @@ void register_level_types(Registry& r) {
     r.add<SceneReloader>("SceneReloader");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -12,7 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -79,10 +79,10 @@ void Levels_script::start() {
     Play_Screen* screen = play_Screen.get();
     if (level == 0) {
         if (Text* text = objective.get()) text->text = "Level 1: Find Your Son He Needs You";
-        if (auto* player = world().find_component<sk::Player>())
+        if (auto* player = world().find_component<game::Player>())
             if (Image* bar = player->healthbar.get()) bar->set_fill(0.8f);
         if (screen != nullptr) screen->Onclick_Playscreen(3);
-        if (sk::Partner* son = Player_son.get())
+        if (Partner* son = Player_son.get())
             if (Image* bar = son->Phealthbar.get()) bar->set_fill(0.3f);
     } else if (level >= 1 && level < kStoryComplete) {
         count = 0;
@@ -99,7 +99,7 @@ void Levels_script::update() {
 }
 
 void Levels_script::first_level_check() {
-    sk::Partner* son = Player_son.get();
+    Partner* son = Player_son.get();
     if (!Player || son == nullptr || !home) return;
     const ObjRef son_object(&son->game_object());
     distance_level_1 = distance_between(Player, son_object);
@@ -277,4 +277,4 @@ void Levels_script::describe(TypeBuilder<Levels_script>& t) {
     t.start_order(2);
 }
 
-}  // namespace sk
+}  // namespace sk::game

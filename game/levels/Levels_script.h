@@ -16,7 +16,7 @@
 #include "platform/present/StoryFacts.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class Ai_Enemy;
 class Partner;
@@ -44,7 +44,7 @@ public:
     std::vector<ObjRef> player_positions;
     // The player animal.
     ObjRef Player;
-    Ref<sk::Play_Screen> play_Screen;
+    Ref<Play_Screen> play_Screen;
     // Stage of the running level: first level 0 find, 1 lead home, 2 feed, 3 feed more, 4 won;
     // other levels 0 playing, 1 won.
     int count = 0;
@@ -53,7 +53,7 @@ public:
     ObjRef food_items;
     ObjRef fly_up_down;
     // The son; his bar is both his health and his hunger.
-    Ref<sk::Partner> Player_son;
+    Ref<Partner> Player_son;
     // Where the son must be led in the first level.
     ObjRef home;
     // Last measured distances in the first level, player to son and son to home, m.
@@ -119,4 +119,4 @@ private:
     void story_level_check();
 };
 
-}  // namespace sk
+}  // namespace sk::game

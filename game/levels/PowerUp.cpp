@@ -4,7 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
-namespace sk {
+namespace sk::game {
 
 void PowerUp::on_trigger_enter(Collider& other) {
     // A second collider of the player touching in the same step finds the pickup already taken.
@@ -21,4 +21,4 @@ void PowerUp::describe(TypeBuilder<PowerUp>& t) {
     t.field("particle_effect", &PowerUp::particle_effect, Field::Required);
 }
 
-}  // namespace sk
+}  // namespace sk::game

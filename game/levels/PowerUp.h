@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class PowerUp : public Component {
 public:
@@ -20,4 +20,4 @@ private:
     void Pickup();
 };
 
-}  // namespace sk
+}  // namespace sk::game

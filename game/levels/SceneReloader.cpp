@@ -2,7 +2,7 @@
 
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 void SceneReloader::update() {
     if (requested_) return;
@@ -18,4 +18,4 @@ void SceneReloader::describe(TypeBuilder<SceneReloader>& t) {
     t.field("delay", &SceneReloader::delay);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class SceneReloader : public Component {
 public:
@@ -23,4 +23,4 @@ private:
     bool requested_ = false;
 };
 
-}  // namespace sk
+}  // namespace sk::game

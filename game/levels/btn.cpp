@@ -4,7 +4,7 @@
 #include "game/state/Tags.h"
 #include "platform/physics/Collider.h"
 
-namespace sk {
+namespace sk::game {
 
 void btn::on_trigger_enter(Collider& other) { show_items(other.game_object(), true); }
 
@@ -54,4 +54,4 @@ void btn::describe(TypeBuilder<btn>& t) {
     t.needs<Collider>("Collider");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -11,7 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class btn : public Component {
 public:
@@ -32,4 +32,4 @@ private:
     void show_items(const GameObject& what, bool on);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -4,7 +4,7 @@
 
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 void check_points::update() {
     if (Text* text = Check_point_Text.get()) text->text = std::to_string(Checkpoint_Counter);
@@ -25,4 +25,4 @@ void check_points::describe(TypeBuilder<check_points>& t) {
     t.op("CheckPoint_Inc", &check_points::CheckPoint_Inc);
 }
 
-}  // namespace sk
+}  // namespace sk::game

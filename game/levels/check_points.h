@@ -10,7 +10,7 @@
 #include "platform/present/StoryFacts.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class check_points : public Component, public StoryFacts {
 public:
@@ -32,4 +32,4 @@ public:
     static void describe(TypeBuilder<check_points>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -8,7 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/prefs/Prefs.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 constexpr int kCoinValue = 20;
@@ -43,4 +43,4 @@ void coin_pickup::describe(TypeBuilder<coin_pickup>& t) {
     t.field("coins_bar", &coin_pickup::coins_bar, Field::Required);
 }
 
-}  // namespace sk
+}  // namespace sk::game

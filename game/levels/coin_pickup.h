@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class coin_pickup : public Component {
 public:
@@ -27,4 +27,4 @@ public:
     static void describe(TypeBuilder<coin_pickup>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

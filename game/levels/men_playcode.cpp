@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
-namespace sk {
+namespace sk::game {
 
 void men_playcode::on_trigger_enter(Collider& other) {
     if (!other.compare_tag(tags::check_point)) return;
@@ -22,4 +22,4 @@ void men_playcode::describe(TypeBuilder<men_playcode>& t) {
     t.op("RELOAD", &men_playcode::RELOAD);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
-namespace sk {
+namespace sk::game {
 
 class men_playcode : public Component {
 public:
@@ -19,4 +19,4 @@ public:
     static void describe(TypeBuilder<men_playcode>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace sk {
+namespace sk::game {
 
 int scoremanager::score = 0;
 
@@ -25,4 +25,4 @@ void scoremanager::describe(TypeBuilder<scoremanager>& t) {
     t.static_field("score", &scoremanager::score, 0);
 }
 
-}  // namespace sk
+}  // namespace sk::game

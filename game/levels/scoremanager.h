@@ -6,7 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class scoremanager : public Component {
 public:
@@ -22,4 +22,4 @@ public:
     static void describe(TypeBuilder<scoremanager>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

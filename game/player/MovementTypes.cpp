@@ -2,8 +2,8 @@
 #include "game/Types.h"
 #include "game/player/PlayerMovement.h"
 
-namespace sk {
+namespace sk::game {
 
 void register_movement_types(Registry& r) { r.add<PlayerMovement>("PlayerMovement"); }
 
-}  // namespace sk
+}  // namespace sk::game

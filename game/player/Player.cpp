@@ -14,7 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -274,7 +274,7 @@ void Player::Drink_Off() {
 
 void Player::Is_with_player() {
     GameObject* obj = Partner.get();
-    auto* partner = obj ? obj->get_component<::sk::Partner>() : nullptr;
+    auto* partner = obj ? obj->get_component<game::Partner>() : nullptr;
     if (!partner) return;
     if (is_active_and_enabled()) partner->IsWith_Player = !partner->IsWith_Player;
     set_shown(unfollow, partner->IsWith_Player);
@@ -451,4 +451,4 @@ void Player::describe(TypeBuilder<Player>& t) {
     t.start_order(0);
 }
 
-}  // namespace sk
+}  // namespace sk::game

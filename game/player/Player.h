@@ -24,7 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 class Player : public Component, public PlayerFacts, public Damageable {
 public:
@@ -180,4 +180,4 @@ private:
     void show_rewarded_ad();
 };
 
-}  // namespace sk
+}  // namespace sk::game

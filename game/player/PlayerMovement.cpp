@@ -10,7 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 
@@ -224,4 +224,4 @@ void PlayerMovement::describe(TypeBuilder<PlayerMovement>& t) {
     t.needs<Rigidbody>("Rigidbody");
 }
 
-}  // namespace sk
+}  // namespace sk::game

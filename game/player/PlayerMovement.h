@@ -29,8 +29,10 @@
 #include "platform/present/FlightFacts.h"
 
 namespace sk {
-
 class Rigidbody;
+}  // namespace sk
+
+namespace sk::game {
 
 class PlayerMovement : public Component, public FlightFacts {
 public:
@@ -102,4 +104,4 @@ private:
     float lift_to_ = 0.0f;
 };
 
-}  // namespace sk
+}  // namespace sk::game

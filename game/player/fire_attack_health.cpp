@@ -11,7 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 namespace {
 // Measured from the player animal, not from the projectile.
@@ -87,4 +87,4 @@ void fire_attack_health::describe(TypeBuilder<fire_attack_health>& t) {
     t.needs<Rigidbody>("Rigidbody");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -13,7 +13,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace sk {
+namespace sk::game {
 
 class fire_attack_health : public Component {
 public:
@@ -45,4 +45,4 @@ private:
     bool kill_target(DamageKind kind);
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -11,7 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
-namespace sk {
+namespace sk::game {
 
 int Menu_Code::Number = 0;
 int Menu_Code::lvl_number = 0;
@@ -299,4 +299,4 @@ void Menu_Code::describe(TypeBuilder<Menu_Code>& t) {
     t.op("QuitTheGame", &M::QuitTheGame);
 }
 
-}  // namespace sk
+}  // namespace sk::game

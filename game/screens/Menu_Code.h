@@ -20,7 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class agetext;
 
@@ -114,4 +114,4 @@ private:
     GameObject* model(int index) const;
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -13,7 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 int Play_Screen::Number = 0;
 int Play_Screen::scene = 0;
@@ -135,9 +135,9 @@ void Play_Screen::Level_Clear_next() {
     world().load_scene(1);
     Levels_script* script = Count_Check.get();
     if (saved_level() == 2 && script != nullptr)
-        if (sk::Partner* son = script->Player_son.get())
+        if (Partner* son = script->Player_son.get())
             if (Image* bar = son->Phealthbar.get()) bar->set_fill(1.0f);
-    if (auto* player = world().find_component<sk::Player>())
+    if (auto* player = world().find_component<game::Player>())
         if (GameObject* fly = player->fly_button.get()) fly->set_active(saved_level() > 3);
     if (script != nullptr) script->count = 0;
     play_click();
@@ -252,4 +252,4 @@ void Play_Screen::describe(TypeBuilder<Play_Screen>& t) {
     t.start_order(1);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -21,7 +21,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class Levels_script;
 
@@ -103,4 +103,4 @@ private:
     int saved_level() const;
 };
 
-}  // namespace sk
+}  // namespace sk::game

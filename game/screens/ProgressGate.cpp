@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/Prefs.h"
 
-namespace sk {
+namespace sk::game {
 
 bool ProgressGate::is_open() const { return world().prefs().get_int(keys::levelload) >= level; }
 
@@ -25,4 +25,4 @@ void ProgressGate::describe(TypeBuilder<ProgressGate>& t) {
     t.field("closed", &ProgressGate::closed);
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -10,7 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
 
-namespace sk {
+namespace sk::game {
 
 class ProgressGate : public Component {
 public:
@@ -31,4 +31,4 @@ private:
     void apply();
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -5,7 +5,7 @@
 #include "game/screens/ToggleButton.h"
 #include "game/screens/agetext.h"
 
-namespace sk {
+namespace sk::game {
 
 void register_screen_types(Registry& r) {
     r.add<agetext>("agetext");
@@ -14,4 +14,4 @@ void register_screen_types(Registry& r) {
     r.add<ProgressGate>("ProgressGate");
 }
 
-}  // namespace sk
+}  // namespace sk::game

@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
-namespace sk {
+namespace sk::game {
 
 void ScrolingTexture::start() { rend = get_component<Renderer>(); }
 
@@ -20,4 +20,4 @@ void ScrolingTexture::describe(TypeBuilder<ScrolingTexture>& t) {
     t.needs<Renderer>("Renderer");
 }
 
-}  // namespace sk
+}  // namespace sk::game

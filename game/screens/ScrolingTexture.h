@@ -6,7 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/render/Renderer.h"
 
-namespace sk {
+namespace sk::game {
 
 class ScrolingTexture : public Component {
 public:
@@ -21,4 +21,4 @@ public:
     static void describe(TypeBuilder<ScrolingTexture>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

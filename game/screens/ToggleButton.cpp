@@ -1,6 +1,6 @@
 #include "game/screens/ToggleButton.h"
 
-namespace sk {
+namespace sk::game {
 
 void ToggleButton::on_pointer_click() {
     Toggle::on_pointer_click();
@@ -8,4 +8,4 @@ void ToggleButton::on_pointer_click() {
         image->set_color(is_on() ? colors.pressed : colors.normal);
 }
 
-}  // namespace sk
+}  // namespace sk::game

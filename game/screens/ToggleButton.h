@@ -4,7 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Toggle.h"
 
-namespace sk {
+namespace sk::game {
 
 class ToggleButton : public Toggle {
 public:
@@ -14,4 +14,4 @@ public:
     static void describe(TypeBuilder<ToggleButton>& t) { describe_toggle(t); }
 };
 
-}  // namespace sk
+}  // namespace sk::game

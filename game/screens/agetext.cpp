@@ -6,7 +6,7 @@
 
 #include "platform/core/GameObject.h"
 
-namespace sk {
+namespace sk::game {
 
 void agetext::start() { Agetext = get_component<Text>(); }
 
@@ -27,4 +27,4 @@ void agetext::describe(TypeBuilder<agetext>& t) {
     t.needs<Text>("Text");
 }
 
-}  // namespace sk
+}  // namespace sk::game

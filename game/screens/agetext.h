@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
-namespace sk {
+namespace sk::game {
 
 class agetext : public Component {
 public:
@@ -20,4 +20,4 @@ public:
     static void describe(TypeBuilder<agetext>& t);
 };
 
-}  // namespace sk
+}  // namespace sk::game

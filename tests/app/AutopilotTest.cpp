@@ -16,6 +16,9 @@
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
+
+using game::Levels_script;
+using game::Player;
 namespace {
 
 struct PlayedGame {

@@ -32,6 +32,15 @@
 #include "support/TestWorld.h"
 
 namespace sk {
+
+using game::Ai_Enemy;
+using game::Levels_script;
+using game::Menu_Code;
+using game::Partner;
+using game::Play_Screen;
+using game::Player;
+using game::check_points;
+using game::floating_enemy;
 namespace {
 
 std::filesystem::path game_scene() {

@@ -17,6 +17,11 @@
 #include "support/TestWorld.h"
 
 namespace sk {
+
+using game::Levels_script;
+using game::Menu_Code;
+using game::Play_Screen;
+using game::Player;
 namespace {
 
 std::filesystem::path scene(int index) {

@@ -16,6 +16,9 @@
 #include "support/TestWorld.h"
 
 namespace sk::client {
+
+using game::Ads_Manager;
+using game::BannerV2;
 namespace {
 
 bool overlaps(const Box& a, const Box& b) {

@@ -25,6 +25,10 @@
 #include "support/TestWorld.h"
 
 namespace sk::client {
+
+using game::Play_Screen;
+using game::PlayerMovement;
+using game::check_points;
 namespace {
 
 struct Recording final : SoundOut {

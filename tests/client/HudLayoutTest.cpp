@@ -15,6 +15,8 @@
 #include "support/TestWorld.h"
 
 namespace sk::client {
+
+using game::Player;
 namespace {
 
 struct HudLayoutTest : testing::Test {

@@ -15,6 +15,8 @@
 #include "tests/platform/model/TestGltf.h"
 
 namespace sk::client {
+
+using game::floating_clan;
 namespace {
 
 struct ModelViewTest : testing::Test {

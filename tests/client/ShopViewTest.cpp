@@ -14,6 +14,8 @@
 #include "support/TestWorld.h"
 
 namespace sk::client {
+
+using game::Menu_Code;
 namespace {
 
 struct Shop : testing::Test {

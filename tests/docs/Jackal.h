@@ -13,7 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 
-namespace sk {
+namespace sk::game {
 
 // A jackal: trots between its waypoints, slowing near each and drawing the next at random,
 // and shows its bar once it has been hurt. A ground enemy ("enemy" tag), so the player's
@@ -88,4 +88,4 @@ private:
     float maxhealth = 0.0f;
 };
 
-}  // namespace sk
+}  // namespace sk::game

@@ -22,7 +22,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 const std::filesystem::path kRoot = std::filesystem::path(SKYKIN_TEST_FIXTURES) / ".." / "..";
@@ -193,4 +193,4 @@ TEST(NewCreatureDoc, ThePlayersStrikeHurtsAJackalItKnowsOnlyAsAGroundEnemy) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -13,7 +13,7 @@
 #include "platform/prefs/Prefs.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 constexpr const char* kTestBanner = "ca-app-pub-3940256099942544/6300978111";
@@ -344,4 +344,4 @@ TEST(AdsManagerTest, AClickedTopBannerIsReplacedWhenItsPageCloses) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(NoFillAds, EveryRequestFailsThroughItsCallbacksAndNothingIsShown) {
@@ -119,4 +119,4 @@ TEST(NoFillAds, ADeathAndAWonLevelGoStraightToTheirPanels) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

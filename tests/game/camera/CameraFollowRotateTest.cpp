@@ -10,7 +10,7 @@
 #include "game/camera/CameraFollowRotate.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(CameraFollowRotate, WorldOffsetStaysInWorldAxesSelfOffsetTurnsWithTheTarget) {
@@ -70,4 +70,4 @@ TEST(CameraFollowRotate, WithoutATargetItLogsOnceAFrameAndStaysPut) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 #include "platform/input/Pointer.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // The rigs fixture: cam at (5, 5, 5) unturned, orbiting the pivot at (0, 1, 0) at 4 m, on the
@@ -134,4 +134,4 @@ TEST(CameraMovement, WithoutACameraOrATargetNothingMoves) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

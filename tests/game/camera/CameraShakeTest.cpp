@@ -9,7 +9,7 @@
 #include "game/camera/CameraShake.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // Frames of 1/16 s: the elapsed time adds up exactly, so the frame count is exact.
@@ -92,4 +92,4 @@ TEST(CameraShake, TheShakeOperationStartsTheRoutine) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

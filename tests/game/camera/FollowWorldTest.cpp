@@ -7,7 +7,7 @@
 #include "Near.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(FollowWorld, ForwardPointsDirectlyAwayFromTheMainCamera) {
@@ -61,4 +61,4 @@ TEST(FollowWorld, KeepsItsPoseWithoutAMainCameraOrWithTheCameraOnTheSameSpot) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -7,7 +7,7 @@
 
 #include "game/creatures/AiEnemyTestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::EnemyArena;
@@ -214,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -11,7 +11,7 @@
 #include "platform/core/Scene.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // Index of the enemy's components in inline_enemy.json.
@@ -117,4 +117,4 @@ TEST(AiEnemyLoadTest, FixturesPassCheck) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -8,7 +8,7 @@
 
 #include "game/creatures/AiEnemyTestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::EnemyArena;
@@ -221,4 +221,4 @@ TEST(AiEnemyCanAttackTest, TheFirstPartnerSightedFreezesEveryDecision) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

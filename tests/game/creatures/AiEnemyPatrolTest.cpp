@@ -6,7 +6,7 @@
 
 #include "game/creatures/AiEnemyTestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::EnemyArena;
@@ -134,4 +134,4 @@ TEST(AiEnemyPatrolTest, TheStrikeFreezeOutlastsTheStrike) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 
 #include "game/creatures/AiEnemyTestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::EnemyArena;
@@ -125,4 +125,4 @@ TEST(AiEnemyPowerTest, BarIsHealthOverStartingHealth) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -17,6 +17,9 @@
 
 namespace sk::test {
 
+using game::Ai_Enemy;
+using game::Partner;
+
 struct EnemyArena {
     TestWorld tw;
     GameObject* hyena = nullptr;

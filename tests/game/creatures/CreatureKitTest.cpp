@@ -12,7 +12,7 @@
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(CreatureKit, SpeedRecoverySwitchesOnAtTheFloorAndOffOnlyOnArrival) {
@@ -129,4 +129,4 @@ TEST(CreatureKit, TheLatchPicksOnceAndHoldsFiveSecondsAndTheCooldownComesBackOnT
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -9,7 +9,7 @@
 #include "game/creatures/DamageManager.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 std::vector<GameObject*> named(World& w, const std::string& name) {
@@ -113,4 +113,4 @@ TEST_F(DamageManagerTest, AnIndexOutsideTheTemplatesChangesNothing) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -18,7 +18,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 struct Kind : Component, Damageable {
@@ -145,4 +145,4 @@ TEST(Damageable, EveryCreatureSaysItsKindAndBarAndTakesDamageLikeItsOperation) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

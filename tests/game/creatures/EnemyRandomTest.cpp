@@ -15,7 +15,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 void hold_partner(Registry& r) { test::hold<Partner>(r, "Partner"); }
@@ -225,4 +225,4 @@ TEST(EnemyRandomTest, FightsAHeldPartnerByDistanceAndLetsGoOfItAtItsBar) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -16,7 +16,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 void hold_targets(Registry& r) {
@@ -281,4 +281,4 @@ TEST(FloatingClanTest, WanderPicksAnotherWaypointOnArrivalAndHoldsTheLatchFiveSe
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -13,7 +13,7 @@
 #include "platform/prefs/Prefs.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // The flyer fixture: player at the origin, the flyer on +z facing it (yaw 180).
@@ -299,7 +299,7 @@ TEST(FloatingEnemyPartner, ThePartnersDistancePicksFlyStrikeOrHoldAndNothingIsDa
         EXPECT_FALSE(w.tw->log().contains("attack"));
         EXPECT_EQ(w.stored_health(), 100.0f);
         EXPECT_EQ(w.fires(), 0);
-        EXPECT_EQ(partner->get_component<::sk::Partner>()->Health, 50.0f);
+        EXPECT_EQ(partner->get_component<::sk::game::Partner>()->Health, 50.0f);
     }
 }
 
@@ -321,7 +321,7 @@ TEST(FloatingEnemyPartner, StrikesOnTheCooldownWithoutDamage) {
     EXPECT_EQ(strikes, 2);
     EXPECT_TRUE(w.fe->Enemy_insight);
     EXPECT_EQ(w.stored_health(), 100.0f);
-    EXPECT_EQ(partner->get_component<::sk::Partner>()->Health, 50.0f);
+    EXPECT_EQ(partner->get_component<::sk::game::Partner>()->Health, 50.0f);
 }
 
 TEST(FloatingEnemyPartner, LetsGoOfATargetOutOfRangeInactiveOrDestroyed) {
@@ -392,4 +392,4 @@ TEST(FloatingEnemyTemplate, TheGamesDragonLoadsAndFightsThePlayer) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

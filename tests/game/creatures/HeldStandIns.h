@@ -11,6 +11,10 @@
 
 namespace sk::test {
 
+using game::Ai_Enemy;
+using game::Partner;
+using game::floating_enemy;
+
 template <class Base>
 struct Held final : Base {
     void update() override {}

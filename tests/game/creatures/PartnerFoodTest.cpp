@@ -12,7 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // One physics step per frame, so every frame is one contact report.
@@ -131,4 +131,4 @@ TEST(PartnerFood, PowerAfterFeedingRedrawsTheBarFromHealth) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

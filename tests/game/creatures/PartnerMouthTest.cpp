@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // Counts fixed steps and the mouth's reports about the food.
@@ -140,4 +140,4 @@ TEST(HookMove, FoodDroppedAboveTheMouthIsHeldAtItsSlotAndReportedEveryStep) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -14,7 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // A ground enemy with its real set-up and damage entry point but no behaviour of its own, so it
@@ -272,4 +272,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -13,7 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using State = PatrolBehaviorState;
@@ -212,4 +212,4 @@ TEST(Patrol, TemplateInstancesPatrolTheirOwnPoints) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

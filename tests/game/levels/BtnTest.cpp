@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // One physics step per frame, so every frame is one contact report.
@@ -168,4 +168,4 @@ INSTANTIATE_TEST_SUITE_P(Buttons, BtnLoadTest,
                          ::testing::Values("drink_button", "pick", "eat", "Follow_Btn"));
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

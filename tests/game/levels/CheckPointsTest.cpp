@@ -11,7 +11,7 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 constexpr int kGates = 14;
@@ -129,4 +129,4 @@ TEST(CheckPoints, TheButtonsRequestTheMenuAndTheGameScene) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

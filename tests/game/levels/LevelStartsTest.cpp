@@ -11,7 +11,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 struct Start {
@@ -88,4 +88,4 @@ TEST(LevelStarts, LevelOneFacesTheSon) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

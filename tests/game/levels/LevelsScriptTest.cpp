@@ -15,7 +15,7 @@
 #include "game/player/Player.h"
 #include "platform/core/Scene.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::above;
@@ -387,4 +387,4 @@ TEST(LevelsScriptLoad, AMissingOrWrongReferenceIsRejectedAtLoad) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

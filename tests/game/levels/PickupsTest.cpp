@@ -12,7 +12,7 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // One fixed step per frame, so each frame is one contact phase.
@@ -116,4 +116,4 @@ TEST(ScoreManager, TheNthFrameShowsTheStartPlusNMinusOne) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

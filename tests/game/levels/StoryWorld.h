@@ -18,6 +18,13 @@
 
 namespace sk::test {
 
+using game::Ai_Enemy;
+using game::Levels_script;
+using game::Partner;
+using game::floating_clan;
+using game::Play_Screen;
+using game::floating_enemy;
+
 // A clan ally that only carries its follow flag.
 struct HeldClan final : floating_clan {
     void start() override {}

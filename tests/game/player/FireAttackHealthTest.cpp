@@ -16,7 +16,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 struct Arena {
@@ -208,4 +208,4 @@ TEST(FireAttackHealth, ATouchKillsTheHeldTargetNotTheOneTouched) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -18,7 +18,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 struct MovementTest : ::testing::Test {
@@ -385,4 +385,4 @@ TEST(MovementLoad, SceneWithoutAStickIsRejected) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

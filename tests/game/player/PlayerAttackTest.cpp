@@ -15,7 +15,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // The player at the origin facing +z, three parallel emitters, a hyena 3 m ahead (health 20).
@@ -215,4 +215,4 @@ TEST(PlayerAttackInGameScene, TheButtonsReachTheAttacks) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -10,7 +10,7 @@
 #include "platform/Types.h"
 #include "tests/game/player/PlayerWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::PlayerWorld;
@@ -152,4 +152,4 @@ TEST_F(PlayerAdTest, WithoutACorpseTheDeathSequenceStillRunsOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

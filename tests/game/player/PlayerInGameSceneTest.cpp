@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(PlayerInGameScene, LoadsAndRunsWithThePlayerAlive) {
@@ -45,4 +45,4 @@ TEST(PlayerInGameScene, LoadsAndRunsWithThePlayerAlive) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -19,7 +19,7 @@
 #include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // One frame is one physics step (0.02 s), so contact hooks can be counted in frames.
@@ -465,4 +465,4 @@ TEST(PlayerInteractionsInGameScene, ButtonsCarryTheFoodOffTheRockAndTheGroundSho
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -6,7 +6,7 @@
 
 #include "tests/game/player/PlayerWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::PlayerWorld;
@@ -274,4 +274,4 @@ TEST(PlayerPartner, FollowsThePartnerTagEveryFrame) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

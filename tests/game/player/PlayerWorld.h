@@ -10,6 +10,8 @@
 
 namespace sk::test {
 
+using game::Player;
+
 struct PlayerWorld {
     TestWorld tw;
     Player* player = nullptr;

@@ -16,7 +16,7 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // The launch bar gains 0.002 a frame in single precision and passes 0.99 (in double) here.
@@ -327,4 +327,4 @@ TEST(MenuCode, GenderVideoRatingAndQuit) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

@@ -11,7 +11,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Clock.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::StoryWorld;
@@ -159,4 +159,4 @@ TEST(PlayScreenFailure, HomeOpensTheMenuWithTimeRunning) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

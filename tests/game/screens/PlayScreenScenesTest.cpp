@@ -8,7 +8,7 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 // Steps until the world shows scene `index` (or gives up after `frames`).
@@ -54,4 +54,4 @@ TEST(PlayScreenScenes, HomeOpensTheMenuScene) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

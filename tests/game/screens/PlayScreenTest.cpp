@@ -11,7 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/render/Renderer.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 using test::StoryWorld;
@@ -201,4 +201,4 @@ TEST(PlayScreenButtons, TheClickFollowsTheMusicVolume) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game

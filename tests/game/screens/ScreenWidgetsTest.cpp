@@ -12,7 +12,7 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
-namespace sk {
+namespace sk::game {
 namespace {
 
 TEST(agetext, ShowsTheHundredfoldRoundedHalfToEven) {
@@ -117,4 +117,4 @@ TEST(ScrolingTexture, StandsStillWhileTimeIsStoppedAndMovesOnFromThereAfter) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::game
