@@ -11,7 +11,7 @@ BUILD_DIR := build/$(PRESET)
 # Debian 12's Google Benchmark (1.7) takes plain seconds here; the "0.05s" form came later.
 BENCH_MIN_TIME ?= 0.05
 SANITIZE_LOG := build/sanitize/Testing/Temporary/LastTest.log
-SOURCE_DIRS := $(wildcard app client game platform tests bench tools)
+SOURCE_DIRS := $(wildcard app client game platform tests bench tools fuzz)
 
 # pipefail so that a failing ctest is not hidden behind a pipe.
 SHELL := /bin/bash

@@ -8,4 +8,4 @@
 namespace sk {
 // `extend`, when given, adds more types after the game's (tests use it for stand-ins).
 std::shared_ptr<const Registry> make_registry(const std::function<void(Registry&)>& extend = {});
-}
+}  // namespace sk

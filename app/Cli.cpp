@@ -47,95 +47,128 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
     app.require_subcommand(0, 1);
 
     std::optional<std::string> describe_type;
-    auto* describe = app.add_subcommand("describe", "Print the component types: fields, operations, class statics");
+    auto* describe = app.add_subcommand(
+        "describe", "Print the component types: fields, operations, class statics");
     describe->add_option("TYPE", describe_type, "Only this type");
 
     std::string data_dir;
     auto* prefs = app.add_subcommand("prefs", "Read and write the saved progress");
     prefs->require_subcommand(1);
-    prefs->add_option("--data-dir", data_dir,
-                      "Data folder (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
+    prefs->add_option(
+        "--data-dir", data_dir,
+        "Data folder (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
     auto* p_list = prefs->add_subcommand("list", "Every key: name, type, value");
     auto* p_get = prefs->add_subcommand("get", "Print one key's value");
     std::string key, value;
     PrefsSetOptions set_opts;
     p_get->add_option("KEY", key, "The key")->required();
-    auto* p_set = prefs->add_subcommand(
-        "set", "Write a key of the game, checked against its type and range (levelload 0..10, coins from 0, "
-               "music and sound 0..1 ...)");
+    auto* p_set = prefs->add_subcommand("set",
+                                        "Write a key of the game, checked against its type and "
+                                        "range (levelload 0..10, coins from 0, "
+                                        "music and sound 0..1 ...)");
     p_set->add_option("KEY", key, "The key")->required();
     p_set->add_option("VALUE", value, "The value (use -- before a negative number)")->required();
-    p_set->add_option("--type", set_opts.type, "Store as this type (a new key's is inferred: 130 int, 130.0 float, else string)")
+    p_set
+        ->add_option(
+            "--type", set_opts.type,
+            "Store as this type (a new key's is inferred: 130 int, 130.0 float, else string)")
         ->check(CLI::IsMember({"int", "float", "string"}));
     p_set->add_flag("--new", set_opts.new_key, "Write a key the game does not define");
     p_set->add_flag("--force", set_opts.force, "Write any key and value unchecked (for testing)");
-    auto* p_export = prefs->add_subcommand("export", "Print the store as a scenario \"prefs\" block");
+    auto* p_export =
+        prefs->add_subcommand("export", "Print the store as a scenario \"prefs\" block");
     for (auto* s : {p_list, p_get, p_set, p_export}) s->fallthrough();
 
     std::string scenario, trace;
-    auto* run = app.add_subcommand("run", "Run a scenario headless and print the final state as JSON");
+    auto* run =
+        app.add_subcommand("run", "Run a scenario headless and print the final state as JSON");
     run->add_option("SCENARIO", scenario, "Scenario file (docs/scenario-format.md)")->required();
     run->add_option("--data-dir", data_dir, "Use this data folder instead of a temporary store");
-    run->add_option("--trace", trace, "Write every log line, prefixed with its frame number, to this file");
+    run->add_option("--trace", trace,
+                    "Write every log line, prefixed with its frame number, to this file");
 
     std::vector<std::string> files;
-    auto* check = app.add_subcommand("check", "Validate scene, scenario and glTF model files without running them");
+    auto* check = app.add_subcommand(
+        "check", "Validate scene, scenario and glTF model files without running them");
     check->add_option("FILE", files, "Scene, scenario or model (.glb, .gltf) files")->required();
 
     DemoOptions demo_opts;
     std::uint64_t seed = 1;
-    auto* demo = app.add_subcommand("demo", "Watch the autopilot play the story headless, a line per level and a summary");
-    demo->add_option("--data-dir", data_dir, "Continue the saved game in this data folder (default: a fresh store)");
+    auto* demo = app.add_subcommand(
+        "demo", "Watch the autopilot play the story headless, a line per level and a summary");
+    demo->add_option("--data-dir", data_dir,
+                     "Continue the saved game in this data folder (default: a fresh store)");
     demo->add_option("--seed", seed, "Random seed")->capture_default_str();
-    demo->add_option("--fps", demo_opts.fps, "Frames per second of game time")->capture_default_str();
-    demo->add_option("--max-minutes", demo_opts.max_minutes, "Stop after this many minutes of game time")
+    demo->add_option("--fps", demo_opts.fps, "Frames per second of game time")
         ->capture_default_str();
-    demo->add_flag("--verbose", demo_opts.verbose, "Say what the autopilot sets out to do, with game time and position");
+    demo->add_option("--max-minutes", demo_opts.max_minutes,
+                     "Stop after this many minutes of game time")
+        ->capture_default_str();
+    demo->add_flag("--verbose", demo_opts.verbose,
+                   "Say what the autopilot sets out to do, with game time and position");
 
     PlayOptions play_opts;
     std::string play_window = play_opts.window, play_scene, play_screenshot;
-    auto* play = app.add_subcommand("play", "Play in a desktop window (menu, game, HUD, mouse, touch, keys, gamepad)");
+    auto* play = app.add_subcommand(
+        "play", "Play in a desktop window (menu, game, HUD, mouse, touch, keys, gamepad)");
     play->add_option("--data-dir", data_dir,
-                     "Data folder of the saved game (default: $SKYKIN_DATA_DIR, $XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
-    play->add_option("--window", play_window, "Window size WIDTHxHEIGHT (for this run; without it the saved size)")
+                     "Data folder of the saved game (default: $SKYKIN_DATA_DIR, "
+                     "$XDG_DATA_HOME/skykin, ~/.local/share/skykin)");
+    play->add_option("--window", play_window,
+                     "Window size WIDTHxHEIGHT (for this run; without it the saved size)")
         ->capture_default_str();
-    play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen (F11 or Alt+Enter toggles)");
-    play->add_flag("--autopilot", play_opts.autopilot, "Let the autopilot play the story in the window, through the same controls");
+    play->add_flag("--fullscreen", play_opts.fullscreen,
+                   "Start full screen (F11 or Alt+Enter toggles)");
+    play->add_flag("--autopilot", play_opts.autopilot,
+                   "Let the autopilot play the story in the window, through the same controls");
     play->add_flag("--keyboard", play_opts.keyboard,
-                   "With --autopilot: it plays with the keys (pushed key events) instead of touching the controls");
+                   "With --autopilot: it plays with the keys (pushed key events) instead of "
+                   "touching the controls");
     play->add_flag("--verbose", play_opts.verbose,
                    "With --autopilot: say what it sets out to do, with game time and position");
-    play->add_option("--scene", play_scene, "Start in this scene: a build index (0 menu, 1 game), a scene of the game by name (gallery) or a scene file");
-    play->add_option("--frames", play_opts.frames, "Scripted run: stop after N frames of 1/60 s and print the frame rate");
+    play->add_option("--scene", play_scene,
+                     "Start in this scene: a build index (0 menu, 1 game), a scene of the game by "
+                     "name (gallery) or a scene file");
+    play->add_option("--frames", play_opts.frames,
+                     "Scripted run: stop after N frames of 1/60 s and print the frame rate");
     play->add_option("--screenshot", play_screenshot, "Scripted run: save the last frame as a PNG");
-    play->add_option("--shot", play_opts.shots, "Scripted run: FRAME:FILE saves that frame as a PNG (repeatable)");
-    play->add_option("--click", play_opts.clicks,
-                     "Scripted run: FRAME:ID clicks the button with that id or name in that frame (repeatable)");
-    play->add_option("--tap", play_opts.taps,
-                     "Scripted run: FRAME:X,Y clicks the left mouse button at that window point (repeatable)");
+    play->add_option("--shot", play_opts.shots,
+                     "Scripted run: FRAME:FILE saves that frame as a PNG (repeatable)");
+    play->add_option(
+        "--click", play_opts.clicks,
+        "Scripted run: FRAME:ID clicks the button with that id or name in that frame (repeatable)");
+    play->add_option(
+        "--tap", play_opts.taps,
+        "Scripted run: FRAME:X,Y clicks the left mouse button at that window point (repeatable)");
     play->add_option("--key", play_opts.keys,
-                     "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL name (W, Left Shift, "
+                     "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL "
+                     "name (W, Left Shift, "
                      "Space ...) before that frame (repeatable)");
     play->add_option("--ads", play_opts.ads,
-                     "Ads: none (the default: no ad network, as on any desktop) or simulated (the test networks); without it the saved \"ads\" setting");
-    play->add_option("--controls-hint", play_opts.controls_hint,
-                     "Open the first-run controls card on entering Level 1 even in a scripted run, drawn for "
-                     "keyboard, gamepad or touch (a scripted run never opens it by itself)");
-    play->add_option("--quality", play_opts.quality,
-                     "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
-                     "run the one the machine's frame time allows)");
+                     "Ads: none (the default: no ad network, as on any desktop) or simulated (the "
+                     "test networks); without it the saved \"ads\" setting");
+    play->add_option(
+        "--controls-hint", play_opts.controls_hint,
+        "Open the first-run controls card on entering Level 1 even in a scripted run, drawn for "
+        "keyboard, gamepad or touch (a scripted run never opens it by itself)");
+    play->add_option(
+        "--quality", play_opts.quality,
+        "Picture quality: low, medium or high (remembered; without it the saved one, or on a first "
+        "run the one the machine's frame time allows)");
 
     // Large pages for the heap a scene lives in: they pay only in worlds of thousands of
     // creatures (bench_scale measures them), so the game's own levels run without them.
     std::string huge_pages = "off";
     for (auto* c : {run, demo, play})
         c->add_option("--huge-pages", huge_pages,
-                      "on: move the heap of each loaded scene to 2 MiB pages (pays only in scenes of thousands of creatures)")
+                      "on: move the heap of each loaded scene to 2 MiB pages (pays only in scenes "
+                      "of thousands of creatures)")
             ->check(CLI::IsMember({"on", "off"}))
             ->capture_default_str();
 
     std::vector<std::string> help_topic;
-    auto* help = app.add_subcommand("help", "Print the help of skykin or of one command (help prefs set)");
+    auto* help =
+        app.add_subcommand("help", "Print the help of skykin or of one command (help prefs set)");
     help->add_option("COMMAND", help_topic, "The command");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -156,9 +189,11 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
         std::string named = "skykin";
         for (const std::string& word : help_topic) {
             named += " " + word;
-            const auto subs = topic->get_subcommands([&word](const CLI::App* a) { return a->get_name() == word; });
+            const auto subs = topic->get_subcommands(
+                [&word](const CLI::App* a) { return a->get_name() == word; });
             if (subs.empty() || word == "help") {
-                env.err << "skykin help: no command '" << printable(named.substr(7)) << "' (skykin --help lists them)\n";
+                env.err << "skykin help: no command '" << printable(named.substr(7))
+                        << "' (skykin --help lists them)\n";
                 return 2;
             }
             topic = subs.front();
@@ -184,9 +219,10 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
         }
         if (*run) {
             if (env.install_signals) install_shutdown_signals();
-            return run_scenario_file(scenario, registry(),
-                                     RunOptions{opt_path(data_dir), opt_path(trace), huge_pages == "on"}, env.out,
-                                     env.err);
+            return run_scenario_file(
+                scenario, registry(),
+                RunOptions{opt_path(data_dir), opt_path(trace), huge_pages == "on"}, env.out,
+                env.err);
         }
         if (*demo) {
             if (env.install_signals) install_shutdown_signals();

@@ -49,18 +49,20 @@ bool check_one(const Registry& registry, const std::filesystem::path& file, std:
         const Json doc = read_json_file(file);
         if (looks_like_scenario(doc)) {
             const Scenario s = load_scenario(doc, file.string(), file.parent_path(), registry);
-            out << printable(file.string()) << ": ok (scenario, " << s.steps.size() << " steps, scene "
-                << printable(s.scene->file) << ")\n";
+            out << printable(file.string()) << ": ok (scenario, " << s.steps.size()
+                << " steps, scene " << printable(s.scene->file) << ")\n";
             return true;
         }
         if (doc.is_object() && doc.contains("objects")) {
             SceneLoader loader(registry);
             const auto scene = loader.load_file(file);
             loader.check_services(*scene);
-            out << printable(file.string()) << ": ok (scene, " << count_objects(scene->objects) << " objects)\n";
+            out << printable(file.string()) << ": ok (scene, " << count_objects(scene->objects)
+                << " objects)\n";
             return true;
         }
-        err << printable(file.string()) << ":/: neither a scene (no \"objects\") nor a scenario (no \"steps\")\n";
+        err << printable(file.string())
+            << ":/: neither a scene (no \"objects\") nor a scenario (no \"steps\")\n";
     } catch (const SceneError& e) {
         err << e.what() << "\n";
     } catch (const ScenarioError& e) {

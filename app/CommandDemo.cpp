@@ -41,8 +41,8 @@ std::string complete_message(World& world) {
 
 }  // namespace
 
-int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options, std::ostream& out,
-                 std::ostream& err) {
+int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& options,
+                 std::ostream& out, std::ostream& err) {
     if (!(options.fps > 0.0) || options.fps > 10000.0) {
         err << "skykin demo: --fps: expected frames per second above 0 (at most 10000)\n";
         return 2;
@@ -53,7 +53,9 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
     }
     std::unique_ptr<HeadlessApp> app;
     try {
-        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, options.seed, 1.0 / options.fps, options.huge_pages});
+        app = std::make_unique<HeadlessApp>(
+            registry, HeadlessApp::Options{options.data_dir, options.seed, 1.0 / options.fps,
+                                           options.huge_pages});
     } catch (const std::exception& e) {
         err << "skykin demo: " << e.what() << "\n";
         return 2;
@@ -61,14 +63,16 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
     World& world = app->world();
     const int start_level = app->prefs().get_int(keys::levelload);
     if (start_level >= 10) {
-        out << "demo: the saved story is already complete (levelload " << start_level << "); nothing to play\n";
+        out << "demo: the saved story is already complete (levelload " << start_level
+            << "); nothing to play\n";
         return 0;
     }
     // The story starts in the menu, as a player's does; without a menu scene, in the game scene.
     const bool has_menu = scene_path_for_index(0).has_value();
     world.load_scene(has_menu ? 0 : 1);
-    out << "demo: the autopilot plays from Level " << start_level + 1 << (has_menu ? ", starting in the menu" : "")
-        << " (seed " << options.seed << ", " << fixed(options.fps, 0) << " fps)\n";
+    out << "demo: the autopilot plays from Level " << start_level + 1
+        << (has_menu ? ", starting in the menu" : "") << " (seed " << options.seed << ", "
+        << fixed(options.fps, 0) << " fps)\n";
 
     Autopilot::Options bot_options;
     if (options.verbose) bot_options.trace = &out;
@@ -87,24 +91,28 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
         }
         for (; reported < bot.results().size(); ++reported) {
             const auto& r = bot.results()[reported];
-            out << "Level " << r.level << ": \"" << r.objective << "\" won in " << fixed(r.game_seconds, 1)
-                << " s, coins " << r.coins << ", health " << fixed(r.health, 0) << "\n";
+            out << "Level " << r.level << ": \"" << r.objective << "\" won in "
+                << fixed(r.game_seconds, 1) << " s, coins " << r.coins << ", health "
+                << fixed(r.health, 0) << "\n";
         }
         const double t = world.clock().time();
         if (t > limit) {
-            err << "skykin demo: stopped after " << fixed(options.max_minutes, 1) << " minutes of game time at Level "
-                << bot.playing_level() + 1 << " (" << bot.doing() << ")\n";
+            err << "skykin demo: stopped after " << fixed(options.max_minutes, 1)
+                << " minutes of game time at Level " << bot.playing_level() + 1 << " ("
+                << bot.doing() << ")\n";
             status = 1;
             break;
         }
         if (bot.playing_level() >= 0 && bot.level_time() > kLevelLimitSeconds) {
             err << "skykin demo: Level " << bot.playing_level() + 1 << " not won within "
-                << fixed(kLevelLimitSeconds / 60.0, 0) << " minutes of game time (" << bot.doing() << ")\n";
+                << fixed(kLevelLimitSeconds / 60.0, 0) << " minutes of game time (" << bot.doing()
+                << ")\n";
             status = 1;
             break;
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double played = world.clock().time();
     // The summary must not claim what the store does not hold: one more try, then say so.
     const bool saved = app->prefs().commit();
@@ -114,10 +122,11 @@ int demo_command(std::shared_ptr<const Registry> registry, const DemoOptions& op
         if (status == 0) status = 1;
     }
     if (bot.story_complete()) out << complete_message(world) << "\n";
-    out << "demo: " << bot.results().size() << " level" << (bot.results().size() == 1 ? "" : "s") << " won, "
-        << app->prefs().get_int(keys::coins) << " coins, " << bot.deaths() << " death" << (bot.deaths() == 1 ? "" : "s")
-        << ", levelload " << app->prefs().get_int(keys::levelload) << ", " << fixed(played, 1) << " s of game time in "
-        << fixed(wall, 2) << " s (" << fixed(wall > 0.0 ? played / wall : 0.0, 0) << "x real time)"
+    out << "demo: " << bot.results().size() << " level" << (bot.results().size() == 1 ? "" : "s")
+        << " won, " << app->prefs().get_int(keys::coins) << " coins, " << bot.deaths() << " death"
+        << (bot.deaths() == 1 ? "" : "s") << ", levelload " << app->prefs().get_int(keys::levelload)
+        << ", " << fixed(played, 1) << " s of game time in " << fixed(wall, 2) << " s ("
+        << fixed(wall > 0.0 ? played / wall : 0.0, 0) << "x real time)"
         << (saved ? "" : "; progress not saved") << "\n";
     return status;
 }

@@ -1,4 +1,5 @@
-// `skykin describe [TYPE]`: the registry as the loader, the scenario runner and the bindings see it.
+// `skykin describe [TYPE]`: the registry as the loader, the scenario runner and the bindings see
+// it.
 #include <algorithm>
 #include <ostream>
 
@@ -30,14 +31,14 @@ void print_type(const TypeInfo& t, std::ostream& out) {
     width = 0;
     for (const auto& s : t.statics) width = std::max(width, s.name.size());
     for (const auto& s : t.statics)
-        out << "    " << s.name << std::string(width - s.name.size() + 2, ' ') << s.type_name << " = " << s.read().dump()
-            << "\n";
+        out << "    " << s.name << std::string(width - s.name.size() + 2, ' ') << s.type_name
+            << " = " << s.read().dump() << "\n";
 }
 
 }  // namespace
 
-int describe_command(const Registry& registry, const std::optional<std::string>& type, std::ostream& out,
-                     std::ostream& err) {
+int describe_command(const Registry& registry, const std::optional<std::string>& type,
+                     std::ostream& out, std::ostream& err) {
     if (type) {
         const TypeInfo* t = registry.find(*type);
         if (!t) {

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,11 +20,11 @@
 #include "platform/prefs/Prefs.h"
 
 #if SKYKIN_HAS_CLIENT
+#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/KeyboardHand.h"
 #include "client/ControlsHint.h"
 #include "client/GameWindow.h"
 #include "client/Quality.h"
-#include "app/autopilot/Autopilot.h"
-#include "app/autopilot/KeyboardHand.h"
 #endif
 
 namespace sk {
@@ -95,8 +95,8 @@ KeyEvent parse_key_event(std::string_view s, std::string& why) {
     return k;
 }
 
-// Every name a --click can give a button of `obj` or its children (Controls' answers_to: the id, the
-// name, the id's last segment).
+// Every name a --click can give a button of `obj` or its children (Controls' answers_to: the id,
+// the name, the id's last segment).
 void collect_buttons(const ObjectDesc& obj, std::set<std::string, std::less<>>& names) {
     for (const ComponentDesc& c : obj.components)
         if (c.type && c.type->name == "Button") {
@@ -188,7 +188,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         std::string why;
         KeyEvent k = parse_key_event(s, why);
         if (!why.empty()) {
-            err << "skykin play: --key: '" << s << "': " << why << " (expected FRAME:KEY:down|up)\n";
+            err << "skykin play: --key: '" << s << "': " << why
+                << " (expected FRAME:KEY:down|up)\n";
             return 2;
         }
         keys.push_back(std::move(k));
@@ -199,7 +200,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         return 2;
     }
     if (options.verbose && !options.autopilot) {
-        err << "skykin play: --verbose: it tells what the autopilot does, so it needs --autopilot\n";
+        err << "skykin play: --verbose: it tells what the autopilot does, so it needs "
+               "--autopilot\n";
         return 2;
     }
 #if SKYKIN_HAS_CLIENT
@@ -218,8 +220,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         err << "skykin play: --ads: expected none or simulated, got '" << options.ads << "'\n";
         return 2;
     }
-    const bool needs_frames = options.screenshot || !shots.empty() || !clicks.empty() ||
-                              !taps.empty() || !keys.empty();
+    const bool needs_frames =
+        options.screenshot || !shots.empty() || !clicks.empty() || !taps.empty() || !keys.empty();
     if (needs_frames && options.frames == 0) {
         err << "skykin play: --screenshot, --shot, --click, --tap and --key need --frames N (a "
                "scripted run)\n";
@@ -229,8 +231,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         // A frame past the last one would never come: say so now rather than end without it.
         const auto past = [&](const char* option, std::uint64_t frame, const std::string& arg) {
             if (frame <= options.frames) return false;
-            err << "skykin play: " << option << " '" << arg << "': frame " << frame << " is past --frames "
-                << options.frames << "\n";
+            err << "skykin play: " << option << " '" << arg << "': frame " << frame
+                << " is past --frames " << options.frames << "\n";
             return true;
         };
         for (const std::string& s : options.shots) {
@@ -257,15 +259,16 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     for (const auto& [f, file] : shots) {
         std::string why;
         if (!writable_folder(file, why)) {
-            err << "skykin play: --shot '" << f << ":" << file.string() << "': cannot save there: " << why << "\n";
+            err << "skykin play: --shot '" << f << ":" << file.string()
+                << "': cannot save there: " << why << "\n";
             return 2;
         }
     }
     if (options.screenshot) {
         std::string why;
         if (!writable_folder(*options.screenshot, why)) {
-            err << "skykin play: --screenshot '" << options.screenshot->string() << "': cannot save there: " << why
-                << "\n";
+            err << "skykin play: --screenshot '" << options.screenshot->string()
+                << "': cannot save there: " << why << "\n";
             return 2;
         }
     }
@@ -315,8 +318,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
         for (const auto& [f, id] : clicks)
             if (names.find(id) == names.end()) {
                 err << "skykin play: --click '" << f << ":" << id << "': no button '" << id
-                    << "' in the game's scenes" << (scene_file ? " or " + scene_file->string() : std::string())
-                    << "\n";
+                    << "' in the game's scenes"
+                    << (scene_file ? " or " + scene_file->string() : std::string()) << "\n";
                 return 2;
             }
     }
@@ -336,7 +339,8 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.shots = std::move(shots);
     wo.clicks = std::move(clicks);
     wo.taps = std::move(taps);
-    for (KeyEvent& k : keys) wo.keys.emplace(k.frame, client::WindowOptions::ScriptedKey{std::move(k.key), k.down});
+    for (KeyEvent& k : keys)
+        wo.keys.emplace(k.frame, client::WindowOptions::ScriptedKey{std::move(k.key), k.down});
     // Declared before the bot, which works through it to the end.
     std::unique_ptr<autopilot::KeyboardHand> keyboard;
     std::unique_ptr<Autopilot> bot;
@@ -354,19 +358,22 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     std::unique_ptr<HeadlessApp> app;
     try {
         app = std::make_unique<HeadlessApp>(
-            registry, HeadlessApp::Options{.data_dir = resolve_data_dir(options.data_dir), .huge_pages = options.huge_pages});
+            registry, HeadlessApp::Options{.data_dir = resolve_data_dir(options.data_dir),
+                                           .huge_pages = options.huge_pages});
     } catch (const PrefsError& e) {
         err << "skykin play: " << e.what() << "\n";
         return 2;
     }
     World& world = app->world();
-    if (auto* ads = world.system<AdNetworks>()) ads->set_backend(play_ad_backend(options.ads, world.prefs()));
+    if (auto* ads = world.system<AdNetworks>())
+        ads->set_backend(play_ad_backend(options.ads, world.prefs()));
     if (options.autopilot) {
         Autopilot::Options bot_options;
         if (options.verbose) bot_options.trace = &out;
         if (options.keyboard) {
             keyboard = std::make_unique<autopilot::KeyboardHand>(
-                world, [w = window.get()](std::string_view key, bool down) { w->push_key(key, down); });
+                world,
+                [w = window.get()](std::string_view key, bool down) { w->push_key(key, down); });
             bot_options.hand = keyboard.get();
         }
         bot = std::make_unique<Autopilot>(world, bot_options);

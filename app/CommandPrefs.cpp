@@ -44,13 +44,16 @@ bool all_digits(std::string_view s) {
 }
 
 // "-12" yes; "+12", " 12", "0x10" no.
-bool looks_int(std::string_view s) { return all_digits(s.substr(!s.empty() && s[0] == '-' ? 1 : 0)); }
+bool looks_int(std::string_view s) {
+    return all_digits(s.substr(!s.empty() && s[0] == '-' ? 1 : 0));
+}
 
 // A JSON-style number with a fraction or an exponent: "130.0", "-0.5", "1e3".
 bool looks_float(std::string_view s) {
     if (!s.empty() && s[0] == '-') s.remove_prefix(1);
     const auto e = s.find_first_of("eE");
-    std::string_view mant = s.substr(0, e), exp = e == std::string_view::npos ? "" : s.substr(e + 1);
+    std::string_view mant = s.substr(0, e),
+                     exp = e == std::string_view::npos ? "" : s.substr(e + 1);
     const auto dot = mant.find('.');
     const bool mant_ok = dot == std::string_view::npos
                              ? all_digits(mant)
@@ -71,7 +74,8 @@ std::optional<std::int32_t> parse_int(std::string_view s) {
 std::optional<float> parse_float(std::string_view s) {
     float v = 0.0f;
     const auto r = sk::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -80,7 +84,7 @@ std::optional<float> parse_float(std::string_view s) {
 struct KeyRule {
     PrefType type;
     double lo, hi;
-    const char* what;  // for the message: "the saved level"
+    const char* what;                            // for the message: "the saved level"
     std::vector<std::string_view> choices = {};  // a string key's only values, when it has a list
 };
 
@@ -88,7 +92,8 @@ std::optional<KeyRule> game_key(std::string_view key) {
     constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
     constexpr double kCoord = limits::kMaxCoordinate;
     if (key == keys::coins) return KeyRule{PrefType::Int, 0, kIntMax, "the coin balance"};
-    if (key == keys::levelload) return KeyRule{PrefType::Int, 0, 10, "the saved level (10: the story is complete)"};
+    if (key == keys::levelload)
+        return KeyRule{PrefType::Int, 0, 10, "the saved level (10: the story is complete)"};
     if (key == keys::plr_x || key == keys::plr_y || key == keys::plr_z)
         return KeyRule{PrefType::Float, -kCoord, kCoord, "a coordinate in metres"};
     // The bar is full at 100; eating and refills may take the store a little past it.
@@ -108,11 +113,13 @@ std::optional<KeyRule> game_key(std::string_view key) {
                 return KeyRule{r.type, r.lo, r.hi, r.what};
             }
     // The window's ad back-end (platform/ads/AdBackend.h) and the page "Rate us" opens.
-    if (key == "ads") return KeyRule{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
+    if (key == "ads")
+        return KeyRule{PrefType::String, 0, 0, "the ad back-end", {"none", "simulated"}};
     // The window's first-run controls card has been seen (client/ControlsHint.h).
     if (key == "controls_hint_seen") return KeyRule{PrefType::Int, 0, 1, "a flag"};
     if (key == "rate_page") return KeyRule{PrefType::String, 0, 0, "the page Rate us opens"};
-    if (key == keys::selected_unicorn) return KeyRule{PrefType::Int, 0, kIntMax, "a character's index"};
+    if (key == keys::selected_unicorn)
+        return KeyRule{PrefType::Int, 0, kIntMax, "a character's index"};
     // "unlock3": the owned flag of a character.
     if (key.substr(0, 6) == "unlock" && all_digits(key.substr(6)) && key.size() <= 12 &&
         (key.size() == 7 || key[6] != '0'))
@@ -132,16 +139,20 @@ int prefs_list_command(const fs::path& data_dir, std::ostream& out, std::ostream
     std::unique_ptr<Prefs> prefs;
     if (!open_existing(data_dir, prefs, err)) return 2;
     if (!prefs) return 0;
-    for (const auto& [key, v] : prefs->all()) out << printable(key) << "\t" << to_string(v.type) << "\t" << pref_to_json(v).dump() << "\n";
+    for (const auto& [key, v] : prefs->all())
+        out << printable(key) << "\t" << to_string(v.type) << "\t" << pref_to_json(v).dump()
+            << "\n";
     return 0;
 }
 
-int prefs_get_command(const fs::path& data_dir, const std::string& key, std::ostream& out, std::ostream& err) {
+int prefs_get_command(const fs::path& data_dir, const std::string& key, std::ostream& out,
+                      std::ostream& err) {
     std::unique_ptr<Prefs> prefs;
     if (!open_existing(data_dir, prefs, err)) return 2;
     const auto v = prefs ? prefs->get(key) : std::nullopt;
     if (!v) {
-        err << printable((data_dir / Prefs::kFileName).string()) << ": no key '" << printable(key) << "'\n";
+        err << printable((data_dir / Prefs::kFileName).string()) << ": no key '" << printable(key)
+            << "'\n";
         return 1;
     }
     out << pref_to_json(*v).dump() << "\n";
@@ -157,7 +168,8 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
     // Every reader (list, export, the game's JSON output) needs text; refuse what is not.
     for (const auto& [what, text] : {std::pair{"KEY", &key}, std::pair{"VALUE", &value}})
         if (!valid_utf8(*text)) {
-            err << "skykin prefs set: " << what << " '" << printable(*text) << "': not valid UTF-8\n";
+            err << "skykin prefs set: " << what << " '" << printable(*text)
+                << "': not valid UTF-8\n";
             return 2;
         }
     const std::optional<KeyRule> rule = options.force ? std::nullopt : game_key(key);
@@ -167,13 +179,13 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         return 2;
     }
     if (rule && options.type && *options.type != to_string(rule->type)) {
-        err << "skykin prefs set: --type " << printable(*options.type) << ": " << printable(key) << " is "
-            << to_string(rule->type) << " (" << rule->what << ")\n";
+        err << "skykin prefs set: --type " << printable(*options.type) << ": " << printable(key)
+            << " is " << to_string(rule->type) << " (" << rule->what << ")\n";
         return 2;
     }
-    const std::string kind = rule                ? to_string(rule->type)
-                             : options.type      ? *options.type
-                             : looks_int(value)  ? "int"
+    const std::string kind = rule                 ? to_string(rule->type)
+                             : options.type       ? *options.type
+                             : looks_int(value)   ? "int"
                              : looks_float(value) ? "float"
                                                   : "string";
     PrefValue v;
@@ -181,7 +193,8 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         const auto i = parse_int(value);
         if (!i) {
             err << "skykin prefs set: VALUE '" << printable(value) << "': not an int (32 bits)"
-                << (rule ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
+                << (rule ? std::string(", which ") + printable(key) + " is" : std::string())
+                << "\n";
             return 2;
         }
         v = PrefValue::of_int(*i);
@@ -189,36 +202,44 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         const auto f = parse_float(value);
         if (!f) {
             err << "skykin prefs set: VALUE '" << printable(value) << "': not a finite float"
-                << (rule ? std::string(", which ") + printable(key) + " is" : std::string()) << "\n";
+                << (rule ? std::string(", which ") + printable(key) + " is" : std::string())
+                << "\n";
             return 2;
         }
         v = PrefValue::of_float(*f);
     } else if (kind == "string") {
         v = PrefValue::of_string(value);
     } else {
-        err << "skykin prefs set: --type '" << printable(kind) << "': expected int, float or string\n";
+        err << "skykin prefs set: --type '" << printable(kind)
+            << "': expected int, float or string\n";
         return 2;
     }
     if (rule && !rule->choices.empty() &&
         std::find(rule->choices.begin(), rule->choices.end(), value) == rule->choices.end()) {
         std::string list;
-        for (std::string_view c : rule->choices) list += (list.empty() ? "" : ", ") + std::string(c);
-        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << rule->what
-            << ") is one of " << list << "\n";
+        for (std::string_view c : rule->choices)
+            list += (list.empty() ? "" : ", ") + std::string(c);
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " ("
+            << rule->what << ") is one of " << list << "\n";
         return 2;
     }
     if (rule && rule->type == PrefType::String && rule->hi > 0 &&
-        !(static_cast<double>(value.size()) >= rule->lo && static_cast<double>(value.size()) <= rule->hi)) {
-        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " (" << rule->what
-            << ") must be " << number(rule->lo) << " to " << number(rule->hi) << " characters long\n";
+        !(static_cast<double>(value.size()) >= rule->lo &&
+          static_cast<double>(value.size()) <= rule->hi)) {
+        err << "skykin prefs set: VALUE '" << printable(value) << "': " << printable(key) << " ("
+            << rule->what << ") must be " << number(rule->lo) << " to " << number(rule->hi)
+            << " characters long\n";
         return 2;
     }
     if (rule && rule->type != PrefType::String) {
-        const double d = v.type == PrefType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
+        const double d =
+            v.type == PrefType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
         if (!(d >= rule->lo && d <= rule->hi)) {
-            err << "skykin prefs set: VALUE " << printable(value) << ": " << printable(key) << " (" << rule->what
-                << ") must be " << (rule->hi >= std::numeric_limits<std::int32_t>::max() ? "at least " + number(rule->lo)
-                                                                                   : number(rule->lo) + " to " + number(rule->hi))
+            err << "skykin prefs set: VALUE " << printable(value) << ": " << printable(key) << " ("
+                << rule->what << ") must be "
+                << (rule->hi >= std::numeric_limits<std::int32_t>::max()
+                        ? "at least " + number(rule->lo)
+                        : number(rule->lo) + " to " + number(rule->hi))
                 << "\n";
             return 2;
         }
@@ -231,7 +252,8 @@ int prefs_set_command(const fs::path& data_dir, const std::string& key, const st
         return 2;
     }
     if (const auto old = prefs->get(key); old && old->type != v.type)
-        err << "warning: " << printable(key) << " was stored as " << to_string(old->type) << ", now " << to_string(v.type) << "\n";
+        err << "warning: " << printable(key) << " was stored as " << to_string(old->type)
+            << ", now " << to_string(v.type) << "\n";
     prefs->set(key, v);
     if (!prefs->commit()) return 1;  // Prefs has said why, once
     return 0;

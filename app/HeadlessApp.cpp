@@ -63,7 +63,8 @@ HeadlessApp::Stop HeadlessApp::run_frames(std::uint64_t n) {
     return run_until([] { return false; }, n);
 }
 
-HeadlessApp::Stop HeadlessApp::run_until(const std::function<bool()>& done, std::uint64_t max_frames) {
+HeadlessApp::Stop HeadlessApp::run_until(const std::function<bool()>& done,
+                                         std::uint64_t max_frames) {
     if (Stop s = stopped(); s != Stop::None) return s;
     for (std::uint64_t i = 0; i < max_frames; ++i) {
         world_->frame(frame_time_);
@@ -76,19 +77,26 @@ HeadlessApp::Stop HeadlessApp::run_until(const std::function<bool()>& done, std:
 std::string HeadlessApp::stop_line(Stop why) const {
     const std::string at = " at frame " + std::to_string(world_->clock().frame_count());
     switch (why) {
-        case Stop::None: return "";
-        case Stop::LoadError: return *world_->load_error();
-        case Stop::Quit: return "the game quit" + at;
-        case Stop::Signal: return "interrupted" + at + "; progress saved";
+        case Stop::None:
+            return "";
+        case Stop::LoadError:
+            return *world_->load_error();
+        case Stop::Quit:
+            return "the game quit" + at;
+        case Stop::Signal:
+            return "interrupted" + at + "; progress saved";
     }
     return "";
 }
 
 int HeadlessApp::exit_code(Stop why) {
     switch (why) {
-        case Stop::LoadError: return 2;
-        case Stop::Signal: return 1;
-        default: return 0;
+        case Stop::LoadError:
+            return 2;
+        case Stop::Signal:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -15,27 +15,33 @@ bool is_comment(const std::string& key) { return !key.empty() && (key[0] == '_' 
 
 class Checker {
 public:
-    Checker(std::string file, const Registry& registry) : file_(std::move(file)), registry_(registry) {}
+    Checker(std::string file, const Registry& registry)
+        : file_(std::move(file)), registry_(registry) {}
 
     [[noreturn]] void fail(const std::string& pointer, const std::string& reason) const {
         throw ScenarioError(file_ + ":" + (pointer.empty() ? "/" : pointer) + ": " + reason);
     }
 
-    void keys(const Json& j, const std::string& ptr, std::initializer_list<const char*> allowed) const {
+    void keys(const Json& j, const std::string& ptr,
+              std::initializer_list<const char*> allowed) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (is_comment(it.key())) continue;
             bool ok = false;
             for (const char* a : allowed) ok = ok || it.key() == a;
-            if (!ok) fail(ptr + "/" + escape_json_pointer(it.key()), "unknown key '" + it.key() + "'");
+            if (!ok)
+                fail(ptr + "/" + escape_json_pointer(it.key()), "unknown key '" + it.key() + "'");
         }
     }
 
     std::uint64_t count(const Json& j, const std::string& ptr, const char* what) const {
-        if (!j.is_number_integer() || (j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() < 0))
+        if (!j.is_number_integer() ||
+            (j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() < 0))
             fail(ptr, std::string("expected a whole number of ") + what + " (0 or more), got " +
                           (j.is_number() ? j.dump() : json_kind(j)));
         const std::uint64_t n = j.get<std::uint64_t>();
-        if (n > kMaxFrames) fail(ptr, "too many " + std::string(what) + " (at most " + std::to_string(kMaxFrames) + ")");
+        if (n > kMaxFrames)
+            fail(ptr,
+                 "too many " + std::string(what) + " (at most " + std::to_string(kMaxFrames) + ")");
         return n;
     }
 
@@ -49,9 +55,11 @@ public:
     }
 
     std::vector<StatePath> paths(const Json& j, const std::string& ptr) const {
-        if (!j.is_array()) fail(ptr, std::string("expected an array of paths, got ") + json_kind(j));
+        if (!j.is_array())
+            fail(ptr, std::string("expected an array of paths, got ") + json_kind(j));
         std::vector<StatePath> out;
-        for (std::size_t i = 0; i < j.size(); ++i) out.push_back(path(j[i], ptr + "/" + std::to_string(i)));
+        for (std::size_t i = 0; i < j.size(); ++i)
+            out.push_back(path(j[i], ptr + "/" + std::to_string(i)));
         return out;
     }
 
@@ -62,9 +70,12 @@ public:
             const std::int64_t v = j.is_number_unsigned() && j.get<std::uint64_t>() > INT32_MAX
                                        ? INT32_MAX
                                        : j.get<std::int64_t>();
-            const auto idx = v >= INT32_MIN && v <= INT32_MAX ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+            const auto idx = v >= INT32_MIN && v <= INT32_MAX
+                                 ? std::optional<int>(static_cast<int>(v))
+                                 : std::nullopt;
             auto p = idx ? scene_path_for_index(*idx) : std::nullopt;
-            if (!p) fail(ptr, "no scene with build index " + j.dump() + " (0 menu, 1 game, 2 reload)");
+            if (!p)
+                fail(ptr, "no scene with build index " + j.dump() + " (0 menu, 1 game, 2 reload)");
             s.scene_index = *idx;
             file = *p;
         } else if (j.is_string() && !j.get<std::string>().empty()) {
@@ -73,7 +84,8 @@ public:
             s.scene_index = -1;
             s.scene_file = file;
         } else {
-            fail(ptr, std::string("expected a build index or a scene file path, got ") + json_kind(j));
+            fail(ptr,
+                 std::string("expected a build index or a scene file path, got ") + json_kind(j));
         }
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) fail(ptr, "no scene file " + file.string());
@@ -88,7 +100,8 @@ public:
     }
 
     void prefs(Scenario& s, const Json& j) const {
-        if (!j.is_object()) fail("/prefs", std::string("expected an object of key: value, got ") + json_kind(j));
+        if (!j.is_object())
+            fail("/prefs", std::string("expected an object of key: value, got ") + json_kind(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
             try {
                 s.prefs.emplace_back(it.key(), pref_from_json(it.value()));
@@ -98,13 +111,17 @@ public:
         }
     }
 
-    ScenarioStep step(const Json& j, const std::string& ptr, double fps, std::vector<std::string>& labels) const {
+    ScenarioStep step(const Json& j, const std::string& ptr, double fps,
+                      std::vector<std::string>& labels) const {
         if (!j.is_object()) fail(ptr, std::string("a step is a JSON object, got ") + json_kind(j));
-        static constexpr const char* kActions[] = {"frames", "seconds", "call", "click", "set", "record"};
+        static constexpr const char* kActions[] = {"frames", "seconds", "call",
+                                                   "click",  "set",     "record"};
         const char* action = nullptr;
         for (const char* a : kActions) {
             if (!j.contains(a)) continue;
-            if (action) fail(ptr + "/" + a, std::string("a step does one thing: '") + action + "' and '" + a + "' together");
+            if (action)
+                fail(ptr + "/" + a, std::string("a step does one thing: '") + action + "' and '" +
+                                        a + "' together");
             action = a;
         }
         if (!action) fail(ptr, "a step needs one of frames, seconds, call, click, set, record");
@@ -119,8 +136,9 @@ public:
             keys(j, ptr, {"seconds"});
             const Json& v = j["seconds"];
             if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0)
-                fail(ptr + "/seconds", std::string("expected a number of seconds (0 or more), got ") +
-                                           (v.is_number() ? v.dump() : json_kind(v)));
+                fail(ptr + "/seconds",
+                     std::string("expected a number of seconds (0 or more), got ") +
+                         (v.is_number() ? v.dump() : json_kind(v)));
             const double n = std::round(v.get<double>() * fps);
             if (n > static_cast<double>(kMaxFrames)) fail(ptr + "/seconds", "too long a run");
             st.kind = ScenarioStep::Kind::Frames;
@@ -132,7 +150,9 @@ public:
             keys(j, ptr, {"click"});
             st.kind = ScenarioStep::Kind::Click;
             const Json& v = j["click"];
-            if (!v.is_string()) fail(ptr + "/click", std::string("expected the id of a button, got ") + json_kind(v));
+            if (!v.is_string())
+                fail(ptr + "/click",
+                     std::string("expected the id of a button, got ") + json_kind(v));
             st.id = v.get<std::string>();
             const TypeInfo* button = registry_.find<Button>();
             try {
@@ -172,7 +192,8 @@ public:
         const std::string ptr = st.pointer + "/call";
         st.kind = ScenarioStep::Kind::Call;
         const Json& v = j["call"];
-        if (!v.is_string()) fail(ptr, std::string("expected \"Type.Op\" or \"id:Type.Op\", got ") + json_kind(v));
+        if (!v.is_string())
+            fail(ptr, std::string("expected \"Type.Op\" or \"id:Type.Op\", got ") + json_kind(v));
         st.target_text = v.get<std::string>();
         std::string rest = st.target_text;
         if (const auto colon = rest.find(':'); colon != std::string::npos) {
@@ -181,7 +202,8 @@ public:
             if (st.id.empty()) fail(ptr, "empty id before ':'");
         }
         const auto dot = rest.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() || rest.find('.', dot + 1) != std::string::npos)
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
+            rest.find('.', dot + 1) != std::string::npos)
             fail(ptr, "'" + st.target_text + "' is not \"Type.Op\" or \"id:Type.Op\"");
         const std::string type = rest.substr(0, dot), op = rest.substr(dot + 1);
         st.type = registry_.find(type);
@@ -195,14 +217,17 @@ public:
             }
         }
         if (j.contains("args")) st.args = j["args"];
-        if (!st.args.is_array()) fail(st.pointer + "/args", std::string("expected an array, got ") + json_kind(st.args));
+        if (!st.args.is_array())
+            fail(st.pointer + "/args", std::string("expected an array, got ") + json_kind(st.args));
         st.op = st.type->op(op, st.args.size());
         if (!st.op) {
             if (!st.type->has_op_named(op)) fail(ptr, type + " has no operation '" + op + "'");
             std::string arities;
             for (const auto& o : st.type->ops)
-                if (o.name == op) arities += (arities.empty() ? "" : " or ") + std::to_string(o.params.size());
-            fail(ptr, type + "." + op + " takes " + arities + " argument(s), not " + std::to_string(st.args.size()));
+                if (o.name == op)
+                    arities += (arities.empty() ? "" : " or ") + std::to_string(o.params.size());
+            fail(ptr, type + "." + op + " takes " + arities + " argument(s), not " +
+                          std::to_string(st.args.size()));
         }
         try {
             (void)st.op->bind(st.args, *resolver_);
@@ -223,10 +248,12 @@ private:
 }  // namespace
 
 bool looks_like_scenario(const Json& doc) {
-    return doc.is_object() && (doc.contains("steps") || (doc.contains("scene") && doc.contains("get")));
+    return doc.is_object() &&
+           (doc.contains("steps") || (doc.contains("scene") && doc.contains("get")));
 }
 
-Scenario load_scenario(const Json& doc, const std::string& file, const fs::path& base_dir, const Registry& registry) {
+Scenario load_scenario(const Json& doc, const std::string& file, const fs::path& base_dir,
+                       const Registry& registry) {
     Checker c(file, registry);
     if (!doc.is_object()) c.fail("", "a scenario must be a JSON object");
     c.keys(doc, "", {"scene", "fps", "seed", "prefs", "steps", "get"});
@@ -249,7 +276,8 @@ Scenario load_scenario(const Json& doc, const std::string& file, const fs::path&
     c.scene(s, doc.contains("scene") ? doc["scene"] : Json(0), base_dir);
     if (doc.contains("steps")) {
         const Json& steps = doc["steps"];
-        if (!steps.is_array()) c.fail("/steps", std::string("expected an array of steps, got ") + json_kind(steps));
+        if (!steps.is_array())
+            c.fail("/steps", std::string("expected an array of steps, got ") + json_kind(steps));
         std::vector<std::string> labels;
         for (std::size_t i = 0; i < steps.size(); ++i)
             s.steps.push_back(c.step(steps[i], "/steps/" + std::to_string(i), s.fps, labels));

@@ -67,7 +67,7 @@ bool looks_like_scenario(const Json& doc);
 // Reads and checks a scenario file. Throws ScenarioError.
 Scenario load_scenario_file(const std::filesystem::path& file, const Registry& registry);
 // The same for a document in memory; `base_dir` resolves a relative scene path.
-Scenario load_scenario(const Json& doc, const std::string& file, const std::filesystem::path& base_dir,
-                       const Registry& registry);
+Scenario load_scenario(const Json& doc, const std::string& file,
+                       const std::filesystem::path& base_dir, const Registry& registry);
 
 }  // namespace sk

@@ -18,7 +18,8 @@ using OJson = nlohmann::ordered_json;
 
 class Run {
 public:
-    Run(const Scenario& s, HeadlessApp& app, std::ostream& err) : s_(s), app_(app), world_(app.world()), err_(err) {}
+    Run(const Scenario& s, HeadlessApp& app, std::ostream& err)
+        : s_(s), app_(app), world_(app.world()), err_(err) {}
 
     // Runs every step; returns the exit status (0 when the result should be printed).
     int steps() {
@@ -32,9 +33,12 @@ public:
 
     OJson result() {
         OJson out;
-        if (world_.scene_index() >= 0) out["scene"] = world_.scene_index();
-        else if (world_.scene() && s_.scene && world_.scene()->file == s_.scene->file) out["scene"] = s_.scene_as_written;
-        else out["scene"] = world_.scene() ? world_.scene()->file : std::string();
+        if (world_.scene_index() >= 0)
+            out["scene"] = world_.scene_index();
+        else if (world_.scene() && s_.scene && world_.scene()->file == s_.scene->file)
+            out["scene"] = s_.scene_as_written;
+        else
+            out["scene"] = world_.scene() ? world_.scene()->file : std::string();
         out["frame"] = world_.clock().frame_count();
         out["time"] = float_json(static_cast<float>(world_.clock().time()));
         out["time_scale"] = float_json(world_.clock().requested_time_scale());
@@ -63,7 +67,8 @@ public:
     }
 
 private:
-    [[nodiscard]] int fail(const ScenarioStep& st, const char* key, const std::string& reason, int status) {
+    [[nodiscard]] int fail(const ScenarioStep& st, const char* key, const std::string& reason,
+                           int status) {
         err_ << s_.file << ":" << st.pointer << "/" << key << ": " << reason << "\n";
         return status;
     }
@@ -88,7 +93,8 @@ private:
                 err_ << app_.stop_line(why) << "\n";
                 return HeadlessApp::exit_code(why);
             }
-            case ScenarioStep::Kind::Call: return call(st);
+            case ScenarioStep::Kind::Call:
+                return call(st);
             case ScenarioStep::Kind::Click: {
                 GameObject* obj = world_.find_by_id(st.id);
                 Button* b = obj ? obj->get_component<Button>() : nullptr;
@@ -103,11 +109,14 @@ private:
                 } catch (const LoadError& e) {
                     return fail(st, "value", "'" + st.path.text + "': " + e.what(), 1);
                 }
-                if (w.warning) err_ << s_.file << ":" << st.pointer << "/set: warning: " << *w.warning << "\n";
+                if (w.warning)
+                    err_ << s_.file << ":" << st.pointer << "/set: warning: " << *w.warning << "\n";
                 if (w.gone) return fail(st, "set", "'" + st.path.text + "': " + *w.gone, 1);
                 return 0;
             }
-            case ScenarioStep::Kind::Record: records_[st.label] = read(st.paths); return 0;
+            case ScenarioStep::Kind::Record:
+                records_[st.label] = read(st.paths);
+                return 0;
         }
         return 0;
     }
@@ -116,18 +125,28 @@ private:
         Component* target = nullptr;
         if (!st.id.empty()) {
             GameObject* obj = world_.find_by_id(st.id);
-            if (!obj) return fail(st, "call", "'" + st.target_text + "': object '" + st.id + "' is gone", 1);
+            if (!obj)
+                return fail(st, "call", "'" + st.target_text + "': object '" + st.id + "' is gone",
+                            1);
             for (const auto& c : obj->components()) {
-                const Component& comp = *c;  // typeid of a plain reference: no side effect to evaluate
+                const Component& comp =
+                    *c;  // typeid of a plain reference: no side effect to evaluate
                 if (comp.type_info() == st.type || std::type_index(typeid(comp)) == st.type->type) {
                     target = c.get();
                     break;
                 }
             }
-            if (!target) return fail(st, "call", "'" + st.target_text + "': object '" + st.id + "' has no " + st.type->name + " now", 1);
+            if (!target)
+                return fail(st, "call",
+                            "'" + st.target_text + "': object '" + st.id + "' has no " +
+                                st.type->name + " now",
+                            1);
         } else {
             const auto& all = world_.components_of_type(st.type->type);
-            if (all.empty()) return fail(st, "call", "'" + st.target_text + "': no " + st.type->name + " in the scene now", 1);
+            if (all.empty())
+                return fail(st, "call",
+                            "'" + st.target_text + "': no " + st.type->name + " in the scene now",
+                            1);
             target = all.front();
         }
         std::function<void(Component&)> run;
@@ -160,8 +179,10 @@ void write_json(std::string& out, const OJson& j, int expand, int indent) {
     bool first = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!first) out += ',';
-        if (expand > 0) out += "\n" + pad;
-        else if (!first) out += ' ';
+        if (expand > 0)
+            out += "\n" + pad;
+        else if (!first)
+            out += ' ';
         first = false;
         if (obj) out += OJson(it.key()).dump() + ": ";
         write_json(out, *it, expand - 1, indent + 2);
@@ -188,8 +209,8 @@ std::string format_result(const nlohmann::ordered_json& result) {
     return out + "\n";
 }
 
-RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> registry, const RunOptions& options,
-                       std::ostream& err) {
+RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> registry,
+                       const RunOptions& options, std::ostream& err) {
     RunResult result;
     result.status = 2;
     // Declared before the app: the world may still log while it is torn down.
@@ -203,7 +224,9 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
     }
     std::unique_ptr<HeadlessApp> app;
     try {
-        app = std::make_unique<HeadlessApp>(registry, HeadlessApp::Options{options.data_dir, s.seed, s.frame_time(), options.huge_pages});
+        app = std::make_unique<HeadlessApp>(
+            registry,
+            HeadlessApp::Options{options.data_dir, s.seed, s.frame_time(), options.huge_pages});
     } catch (const PrefsError& e) {
         err << e.what() << "\n";
         if (options.trace_file) {
@@ -221,7 +244,8 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
     // A scene outside the game's assets was only given to be read: its navigation cache goes to
     // the user's cache folder, not beside it.
     if (s.scene_index < 0)
-        if (auto* nav = world.system<NavSystem>()) nav->cache_beside_scene = inside(assets_root(), s.scene->file);
+        if (auto* nav = world.system<NavSystem>())
+            nav->cache_beside_scene = inside(assets_root(), s.scene->file);
     // Before the scene's objects exist, so creation hooks see (and may overwrite) them.
     for (const auto& [key, value] : s.prefs) app->prefs().set(key, value);
     try {
@@ -236,7 +260,8 @@ RunResult run_scenario(const Scenario& s, std::shared_ptr<const Registry> regist
     result.status = run.steps();
     // A run that plays into a data folder says when the store did not take its last changes.
     if (result.status == 0 && options.data_dir && !app->prefs().commit()) {
-        err << printable(app->prefs().file().string()) << ": progress not saved (the last commit failed)\n";
+        err << printable(app->prefs().file().string())
+            << ": progress not saved (the last commit failed)\n";
         result.status = 1;
     }
     if (result.status == 0) result.output = run.result();

@@ -146,12 +146,23 @@ PathValue walk(const StatePath& p, World& world, std::size_t end) {
                 if (v.kind != PathValue::Kind::Object) return {};
                 const GameObject& o = *v.object;
                 switch (s.kind) {
-                    case PathStep::Kind::Active: v = PathValue::of(o.active_self()); break;
-                    case PathStep::Kind::ActiveInScene: v = PathValue::of(o.active_in_hierarchy()); break;
-                    case PathStep::Kind::Tag: v = PathValue::of(o.tag()); break;
-                    case PathStep::Kind::Name: v = PathValue::of(o.name()); break;
-                    case PathStep::Kind::Position: v = FieldTraits<Vec3>::read(o.transform().position()); break;
-                    default: return {};
+                    case PathStep::Kind::Active:
+                        v = PathValue::of(o.active_self());
+                        break;
+                    case PathStep::Kind::ActiveInScene:
+                        v = PathValue::of(o.active_in_hierarchy());
+                        break;
+                    case PathStep::Kind::Tag:
+                        v = PathValue::of(o.tag());
+                        break;
+                    case PathStep::Kind::Name:
+                        v = PathValue::of(o.name());
+                        break;
+                    case PathStep::Kind::Position:
+                        v = FieldTraits<Vec3>::read(o.transform().position());
+                        break;
+                    default:
+                        return {};
                 }
             }
         }
@@ -191,10 +202,18 @@ std::string step_prefix(const StatePath& p, std::size_t end) {
     for (std::size_t i = 0; i < end; ++i) {
         const PathStep& st = p.steps[i];
         switch (st.kind) {
-            case PathStep::Kind::Field: s += "." + st.name; break;
-            case PathStep::Kind::Index: s += "." + std::to_string(st.index); break;
-            case PathStep::Kind::Component: s += ":" + st.type->name; break;
-            default: s += "." + st.name; break;
+            case PathStep::Kind::Field:
+                s += "." + st.name;
+                break;
+            case PathStep::Kind::Index:
+                s += "." + std::to_string(st.index);
+                break;
+            case PathStep::Kind::Component:
+                s += ":" + st.type->name;
+                break;
+            default:
+                s += "." + st.name;
+                break;
         }
     }
     return s;
@@ -227,7 +246,8 @@ bool SceneDescResolver::has_component(std::string_view ref, std::type_index type
     return false;
 }
 
-bool SceneDescResolver::has_component_like(std::string_view ref, bool (*is)(const Component*)) const {
+bool SceneDescResolver::has_component_like(std::string_view ref,
+                                           bool (*is)(const Component*)) const {
     return desc_has_component_like(desc(ref), is);
 }
 
@@ -289,7 +309,8 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
     const std::string& type_name = tokens.front().name;
     p.root = reg.find(type_name);
     if (!p.root) throw LoadError("unknown type '" + type_name + "'");
-    if (tokens.size() < 2) throw LoadError("'" + type_name + "' alone is no path: use " + type_name + ".field");
+    if (tokens.size() < 2)
+        throw LoadError("'" + type_name + "' alone is no path: use " + type_name + ".field");
 
     if (p.id.empty() && tokens.size() == 2) {
         if (const StaticInfo* s = p.root->static_field(tokens[1].name)) {
@@ -301,7 +322,8 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
     }
     if (!p.id.empty() && scene) {
         const ObjectDesc& d = scene->desc(p.id);
-        if (!object_has(d, *p.root)) throw LoadError("object '" + p.id + "' has no " + p.root->name);
+        if (!object_has(d, *p.root))
+            throw LoadError("object '" + p.id + "' has no " + p.root->name);
     }
 
     Shape shape = Shape::component(p.root);
@@ -311,7 +333,8 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
         p.last_field = nullptr;
         switch (shape.kind) {
             case Shape::Kind::Component: {
-                if (tk.sep != '.') throw LoadError("':" + tk.name + "' follows a component; use .field");
+                if (tk.sep != '.')
+                    throw LoadError("':" + tk.name + "' follows a component; use .field");
                 step.kind = PathStep::Kind::Field;
                 step.name = tk.name;
                 step.type = shape.type;
@@ -335,19 +358,21 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
                 } else if (auto prop = object_property(tk.name)) {
                     step.kind = *prop;
                     step.name = tk.name;
-                    shape = Shape::plain(*prop == PathStep::Kind::Position ? "vec3"
-                                         : (*prop == PathStep::Kind::Tag || *prop == PathStep::Kind::Name)
-                                             ? "string"
-                                             : "bool");
+                    shape = Shape::plain(
+                        *prop == PathStep::Kind::Position                                 ? "vec3"
+                        : (*prop == PathStep::Kind::Tag || *prop == PathStep::Kind::Name) ? "string"
+                                                                                          : "bool");
                 } else {
-                    throw LoadError("'" + tk.name + "': an object reference continues with :Type.field or " +
+                    throw LoadError("'" + tk.name +
+                                    "': an object reference continues with :Type.field or " +
                                     kObjectProps);
                 }
                 break;
             }
             case Shape::Kind::List: {
                 const auto idx = as_index(tk.name);
-                if (tk.sep != '.' || !idx) throw LoadError("'" + tk.name + "': a list is indexed with a number");
+                if (tk.sep != '.' || !idx)
+                    throw LoadError("'" + tk.name + "': a list is indexed with a number");
                 step.kind = PathStep::Kind::Index;
                 step.index = *idx;
                 shape = Shape::of(reg, shape.type_name, shape.target);
@@ -356,9 +381,11 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
             case Shape::Kind::Plain: {
                 const auto idx = as_index(tk.name);
                 const bool indexable = shape.type_name == "vec3" || shape.type_name == "colour";
-                if (!indexable) throw LoadError("'" + tk.name + "': a " + shape.type_name + " has no parts");
+                if (!indexable)
+                    throw LoadError("'" + tk.name + "': a " + shape.type_name + " has no parts");
                 if (tk.sep != '.' || !idx)
-                    throw LoadError("'" + tk.name + "': a " + shape.type_name + " is indexed with a number");
+                    throw LoadError("'" + tk.name + "': a " + shape.type_name +
+                                    " is indexed with a number");
                 step.kind = PathStep::Kind::Index;
                 step.index = *idx;
                 shape = Shape::plain("float");
@@ -392,27 +419,41 @@ StatePath parse_path(std::string_view text, const Registry& reg, const SceneDesc
 
 void check_write(const StatePath& p, const Json& value, const SceneDescResolver* scene) {
     switch (p.kind) {
-        case StatePath::Kind::Pref: (void)pref_from_json(value); return;
-        case StatePath::Kind::Static: check_plain(p.static_info->type_name, value); return;
-        case StatePath::Kind::Component: break;
+        case StatePath::Kind::Pref:
+            (void)pref_from_json(value);
+            return;
+        case StatePath::Kind::Static:
+            check_plain(p.static_info->type_name, value);
+            return;
+        case StatePath::Kind::Component:
+            break;
     }
     const PathStep& last = p.steps.back();
     switch (last.kind) {
         case PathStep::Kind::Field: {
             if (!last.type || !p.last_field) return;  // an unregistered type: checked when written
             const std::unique_ptr<Component> scratch = last.type->create();
-            const RefResolver& r = scene ? static_cast<const RefResolver&>(*scene) : RefResolver::none();
+            const RefResolver& r =
+                scene ? static_cast<const RefResolver&>(*scene) : RefResolver::none();
             p.last_field->load(*scratch, value, r);
             return;
         }
-        case PathStep::Kind::Active: check_plain("bool", value); return;
+        case PathStep::Kind::Active:
+            check_plain("bool", value);
+            return;
         case PathStep::Kind::Tag:
-        case PathStep::Kind::Name: check_plain("string", value); return;
-        case PathStep::Kind::Position: check_plain("vec3", value); return;
+        case PathStep::Kind::Name:
+            check_plain("string", value);
+            return;
+        case PathStep::Kind::Position:
+            check_plain("vec3", value);
+            return;
         case PathStep::Kind::ActiveInScene:
             throw LoadError(".active_in_scene follows from the parents; set .active instead");
-        case PathStep::Kind::Index: throw LoadError("a single element cannot be set; set the whole field");
-        case PathStep::Kind::Component: throw LoadError("a component cannot be set; set one of its fields");
+        case PathStep::Kind::Index:
+            throw LoadError("a single element cannot be set; set the whole field");
+        case PathStep::Kind::Component:
+            throw LoadError("a component cannot be set; set one of its fields");
     }
 }
 
@@ -433,8 +474,10 @@ Json read_path(const StatePath& p, World& world) {
             const auto v = world.prefs().get(p.pref_key);
             return v ? pref_to_json(*v) : Json(nullptr);
         }
-        case StatePath::Kind::Static: return p.static_info->read();
-        case StatePath::Kind::Component: break;
+        case StatePath::Kind::Static:
+            return p.static_info->read();
+        case StatePath::Kind::Component:
+            break;
     }
     return walk(p, world, p.steps.size()).to_json();
 }
@@ -446,13 +489,16 @@ WriteOutcome write_path(const StatePath& p, const Json& value, World& world) {
             const PrefValue v = pref_from_json(value);
             const auto old = world.prefs().get(p.pref_key);
             if (old && old->type != v.type)
-                out.warning = "prefs." + p.pref_key + " was stored as " + to_string(old->type) + ", now " +
-                              to_string(v.type);
+                out.warning = "prefs." + p.pref_key + " was stored as " + to_string(old->type) +
+                              ", now " + to_string(v.type);
             world.prefs().set(p.pref_key, v);
             return out;
         }
-        case StatePath::Kind::Static: p.static_info->write(value); return out;
-        case StatePath::Kind::Component: break;
+        case StatePath::Kind::Static:
+            p.static_info->write(value);
+            return out;
+        case StatePath::Kind::Component:
+            break;
     }
     const std::size_t last = p.steps.size() - 1;
     const PathValue target = walk(p, world, last);
@@ -465,7 +511,9 @@ WriteOutcome write_path(const StatePath& p, const Json& value, World& world) {
         }
         const TypeInfo* t = s.type ? s.type : type_of(*target.component, world.registry());
         const FieldInfo* f = t ? t->field(s.name) : nullptr;
-        if (!f) throw LoadError((t ? t->name : std::string("that component")) + " has no field '" + s.name + "'");
+        if (!f)
+            throw LoadError((t ? t->name : std::string("that component")) + " has no field '" +
+                            s.name + "'");
         f->load(*target.component, value, WorldResolver(world));
         return out;
     }
@@ -475,16 +523,23 @@ WriteOutcome write_path(const StatePath& p, const Json& value, World& world) {
     }
     GameObject& o = *target.object;
     switch (s.kind) {
-        case PathStep::Kind::Active: o.set_active(value.get<bool>()); break;
-        case PathStep::Kind::Tag: o.set_tag(value.get<std::string>()); break;
-        case PathStep::Kind::Name: o.set_name(value.get<std::string>()); break;
+        case PathStep::Kind::Active:
+            o.set_active(value.get<bool>());
+            break;
+        case PathStep::Kind::Tag:
+            o.set_tag(value.get<std::string>());
+            break;
+        case PathStep::Kind::Name:
+            o.set_name(value.get<std::string>());
+            break;
         case PathStep::Kind::Position: {
             Vec3 v;
             FieldTraits<Vec3>::load(value, v, RefResolver::none());
             o.transform().set_position(v);
             break;
         }
-        default: throw LoadError("this path cannot be set");
+        default:
+            throw LoadError("this path cannot be set");
     }
     return out;
 }
@@ -493,9 +548,11 @@ WriteOutcome write_path(const StatePath& p, const Json& value, World& world) {
 
 PrefValue pref_from_json(const Json& j) {
     if (j.is_number_integer()) {
-        if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
-                                   : (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX))
-            throw LoadError("an int preference must fit in 32 bits; write it with a fraction for a float");
+        if (j.is_number_unsigned()
+                ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                : (j.get<std::int64_t>() < INT32_MIN || j.get<std::int64_t>() > INT32_MAX))
+            throw LoadError(
+                "an int preference must fit in 32 bits; write it with a fraction for a float");
         return PrefValue::of_int(static_cast<std::int32_t>(j.get<std::int64_t>()));
     }
     if (j.is_number_float()) {
@@ -505,14 +562,18 @@ PrefValue pref_from_json(const Json& j) {
         return PrefValue::of_float(static_cast<float>(d));
     }
     if (j.is_string()) return PrefValue::of_string(j.get<std::string>());
-    throw LoadError(std::string("a preference is an int, a float or a string, got ") + json_kind(j));
+    throw LoadError(std::string("a preference is an int, a float or a string, got ") +
+                    json_kind(j));
 }
 
 Json pref_to_json(const PrefValue& v) {
     switch (v.type) {
-        case PrefType::Int: return v.i;
-        case PrefType::Float: return float_json(v.f);
-        case PrefType::String: return v.s;
+        case PrefType::Int:
+            return v.i;
+        case PrefType::Float:
+            return float_json(v.f);
+        case PrefType::String:
+            return v.s;
     }
     return nullptr;
 }

@@ -27,7 +27,7 @@ struct PathStep {
         Active,         // .active on an object (its own flag)
         ActiveInScene,  // .active_in_scene (it and its ancestors)
         Tag,
-        Position,       // world position [x, y, z]
+        Position,  // world position [x, y, z]
         Name,
     };
     Kind kind = Kind::Field;
@@ -83,7 +83,8 @@ private:
 };
 
 // Parses and checks a path. With a scene, ids are checked against it. Throws LoadError (reason).
-StatePath parse_path(std::string_view text, const Registry& registry, const SceneDescResolver* scene);
+StatePath parse_path(std::string_view text, const Registry& registry,
+                     const SceneDescResolver* scene);
 
 // Checks before a run that `value` can be written to `path`. Throws LoadError.
 void check_write(const StatePath& path, const Json& value, const SceneDescResolver* scene);

@@ -33,7 +33,8 @@ struct Ratio {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<Ratio> ratios)
-        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), ratios_(std::move(ratios)) {}
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular),
+          ratios_(std::move(ratios)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -42,8 +43,9 @@ public:
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             // Names without the aggregate suffix, arguments kept: "BM_DelayedCall/100".
             if (median || single)
-                medians_[r.run_name.function_name + args_of(r)] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(),
-                                                                   r.run_name.time_type == "manual_time"};
+                medians_[r.run_name.function_name + args_of(r)] = {
+                    r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(),
+                    r.run_name.time_type == "manual_time"};
         }
     }
 
@@ -57,13 +59,16 @@ public:
                 continue;
             }
             const double r = a->second.real / b->second.real;
-            const bool cpu_comparable = !a->second.manual && !b->second.manual && b->second.cpu > 0.0;
+            const bool cpu_comparable =
+                !a->second.manual && !b->second.manual && b->second.cpu > 0.0;
             if (q.target > 0.0 && !(r <= q.target) && cpu_comparable) {
                 const double c = a->second.cpu / b->second.cpu;
                 if (c <= q.target) {
-                    std::printf("ratio: %s / %s = %.2f (target <= %.2f), on CPU time %.2f: met (the wall clock "
-                                "waited for a core)\n",
-                                q.what.c_str(), q.base.c_str(), r, q.target, c);
+                    std::printf(
+                        "ratio: %s / %s = %.2f (target <= %.2f), on CPU time %.2f: met (the wall "
+                        "clock "
+                        "waited for a core)\n",
+                        q.what.c_str(), q.base.c_str(), r, q.target, c);
                     continue;
                 }
             }
@@ -74,8 +79,8 @@ public:
     // One ratio line; a target of 0 shows the ratio for information only. A missed target counts.
     void print_ratio(const std::string& what, const std::string& base, double r, double target) {
         if (target > 0.0) {
-            std::printf("ratio: %s / %s = %.2f (target <= %.2f%s)\n", what.c_str(), base.c_str(), r, target,
-                        r <= target ? "" : ", MISSED");
+            std::printf("ratio: %s / %s = %.2f (target <= %.2f%s)\n", what.c_str(), base.c_str(), r,
+                        target, r <= target ? "" : ", MISSED");
             if (!(r <= target)) ++missed_;
         } else {
             std::printf("ratio: %s / %s = %.2f\n", what.c_str(), base.c_str(), r);
@@ -84,8 +89,8 @@ public:
     // A target whose benchmarks did not both report is missed too: a renamed benchmark must not
     // turn its target into a silent pass.
     void missing_ratio(const Ratio& q) {
-        std::printf("ratio: %s / %s: no median for %s or %s (target <= %.2f, MISSED)\n", q.what.c_str(),
-                    q.base.c_str(), q.name.c_str(), q.base_name.c_str(), q.target);
+        std::printf("ratio: %s / %s: no median for %s or %s (target <= %.2f, MISSED)\n",
+                    q.what.c_str(), q.base.c_str(), q.name.c_str(), q.base_name.c_str(), q.target);
         ++missed_;
     }
     int missed() const { return missed_; }
@@ -101,7 +106,9 @@ public:
     }
 
 private:
-    static std::string args_of(const Run& r) { return r.run_name.args.empty() ? "" : "/" + r.run_name.args; }
+    static std::string args_of(const Run& r) {
+        return r.run_name.args.empty() ? "" : "/" + r.run_name.args;
+    }
     std::vector<Ratio> ratios_;
     struct Median {
         double real = 0.0, cpu = 0.0;

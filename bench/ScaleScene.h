@@ -147,7 +147,8 @@ inline Json creature_instance(ScaleKind kind, int i, float x, float z, float yaw
         set["floating_clan.IsWith_Player"] = true;
         y = 2.0f;
     }
-    Json inst = {{"template", tmpl}, {"id", id}, {"position", {x, y, z}}, {"rotation", {0, yaw, 0}}};
+    Json inst = {
+        {"template", tmpl}, {"id", id}, {"position", {x, y, z}}, {"rotation", {0, yaw, 0}}};
     if (!set.empty()) inst["set"] = set;
     return inst;
 }

@@ -74,7 +74,8 @@ BENCHMARK(BM_FrameOfEmptyUpdates)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_PlainVirtualLoop(benchmark::State& state) {
     World world(make_registry());
     std::vector<Component*> raw;
-    for (int i = 0; i < kComponents; ++i) raw.push_back(world.create_object("o")->add_component<Empty>());
+    for (int i = 0; i < kComponents; ++i)
+        raw.push_back(world.create_object("o")->add_component<Empty>());
     benchmark::DoNotOptimize(raw.data());
     for (auto _ : state) {
         for (Component* c : raw) {
@@ -92,8 +93,9 @@ BENCHMARK(BM_PlainVirtualLoop)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace sk
 
 int main(int argc, char** argv) {
-    return sk::bench::run_with_ratios(
-        argc, argv,
-        {{"delayed call, 100,000 pending", "BM_DelayedCall/100000", "100 pending", "BM_DelayedCall/100", 2.0},
-         {"frame of 10,000 empty updates", "BM_FrameOfEmptyUpdates", "plain virtual loop", "BM_PlainVirtualLoop", 1.5}});
+    return sk::bench::run_with_ratios(argc, argv,
+                                      {{"delayed call, 100,000 pending", "BM_DelayedCall/100000",
+                                        "100 pending", "BM_DelayedCall/100", 2.0},
+                                       {"frame of 10,000 empty updates", "BM_FrameOfEmptyUpdates",
+                                        "plain virtual loop", "BM_PlainVirtualLoop", 1.5}});
 }

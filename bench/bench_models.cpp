@@ -85,14 +85,17 @@ bool report_load_target(const std::vector<fs::path>& files) {
     for (int p = 0; p < kPasses; ++p) {
         const auto start = std::chrono::steady_clock::now();
         for (const fs::path& f : files) sk::GltfLoader().load_file(f);
-        passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        passes.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const double first = passes.front();
     std::sort(passes.begin(), passes.end());
     const double median = passes[kPasses / 2];
     const bool met = median < 0.5;
-    std::printf("models: %zu files loaded in %.3f s, first pass; median of %d passes %.3f s (target < 0.5 s%s)\n",
-                files.size(), first, kPasses, median, met ? "" : ", MISSED");
+    std::printf(
+        "models: %zu files loaded in %.3f s, first pass; median of %d passes %.3f s (target < 0.5 "
+        "s%s)\n",
+        files.size(), first, kPasses, median, met ? "" : ", MISSED");
     return met;
 }
 

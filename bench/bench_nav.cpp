@@ -143,7 +143,8 @@ void BM_NavGameScene(benchmark::State& state) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    if (!built || !cached) state.SkipWithError("the first load did not build or the second did not read the cache");
+    if (!built || !cached)
+        state.SkipWithError("the first load did not build or the second did not read the cache");
     state.counters["build_s"] = build_s;
     state.counters["cached_load_ms"] = cached_s * 1e3;
 }

@@ -153,8 +153,8 @@ Json churn_scene(int n) {
     Json objects = Json::array();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     for (int i = 0; i < n; ++i)
-        objects.push_back({{"template", "crate"},
-                           {"position", {4 * (i % side), 0, 4 * (i / side)}}});
+        objects.push_back(
+            {{"template", "crate"}, {"position", {4 * (i % side), 0, 4 * (i / side)}}});
     Json crate = {
         {"id", "crate"},
         {"components",
@@ -189,8 +189,8 @@ void BM_RemoveBody(benchmark::State& state) {
             world.destroy(live.front());
             live.pop_front();
             const int i = next++ % n;
-            live.push_back(world.spawn(crate, Vec3(4 * (i % side), 0, 4 * (i / side) + 2),
-                                       Quat(1, 0, 0, 0)));
+            live.push_back(
+                world.spawn(crate, Vec3(4 * (i % side), 0, 4 * (i / side) + 2), Quat(1, 0, 0, 0)));
         }
         world.frame(0.02);
         const double churn = std::chrono::duration<double>(Clock::now() - t).count();
@@ -210,10 +210,9 @@ BENCHMARK(BM_RemoveBody)
 }  // namespace sk
 
 int main(int argc, char** argv) {
-    return sk::bench::run_with_ratios(
-        argc, argv,
-        {{"ray cast through PhysicsWorld", "BM_RaycastApi", "Bullet rayTest, same callback",
-          "BM_RaycastBullet", 1.25},
-         {"removing a body among 10,000", "BM_RemoveBody/10000", "among 1,000",
-          "BM_RemoveBody/1000", 0.0}});
+    return sk::bench::run_with_ratios(argc, argv,
+                                      {{"ray cast through PhysicsWorld", "BM_RaycastApi",
+                                        "Bullet rayTest, same callback", "BM_RaycastBullet", 1.25},
+                                       {"removing a body among 10,000", "BM_RemoveBody/10000",
+                                        "among 1,000", "BM_RemoveBody/1000", 0.0}});
 }

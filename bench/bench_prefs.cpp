@@ -145,7 +145,8 @@ BENCHMARK(BM_InMemorySetTwo)
 int main(int argc, char** argv) {
     return sk::bench::run_with_ratios(
         argc, argv,
-        {{"frame with two changes", "BM_FrameTwoChanges", "bare SQLite upsert of two rows", "BM_RawSqliteUpsertTwo"},
+        {{"frame with two changes", "BM_FrameTwoChanges", "bare SQLite upsert of two rows",
+          "BM_RawSqliteUpsertTwo"},
          {"unchanged frame", "BM_FrameUnchanged", "two in-memory sets", "BM_InMemorySetTwo"},
          {"frame with two changes", "BM_FrameTwoChanges", "unchanged frame", "BM_FrameUnchanged"}});
 }

@@ -647,7 +647,8 @@ private:
 }  // namespace sk
 
 int main(int argc, char** argv) {
-    const bool all = sk::bench::runs_everything(argc, argv);  // before Initialize takes the flags out
+    const bool all =
+        sk::bench::runs_everything(argc, argv);  // before Initialize takes the flags out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     sk::ScaleReporter reporter(

@@ -94,16 +94,26 @@ std::vector<std::string_view> KeyBindings::stick_keys(bool prefer_alt) const {
 
 std::string_view pad_action(PadButton b, bool swapped) {
     switch (b) {
-        case PadButton::A: return swapped ? "attack" : "fly";
-        case PadButton::X: return swapped ? "fly" : "attack";
-        case PadButton::Y: return "fire";
-        case PadButton::B: return "eat";
-        case PadButton::LeftShoulder: return "drink";
-        case PadButton::RightShoulder: return "pick";
-        case PadButton::Start: return "pause";
-        case PadButton::LeftStick: return "run";
-        case PadButton::DpadUp: return "up";
-        case PadButton::DpadDown: return "down";
+        case PadButton::A:
+            return swapped ? "attack" : "fly";
+        case PadButton::X:
+            return swapped ? "fly" : "attack";
+        case PadButton::Y:
+            return "fire";
+        case PadButton::B:
+            return "eat";
+        case PadButton::LeftShoulder:
+            return "drink";
+        case PadButton::RightShoulder:
+            return "pick";
+        case PadButton::Start:
+            return "pause";
+        case PadButton::LeftStick:
+            return "run";
+        case PadButton::DpadUp:
+            return "up";
+        case PadButton::DpadDown:
+            return "down";
     }
     return {};
 }

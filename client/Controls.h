@@ -69,7 +69,18 @@ private:
 
 // The gamepad's buttons that act, and which action each does (an id of key_actions(), or empty):
 // the "standard" face buttons take off with A and attack with X, "swapped" the other way round.
-enum class PadButton { A, B, X, Y, LeftShoulder, RightShoulder, Start, LeftStick, DpadUp, DpadDown };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    LeftShoulder,
+    RightShoulder,
+    Start,
+    LeftStick,
+    DpadUp,
+    DpadDown
+};
 std::string_view pad_action(PadButton b, bool swapped);
 // The buttons in the order the Settings screen lists them, with their names there.
 const std::vector<std::pair<PadButton, std::string_view>>& pad_buttons();

@@ -86,7 +86,8 @@ std::string_view pad_button_for(std::string_view control, bool swapped) {
         return actions.size();
     }();
     for (const auto& [button, name] : pad_buttons())
-        if (action < key_actions().size() && pad_action(button, swapped) == key_actions()[action].id)
+        if (action < key_actions().size() &&
+            pad_action(button, swapped) == key_actions()[action].id)
             return name;
     return {};
 }

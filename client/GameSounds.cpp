@@ -26,7 +26,8 @@ constexpr float kBedRate = 0.5f;
 
 const Collider* collider_of(const GameObject& o) {
     for (const auto& c : o.components())
-        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->enabled()) return col;
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->enabled())
+            return col;
     return nullptr;
 }
 
@@ -67,10 +68,14 @@ void approach(Layers& layers, const char* name, float target, float dt) {
 
 std::string_view surface_name(Surface s) {
     switch (s) {
-        case Surface::Grass: return "grass";
-        case Surface::Sand: return "sand";
-        case Surface::Stone: return "stone";
-        case Surface::Water: return "water";
+        case Surface::Grass:
+            return "grass";
+        case Surface::Sand:
+            return "sand";
+        case Surface::Stone:
+            return "stone";
+        case Surface::Water:
+            return "water";
     }
     return "grass";
 }
@@ -108,14 +113,16 @@ std::string GameSounds::species_of(const GameObject& obj) {
 std::vector<std::string> GameSounds::sound_names() {
     std::vector<std::string> n;
     for (Surface s : {Surface::Grass, Surface::Sand, Surface::Stone, Surface::Water})
-        for (int v = 1; v <= 3; ++v) n.push_back("step_" + std::string(surface_name(s)) + "_" + std::to_string(v));
+        for (int v = 1; v <= 3; ++v)
+            n.push_back("step_" + std::string(surface_name(s)) + "_" + std::to_string(v));
     for (int v = 1; v <= 3; ++v) n.push_back("wing_flap_" + std::to_string(v));
     for (const char* s : {"hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe"})
         for (const char* cry : {"_call", "_hurt", "_die"}) n.push_back(std::string(s) + cry);
-    for (const char* s : {"take_off", "landing", "strike", "hit", "fireball", "fire_breath", "player_hurt",
-                          "player_die", "eat", "drink", "coin", "power_up", "checkpoint", "level_clear",
-                          "level_failed", kWind, kWater, kBirds, Music::kMenu, Music::kExplore, Music::kFight,
-                          Music::kVictory})
+    for (const char* s :
+         {"take_off",    "landing",       "strike",       "hit",          "fireball", "fire_breath",
+          "player_hurt", "player_die",    "eat",          "drink",        "coin",     "power_up",
+          "checkpoint",  "level_clear",   "level_failed", kWind,          kWater,     kBirds,
+          Music::kMenu,  Music::kExplore, Music::kFight,  Music::kVictory})
         n.push_back(s);
     return n;
 }
@@ -148,7 +155,8 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     const std::vector<GameObject*> objects = world.objects();
     const GameObject* first = objects.empty() ? nullptr : objects.front();
     const std::uint32_t first_gen = first ? first->generation() : 0;
-    if (world.scene() != scene_ || world.scene_index() != scene_index_ || first != first_ || first_gen != first_gen_) {
+    if (world.scene() != scene_ || world.scene_index() != scene_index_ || first != first_ ||
+        first_gen != first_gen_) {
         scene_ = world.scene();
         scene_index_ = world.scene_index();
         first_ = first;
@@ -232,7 +240,8 @@ void GameSounds::update(World& world, Vec3 camera, Quat camera_rotation, float d
     fresh_ = false;
 }
 
-void GameSounds::spawns(const std::vector<GameObject*>& objects, SoundOut& out, bool& coin, bool& hit) {
+void GameSounds::spawns(const std::vector<GameObject*>& objects, SoundOut& out, bool& coin,
+                        bool& hit) {
     // Effect objects the game spawns say what just happened and where.
     std::unordered_map<const GameObject*, std::uint32_t> now;
     for (const GameObject* o : objects) {
@@ -293,7 +302,8 @@ void GameSounds::player(World& world, float dt, SoundOut& out) {
         if (stride_ >= (running ? kRunStride : kWalkStride)) {
             stride_ = 0.0f;
             step_variant_ = step_variant_ % 3 + 1;
-            const std::string name = "step_" + std::string(surface_name(surface_at(world, pos))) + "_" + std::to_string(step_variant_);
+            const std::string name = "step_" + std::string(surface_name(surface_at(world, pos))) +
+                                     "_" + std::to_string(step_variant_);
             out.effect(name, running ? 0.7f : 0.5f, pos);
         }
     } else if (still_ > 0.2f) {

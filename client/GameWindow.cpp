@@ -17,16 +17,16 @@
 #include "client/GameSounds.h"
 #include "client/Gl.h"
 #include "client/Hud.h"
+#include "client/KeyActions.h"
 #include "client/Png.h"
 #include "client/Quality.h"
 #include "client/SceneRenderer.h"
 #include "client/SceneView.h"
+#include "client/SdlAudio.h"
 #include "client/SettingRules.h"
 #include "client/Settings.h"
 #include "client/SettingsScreen.h"
-#include "client/KeyActions.h"
 #include "client/ViewCamera.h"
-#include "client/SdlAudio.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/World.h"
@@ -110,7 +110,7 @@ struct GameWindow::Impl {
     // The keys down, from the key events: pushed events never reach SDL's own keyboard state,
     // and scripted keys must steer exactly as a player's do.
     std::set<std::string, std::less<>> keys_down;  // by SDL's key names
-    Uint16 pushed_mod = KMOD_NONE;  // the modifiers among the pushed keys
+    Uint16 pushed_mod = KMOD_NONE;                 // the modifiers among the pushed keys
     // Hold buttons held by keys or gamepad buttons, by key name.
     std::map<std::string, ObjRef, std::less<>> key_held;
     ObjRef key_stick;  // the stick the movement keys or the gamepad moved last
@@ -122,10 +122,10 @@ struct GameWindow::Impl {
     // The player's settings and the screen that edits them.
     Settings settings;
     SettingsScreen settings_screen;
-    bool menu_panel_shown = false;   // the menu scene's settings panel, last frame
-    bool pending_back = false;       // Back on the Settings screen, carried out in the input step
-    bool run_toggled = false;        // toggle mode: the run key has run on
-    bool landing = false;            // the fly key asked to land: down is held until on ground
+    bool menu_panel_shown = false;  // the menu scene's settings panel, last frame
+    bool pending_back = false;      // Back on the Settings screen, carried out in the input step
+    bool run_toggled = false;       // toggle mode: the run key has run on
+    bool landing = false;           // the fly key asked to land: down is held until on ground
     // The camera's drag, scaled by the mouse sensitivity: where the pointer is told it is.
     bool ui_down = false, ui_pressed = false;  // the left button for the Settings screen
     bool look_held = false;
@@ -363,8 +363,10 @@ struct GameWindow::Impl {
                     hold(world, names_of("down"), "landing", false);
                     return;
                 }
-                if (Button* b = find_button(world, a.names)) click(*b);
-                else if (airborne && !settings.fly_hold) landing = true;
+                if (Button* b = find_button(world, a.names))
+                    click(*b);
+                else if (airborne && !settings.fly_hold)
+                    landing = true;
             } else if (settings.fly_hold && airborne) {
                 landing = true;
             }
@@ -403,7 +405,8 @@ struct GameWindow::Impl {
 
     // A button clicked by the player: the window's own buttons open the window's screens.
     void click(Button& b) {
-        if (answers_to(b.game_object(), "pause_settings")) open_settings(SettingsScreen::From::Pause);
+        if (answers_to(b.game_object(), "pause_settings"))
+            open_settings(SettingsScreen::From::Pause);
         b.click();
     }
 
@@ -499,17 +502,28 @@ struct GameWindow::Impl {
     // The gamepad's buttons do actions of the same table as the keys, by the chosen layout.
     static std::optional<PadButton> pad_button_of(Uint8 button) {
         switch (button) {
-            case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-            case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-            case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-            case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-            case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-            case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-            default: return std::nullopt;
+            case SDL_CONTROLLER_BUTTON_A:
+                return PadButton::A;
+            case SDL_CONTROLLER_BUTTON_B:
+                return PadButton::B;
+            case SDL_CONTROLLER_BUTTON_X:
+                return PadButton::X;
+            case SDL_CONTROLLER_BUTTON_Y:
+                return PadButton::Y;
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                return PadButton::LeftShoulder;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                return PadButton::RightShoulder;
+            case SDL_CONTROLLER_BUTTON_START:
+                return PadButton::Start;
+            case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+                return PadButton::LeftStick;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                return PadButton::DpadUp;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                return PadButton::DpadDown;
+            default:
+                return std::nullopt;
         }
     }
 
@@ -527,22 +541,39 @@ struct GameWindow::Impl {
     }
 
     // Southpaw: the right stick moves and the left one turns the camera.
-    SDL_GameControllerAxis move_x() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX; }
-    SDL_GameControllerAxis move_y() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTY : SDL_CONTROLLER_AXIS_LEFTY; }
-    SDL_GameControllerAxis look_x() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX; }
-    SDL_GameControllerAxis look_y() const { return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY; }
+    SDL_GameControllerAxis move_x() const {
+        return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX;
+    }
+    SDL_GameControllerAxis move_y() const {
+        return settings.southpaw ? SDL_CONTROLLER_AXIS_RIGHTY : SDL_CONTROLLER_AXIS_LEFTY;
+    }
+    SDL_GameControllerAxis look_x() const {
+        return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
+    }
+    SDL_GameControllerAxis look_y() const {
+        return settings.southpaw ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY;
+    }
 
     static Uint16 modifier_of(SDL_Keycode sym) {
         switch (sym) {
-            case SDLK_LSHIFT: return KMOD_LSHIFT;
-            case SDLK_RSHIFT: return KMOD_RSHIFT;
-            case SDLK_LCTRL: return KMOD_LCTRL;
-            case SDLK_RCTRL: return KMOD_RCTRL;
-            case SDLK_LALT: return KMOD_LALT;
-            case SDLK_RALT: return KMOD_RALT;
-            case SDLK_LGUI: return KMOD_LGUI;
-            case SDLK_RGUI: return KMOD_RGUI;
-            default: return KMOD_NONE;
+            case SDLK_LSHIFT:
+                return KMOD_LSHIFT;
+            case SDLK_RSHIFT:
+                return KMOD_RSHIFT;
+            case SDLK_LCTRL:
+                return KMOD_LCTRL;
+            case SDLK_RCTRL:
+                return KMOD_RCTRL;
+            case SDLK_LALT:
+                return KMOD_LALT;
+            case SDLK_RALT:
+                return KMOD_RALT;
+            case SDLK_LGUI:
+                return KMOD_LGUI;
+            case SDLK_RGUI:
+                return KMOD_RGUI;
+            default:
+                return KMOD_NONE;
         }
     }
 
@@ -642,7 +673,8 @@ struct GameWindow::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
                 case SDL_KEYDOWN:
-                    if (!settings_screen.is_open()) keys_down.emplace(SDL_GetKeyName(e.key.keysym.sym));
+                    if (!settings_screen.is_open())
+                        keys_down.emplace(SDL_GetKeyName(e.key.keysym.sym));
                     if (!focused) control_mode.on_key();
                     key_down(world, e.key);
                     break;
@@ -790,7 +822,8 @@ struct GameWindow::Impl {
         if (settings_screen.is_open() && settings_screen.from() == SettingsScreen::From::Pause &&
             !find_button(world, {"pause_settings"}))
             settings_screen.close();
-        for (auto [id, value] : {std::pair{"music_slider", settings.music}, std::pair{"sound_slider", settings.sound}})
+        for (auto [id, value] :
+             {std::pair{"music_slider", settings.music}, std::pair{"sound_slider", settings.sound}})
             if (GameObject* o = world.find_by_id(id))
                 if (auto* sl = o->get_component<Slider>()) sl->set_value(value);
         keep_landing(world);
@@ -811,7 +844,8 @@ struct GameWindow::Impl {
     void apply_settings(World& world) {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (full != settings.fullscreen)
-            SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SDL_SetWindowFullscreen(window,
+                                    settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         if (!settings.fullscreen && (w != settings.window_w || h != settings.window_h)) {
@@ -887,9 +921,9 @@ struct GameWindow::Impl {
         } else {
             hud->draw(world, frame, window_size(), in, ImGui::GetBackgroundDrawList());
             if (hint.open())
-                card.draw(help_rows(input_kind, settings.keys, settings.pad_swapped,
-                                    settings.southpaw),
-                          input_kind, window_size(), mouse, font, ImGui::GetForegroundDrawList());
+                card.draw(
+                    help_rows(input_kind, settings.keys, settings.pad_swapped, settings.southpaw),
+                    input_kind, window_size(), mouse, font, ImGui::GetForegroundDrawList());
         }
         if (world.has_prefs() && world.prefs().save_failing())
             draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);
@@ -1065,7 +1099,9 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             out << "play: a scripted run opens no page (" << url << ")\n";
         };
     else
-        world.device().on_open_url = [](const std::string& url) { spawn_detached({"xdg-open", url}); };
+        world.device().on_open_url = [](const std::string& url) {
+            spawn_detached({"xdg-open", url});
+        };
     w.vibrations_seen = world.device().vibrations();
     // The viewer closes an ad that has ended, with the close box.
     if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
@@ -1094,8 +1130,9 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         const std::string& name = w.settings.keys.key(i);
         const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
         if (sym == SDLK_UNKNOWN) {
-            err << "settings: " << Prefs::kFileName << ": " << kKeyBindingPrefix << key_actions()[i].id << ": '"
-                << name << "' is not a key's name; using the default\n";
+            err << "settings: " << Prefs::kFileName << ": " << kKeyBindingPrefix
+                << key_actions()[i].id << ": '" << name
+                << "' is not a key's name; using the default\n";
             w.settings.keys.set(i, std::string(key_actions()[i].key));
         } else if (SDL_GetKeyName(sym) != name) {
             w.settings.keys.set(i, SDL_GetKeyName(sym));
@@ -1228,7 +1265,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         // Too short a run for a frame rate, yet a script reading the output still gets its end.
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(w.window, &dw, &dh);
-        out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; too few for a frame rate (it "
+        out << "play: " << w.frame_no << " frames at " << dw << "x" << dh
+            << "; too few for a frame rate (it "
             << "counts after the first " << kWarmUpFrames << "; quality "
             << quality_name(w.renderer->quality().level) << ")\n";
     }

@@ -8,8 +8,8 @@
 // in scripted runs (`frames` set), so a screenshot of frame N is the same picture every time.
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>

@@ -10,8 +10,8 @@
 
 #include "client/Controls.h"
 #include "client/LabelStack.h"
-#include "client/ShopView.h"
 #include "client/Settings.h"
+#include "client/ShopView.h"
 #include "client/StatusBar.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
@@ -186,7 +186,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             } else if (bar) {
                 StatusBar sb;
                 const GameObject* o = w.object.get();
-                sb.kind = !o                             ? BarKind::Other
+                sb.kind = !o                            ? BarKind::Other
                           : answers_to(*o, "healthbar") ? BarKind::Health
                           : answers_to(*o, "waterbar")  ? BarKind::Water
                                                         : BarKind::Other;
@@ -471,9 +471,9 @@ void Hud::draw_shop(World& world, Vec2 screen, ImDrawList* dl) {
         if (!e.on_show) continue;
         // As tall as its text, standing on the lock and price tags.
         const float pad = 20.0f * s, about_px = 23.0f * s;
-        const float about_h =
-            f->CalcTextSizeA(about_px, FLT_MAX, 340.0f * s - 2.0f * pad + 40.0f * s, e.about.c_str())
-                .y;
+        const float about_h = f->CalcTextSizeA(about_px, FLT_MAX,
+                                               340.0f * s - 2.0f * pad + 40.0f * s, e.about.c_str())
+                                  .y;
         const float bottom = screen.y * 0.5f + 28.0f * s;
         const Box card{{40.0f * s, bottom - (2.0f * pad + 74.0f * s + about_h)},
                        {420.0f * s, bottom}};

@@ -12,7 +12,7 @@
 namespace sk::client {
 
 enum class MusicMood {
-    Keep,     // a scene between others (the reload scene): nothing changes
+    Keep,  // a scene between others (the reload scene): nothing changes
     Silent,
     Menu,
     Explore,

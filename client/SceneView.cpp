@@ -459,9 +459,11 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
         // when it was put on show; only the picture turns, never the object.
         if (o.tag() == kTurntableTag) {
             const double shown_for = now - track(o, now, dt).first_seen;
-            placed = glm::rotate(placed, glm::radians(kTurntableStartDeg +
-                                                      kTurntableDegPerSecond * static_cast<float>(shown_for)),
-                                 Vec3(0.0f, 1.0f, 0.0f));
+            placed =
+                glm::rotate(placed,
+                            glm::radians(kTurntableStartDeg +
+                                         kTurntableDegPerSecond * static_cast<float>(shown_for)),
+                            Vec3(0.0f, 1.0f, 0.0f));
         }
         const glm::mat4 base = placed * glm::scale(glm::mat4(1.0f), r->size);
         // Effects draw themselves (the window's effects layer), not as a shape here.

@@ -24,7 +24,9 @@ constexpr float kSoundGain = 0.65f;
 // ALSA reports a missing card on stderr itself; SDL's own failure is all the window needs.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
-int mix_volume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mix_volume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -93,7 +95,8 @@ void SdlAudio::apply_volume(int ch) {
     Mix_Volume(ch, mix_volume(c.volume * (c.music ? music_ * kMusicGain : sound_ * kSoundGain)));
 }
 
-int SdlAudio::start(int ch, Mix_Chunk* chunk, float volume, bool music, bool loop, std::optional<Placement> where) {
+int SdlAudio::start(int ch, Mix_Chunk* chunk, float volume, bool music, bool loop,
+                    std::optional<Placement> where) {
     if (!chunk) return -1;
     if (ch < 0) {
         ch = Mix_GroupAvailable(1);
@@ -195,7 +198,8 @@ void SdlAudio::layers(const Layers& music, const Layers& ambient) {
         std::lock_guard<std::mutex> lock(layers_lock_);
         for (const auto& entry : music) {
             const std::string& name = entry.first;
-            const bool known = std::any_of(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.name == name; });
+            const bool known = std::any_of(layers_.begin(), layers_.end(),
+                                           [&](const Layer& l) { return l.name == name; });
             if (!known) fresh.push_back({name, nullptr, 0, 0.0f, 0.0f, entry.second});
         }
     }
@@ -238,7 +242,8 @@ void SdlAudio::music_hook(void* self, Uint8* stream, int len) {
             const std::size_t n = l.chunk->alen / sizeof(Sint16);
             if (n < 2) continue;
             for (std::size_t i = 0; i + 1 < samples; i += 2) {
-                l.gain = l.gain < l.target ? std::min(l.target, l.gain + step) : std::max(l.target, l.gain - step);
+                l.gain = l.gain < l.target ? std::min(l.target, l.gain + step)
+                                           : std::max(l.target, l.gain - step);
                 mix[i] += static_cast<float>(src[l.at]) * l.gain;
                 mix[i + 1] += static_cast<float>(src[l.at + 1]) * l.gain;
                 l.at += 2;

@@ -44,7 +44,8 @@ public:
     static constexpr int kFirstEffect = kFirstBed + kBeds;
 
     // Null when no device could be opened (SDL's audio is then shut again).
-    static std::unique_ptr<SdlAudio> open(const std::filesystem::path& sounds = SoundBank::default_dir());
+    static std::unique_ptr<SdlAudio> open(
+        const std::filesystem::path& sounds = SoundBank::default_dir());
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -64,7 +65,8 @@ public:
     SoundBank& bank() { return *bank_; }
 
 private:
-    explicit SdlAudio(const std::filesystem::path& sounds) : bank_(std::make_unique<SoundBank>(sounds)) {}
+    explicit SdlAudio(const std::filesystem::path& sounds)
+        : bank_(std::make_unique<SoundBank>(sounds)) {}
     struct Channel {
         VoiceId id = 0;
         Mix_Chunk* chunk = nullptr;
@@ -73,7 +75,8 @@ private:
         std::string bed;
     };
     // Starts a chunk on `channel` (-1: a free effect channel); returns the channel or -1.
-    int start(int channel, Mix_Chunk* chunk, float volume, bool music, bool loop, std::optional<Placement> where);
+    int start(int channel, Mix_Chunk* chunk, float volume, bool music, bool loop,
+              std::optional<Placement> where);
     bool playing(int channel) const;
     void apply_volume(int channel);
     static void music_hook(void* self, Uint8* stream, int len);

@@ -24,7 +24,8 @@ std::vector<std::string> SoundBank::names_in(const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".ogg" || ext == ".wav")) out.push_back(e.path().stem().string());
+        if (e.is_regular_file() && (ext == ".ogg" || ext == ".wav"))
+            out.push_back(e.path().stem().string());
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -33,7 +34,8 @@ std::vector<std::string> SoundBank::names_in(const fs::path& dir) {
 
 fs::path SoundBank::file_of(std::string_view name) const {
     // Names are file stems: nothing that could climb out of the folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') return {};
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.')
+        return {};
     std::error_code ec;
     for (const char* ext : {".ogg", ".wav"}) {
         fs::path p = dir_ / (std::string(name) + ext);
@@ -47,7 +49,8 @@ bool SoundBank::has_file(std::string_view name) const { return !file_of(name).em
 Mix_Chunk* SoundBank::get(std::string_view name, bool synth) {
     {
         std::lock_guard<std::mutex> lock(lock_);
-        if (auto it = chunks_.find(name); it != chunks_.end() && (it->second || !synth)) return it->second;
+        if (auto it = chunks_.find(name); it != chunks_.end() && (it->second || !synth))
+            return it->second;
     }
     Mix_Chunk* chunk = nullptr;
     if (const fs::path p = file_of(name); !p.empty()) chunk = Mix_LoadWAV(p.string().c_str());
@@ -72,13 +75,17 @@ Mix_Chunk* SoundBank::synthesise(std::string_view name) {
     const Samples mono = synth_clip(name, freq);
     if (mono.empty()) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, freq, format, static_cast<Uint8>(channels), freq) < 0) return nullptr;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, freq, format, static_cast<Uint8>(channels), freq) <
+        0)
+        return nullptr;
     cvt.len = static_cast<int>(mono.size() * sizeof(float));
-    auto buf = std::make_unique<std::vector<Uint8>>(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    auto buf = std::make_unique<std::vector<Uint8>>(
+        static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(buf->data(), mono.data(), static_cast<std::size_t>(cvt.len));
     cvt.buf = buf->data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf->data(), static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(buf->data(), static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
     if (chunk) raw_.push_back(std::move(buf));
     return chunk;
 }

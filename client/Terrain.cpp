@@ -152,14 +152,17 @@ void Terrain::update(const Collider& c, std::uint64_t key, float water_level) {
     const auto& t = static_cast<const TerrainCollider&>(c);
     rows_ = t.rows();
     cols_ = t.columns();
-    if (rows_ < 2 || cols_ < 2 || v.size() != static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) return;
+    if (rows_ < 2 || cols_ < 2 ||
+        v.size() != static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_))
+        return;
     const Vec3 o = v[0];
     const Vec3 dx = v[1] - v[0];
     const Vec3 dz = v[static_cast<std::size_t>(cols_)] - v[0];
     if (std::abs(dx.z) > 1e-3f || std::abs(dz.x) > 1e-3f || !(dx.x > 0.0f) ||
         std::abs(dz.z - dx.x) > 1e-3f)
         return;
-    std::vector<float> texels(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_) * 2);
+    std::vector<float> texels(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_) *
+                              2);
     heights_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_));
     for (std::size_t i = 0; i < heights_.size(); ++i) {
         const MeshVertex& mv = m.vertices[i];
@@ -191,7 +194,8 @@ float Terrain::height_at(float x, float z) const {
               r = std::min(static_cast<int>(gz), rows_ - 2);
     const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
     auto h = [&](int cc, int rr) {
-        return heights_[static_cast<std::size_t>(rr) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(cc)];
+        return heights_[static_cast<std::size_t>(rr) * static_cast<std::size_t>(cols_) +
+                        static_cast<std::size_t>(cc)];
     };
     const float a = h(c, r) + (h(c + 1, r) - h(c, r)) * fx;
     const float b = h(c, r + 1) + (h(c + 1, r + 1) - h(c, r + 1)) * fx;

@@ -15,8 +15,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("skykin-fuzz-" + std::to_string(::getpid()) + ".navcache");
-    constexpr std::size_t kHeader = 60;  // magic 8, format 4, key 8, origin 12, width 4, tiles 4, polys 4, bytes 8, hash 8
+        std::filesystem::temp_directory_path() /
+        ("skykin-fuzz-" + std::to_string(::getpid()) + ".navcache");
+    constexpr std::size_t kHeader =
+        60;  // magic 8, format 4, key 8, origin 12, width 4, tiles 4, polys 4, bytes 8, hash 8
     std::vector<unsigned char> b(data, data + size);
     std::uint64_t key = 0;
     if (b.size() >= kHeader) {
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sk::Vec3 out;
         (void)surface->sample_position(sk::Vec3(0.0f), 50.0f, sk::kNavAllAreas, out);
         float length = 0.0f;
-        (void)surface->path_length(sk::Vec3(-5.0f, 0.0f, -5.0f), sk::Vec3(5.0f, 0.0f, 5.0f), sk::kNavAllAreas, length);
+        (void)surface->path_length(sk::Vec3(-5.0f, 0.0f, -5.0f), sk::Vec3(5.0f, 0.0f, 5.0f),
+                                   sk::kNavAllAreas, length);
     }
     std::error_code ec;
     std::filesystem::remove(file, ec);

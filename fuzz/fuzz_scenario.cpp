@@ -12,8 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto registry = sk::make_registry();
     try {
-        const sk::Json doc = sk::JsonInput::parse(std::string_view(reinterpret_cast<const char*>(data), size), "<fuzz>");
-        if (sk::looks_like_scenario(doc)) (void)sk::load_scenario(doc, "<fuzz>", "/nonexistent", *registry);
+        const sk::Json doc = sk::JsonInput::parse(
+            std::string_view(reinterpret_cast<const char*>(data), size), "<fuzz>");
+        if (sk::looks_like_scenario(doc))
+            (void)sk::load_scenario(doc, "<fuzz>", "/nonexistent", *registry);
     } catch (const sk::SceneError&) {
     } catch (const sk::ScenarioError&) {
     }

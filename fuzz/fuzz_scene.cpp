@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto registry = sk::make_registry();
     try {
-        const sk::Json doc = sk::JsonInput::parse(std::string_view(reinterpret_cast<const char*>(data), size), "<fuzz>");
+        const sk::Json doc = sk::JsonInput::parse(
+            std::string_view(reinterpret_cast<const char*>(data), size), "<fuzz>");
         sk::SceneLoader loader(*registry);
         const auto scene = loader.load_json(doc, "<fuzz>");
         loader.check_services(*scene);

@@ -10,4 +10,4 @@ void register_screen_types(Registry& r);    // game/screens/ScreenTypes.cpp
 void register_level_types(Registry& r);     // game/levels/LevelTypes.cpp
 void register_camera_types(Registry& r);    // game/camera/CameraTypes.cpp
 void register_movement_types(Registry& r);  // game/player/MovementTypes.cpp
-}
+}  // namespace sk::game

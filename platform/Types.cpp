@@ -2,10 +2,10 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/Lifetime.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Lifetime.h"
 #include "platform/input/Pointer.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSystem.h"

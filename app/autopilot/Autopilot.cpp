@@ -30,16 +30,16 @@
 
 namespace sk {
 
-using game::DamageKind;
+using game::check_points;
 using game::Damageable;
+using game::DamageKind;
+using game::find_damageable;
 using game::Levels_script;
 using game::Menu_Code;
 using game::Partner_food;
 using game::Play_Screen;
 using game::Player;
 using game::PlayerMovement;
-using game::check_points;
-using game::find_damageable;
 
 namespace {
 
@@ -99,9 +99,16 @@ void Autopilot::decide() {
         }
     }
     switch (world_.scene_index()) {
-        case 0: menu(); break;
-        case 1: game(); break;
-        default: playing_ = -1; doing_ = "waiting for the game scene"; break;
+        case 0:
+            menu();
+            break;
+        case 1:
+            game();
+            break;
+        default:
+            playing_ = -1;
+            doing_ = "waiting for the game scene";
+            break;
     }
     if (options_.trace && (doing_ != traced_ || world_.clock().time() - traced_at_ >= 10.0)) {
         traced_ = doing_;
@@ -109,7 +116,8 @@ void Autopilot::decide() {
         const Vec3 p = player_position();
         char at[128];
         const char* air = !flying() ? "" : (scene_.movement->landing() ? " landing" : " flying");
-        std::snprintf(at, sizeof at, "[%8.2f s] (%.1f, %.1f, %.1f)%s ", world_.clock().time(), p.x, p.y, p.z, air);
+        std::snprintf(at, sizeof at, "[%8.2f s] (%.1f, %.1f, %.1f)%s ", world_.clock().time(), p.x,
+                      p.y, p.z, air);
         *options_.trace << at << doing_ << (detail_.empty() ? "" : " (" + detail_ + ")") << "\n";
     }
 }
@@ -235,7 +243,8 @@ void Autopilot::game() {
                 hand_->click("Play_Screen.Level_Clear_next");
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (saved >= 10 && playing_ >= 10) {
         complete_ = true;
@@ -259,7 +268,8 @@ void Autopilot::play(int level) {
         const bool pushing = scene_.stick && glm::length(scene_.stick->raw_value()) > 0.5f;
         if (pushing && horizontal(here - last_check_) < 0.4f && now >= detour_until_) {
             ++detours_;
-            detour_angle_ = (detours_ % 2 == 0 ? 1.0f : -1.0f) * (60.0f + 15.0f * static_cast<float>(detours_ % 4));
+            detour_angle_ = (detours_ % 2 == 0 ? 1.0f : -1.0f) *
+                            (60.0f + 15.0f * static_cast<float>(detours_ % 4));
             detour_until_ = now + 1.2;
         }
         last_check_ = here;
@@ -271,17 +281,40 @@ void Autopilot::play(int level) {
     auto objs = [](std::initializer_list<GameObject*> l) { return std::vector<GameObject*>(l); };
     auto obj = [](const auto& ref) -> GameObject* { return ref.object(); };
     switch (level) {
-        case 0: level_1(); break;
-        case 1: fight(objs({obj(s.hayena_1), obj(s.hayena2), obj(s.hayena3)}), 0.1); break;
-        case 2: fight(objs({obj(s.hayena1_LEVL_3), obj(s.hayena2_LEVL_3)}), 0.1); break;
-        case 3: checkpoints(); break;
-        case 4: find_clan(); break;
-        case 5: fight(objs({obj(s.Armoured_men1), obj(s.Armoured_men2), obj(s.Armoured_men3)}), 0.1); break;
-        case 6: fight(objs({obj(s.Dragon), obj(s.Dragon2)}), 0.1); break;
-        case 7: fight(objs({obj(s.girrafe_1), obj(s.girrafe_2)}), 0.1); break;
-        case 8: fight(objs({obj(s.Eagle_1), obj(s.Eagle_2)}), 0.1); break;
-        case 9: fight(objs({obj(s.cheetah_1), obj(s.cheetah_2), obj(s.cheetah_3), obj(s.cheetah_4)}), 0.2); break;
-        default: stop(); break;
+        case 0:
+            level_1();
+            break;
+        case 1:
+            fight(objs({obj(s.hayena_1), obj(s.hayena2), obj(s.hayena3)}), 0.1);
+            break;
+        case 2:
+            fight(objs({obj(s.hayena1_LEVL_3), obj(s.hayena2_LEVL_3)}), 0.1);
+            break;
+        case 3:
+            checkpoints();
+            break;
+        case 4:
+            find_clan();
+            break;
+        case 5:
+            fight(objs({obj(s.Armoured_men1), obj(s.Armoured_men2), obj(s.Armoured_men3)}), 0.1);
+            break;
+        case 6:
+            fight(objs({obj(s.Dragon), obj(s.Dragon2)}), 0.1);
+            break;
+        case 7:
+            fight(objs({obj(s.girrafe_1), obj(s.girrafe_2)}), 0.1);
+            break;
+        case 8:
+            fight(objs({obj(s.Eagle_1), obj(s.Eagle_2)}), 0.1);
+            break;
+        case 9:
+            fight(objs({obj(s.cheetah_1), obj(s.cheetah_2), obj(s.cheetah_3), obj(s.cheetah_4)}),
+                  0.2);
+            break;
+        default:
+            stop();
+            break;
     }
 }
 
@@ -299,7 +332,8 @@ bool Autopilot::needs() {
     if (p.eat) {
         doing_ = "eating";
         stop();
-        if (health >= 0.9f || !autopilot::find_button(world_, "Player.Eat_Off")) hand_->click("Player.Eat_Off");
+        if (health >= 0.9f || !autopilot::find_button(world_, "Player.Eat_Off"))
+            hand_->click("Player.Eat_Off");
         return true;
     }
     const Vec3 here = player_position();
@@ -427,8 +461,8 @@ void Autopilot::fight(const std::vector<GameObject*>& enemies, double below) {
     const Vec3 at = target->transform().position();
     {
         char b[96];
-        std::snprintf(b, sizeof b, "at %.1f, %.1f, %.1f, %.1f m away, bar %.2f", at.x, at.y, at.z, glm::length(at - here),
-                      enemy_bar(*target)->fill());
+        std::snprintf(b, sizeof b, "at %.1f, %.1f, %.1f, %.1f m away, bar %.2f", at.x, at.y, at.z,
+                      glm::length(at - here), enemy_bar(*target)->fill());
         detail_ = b;
     }
     const Player& p = *scene_.player;
@@ -534,7 +568,8 @@ bool Autopilot::go_to(const Vec3& to, float reach, Flight flight) {
     Vec3 dir = d / dist;
     if (world_.clock().time() < detour_until_) {
         const float a = glm::radians(detour_angle_);
-        dir = Vec3(dir.x * std::cos(a) + dir.z * std::sin(a), 0.0f, -dir.x * std::sin(a) + dir.z * std::cos(a));
+        dir = Vec3(dir.x * std::cos(a) + dir.z * std::sin(a), 0.0f,
+                   -dir.x * std::sin(a) + dir.z * std::cos(a));
     }
     hand_->hold(scene_.run.get(), !flying() && dist > 10.0f);
     stick_toward(dir, dist > 3.0f ? 1.0f : 0.5f);

@@ -21,7 +21,8 @@ namespace autopilot {
 
 // The first shown, interactable button whose click is bound to `call` (with `arg` as its first
 // constant argument, when given).
-Button* find_button(const World& world, std::string_view call, std::optional<int> arg = std::nullopt);
+Button* find_button(const World& world, std::string_view call,
+                    std::optional<int> arg = std::nullopt);
 // Clicks it; false when there is no such button on screen.
 bool click(const World& world, std::string_view call, std::optional<int> arg = std::nullopt);
 

@@ -115,7 +115,8 @@ void KeyboardHand::frame_done() {
             for (int down = 0; down < 2; ++down)
                 for (int left = 0; left < 2; ++left)
                     for (int right = 0; right < 2; ++right) {
-                        if ((up && down) || (left && right) || !(up || down || left || right)) continue;
+                        if ((up && down) || (left && right) || !(up || down || left || right))
+                            continue;
                         const Vec2 c = client::keys_to_stick(up, down, left, right);
                         const float d = length(goal - c);
                         if (d < best_d) {
@@ -139,7 +140,8 @@ void KeyboardHand::frame_done() {
 }
 
 std::string KeyboardHand::summary() const {
-    std::string s = "autopilot keys: " + std::to_string(presses_) + " key presses; clicked on screen (no key): ";
+    std::string s = "autopilot keys: " + std::to_string(presses_) +
+                    " key presses; clicked on screen (no key): ";
     if (screen_.empty()) s += "nothing";
     bool first = true;
     for (const auto& [what, n] : screen_) {

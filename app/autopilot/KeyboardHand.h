@@ -40,7 +40,9 @@ public:
 
     std::uint64_t key_presses() const { return presses_; }
     // Operations clicked on screen because no key reaches their button, with how often.
-    const std::map<std::string, std::uint64_t, std::less<>>& screen_clicks() const { return screen_; }
+    const std::map<std::string, std::uint64_t, std::less<>>& screen_clicks() const {
+        return screen_;
+    }
     // How many of those clicks were in the game scene (build index 1): its levels and panels.
     std::uint64_t screen_clicks_in_game() const { return screen_in_game_; }
     // One line for the end of a run: the key presses and what was clicked on screen.

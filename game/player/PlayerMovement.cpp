@@ -100,7 +100,8 @@ void PlayerMovement::fixed_update() {
     const float dt = delta_time();
     if (!(dt > 0.0f)) return;
     const Vec3 dir = steer(joystick ? joystick->value() : Vec2(0.0f));
-    const Ground ground = probe(flying ? ceiling_height + 1.0f : std::max(ground_ray_length, kGroundSkin));
+    const Ground ground =
+        probe(flying ? ceiling_height + 1.0f : std::max(ground_ray_length, kGroundSkin));
     const bool moving = length(dir) > kTiny;
     if (flying)
         fly(dir, ground, dt);
@@ -140,7 +141,8 @@ void PlayerMovement::fly(const Vec3& dir, const Ground& ground, float dt) {
     if (landing_) {
         vy = -climb_rate;
     } else {
-        const float climb = (holding(up_button) ? 1.0f : 0.0f) - (holding(down_button) ? 1.0f : 0.0f);
+        const float climb =
+            (holding(up_button) ? 1.0f : 0.0f) - (holding(down_button) ? 1.0f : 0.0f);
         if (lifting_ && (climb < 0.0f || feet_y >= lift_to_)) lifting_ = false;
         vy = lifting_ ? std::min(climb_rate, (lift_to_ - feet_y) / dt) : climb * climb_rate;
     }

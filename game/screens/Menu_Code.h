@@ -5,8 +5,8 @@
 // the rest whatever the scene's controls open. It keeps the player's name and gender mark,
 // stores the music and sound volumes, shows the coin balance, and runs the character shop:
 // character i (the i-th child of this object) costs `price_step` (500) × i coins and is owned
-// once "unlock" + i reads 1; character 0 is always owned. It also switches the second banner (BannerV2 on the
-// `Adsmanager` object) off on screens 2 and 3 and on elsewhere.
+// once "unlock" + i reads 1; character 0 is always owned. It also switches the second banner
+// (BannerV2 on the `Adsmanager` object) off on screens 2 and 3 and on elsewhere.
 #include <string>
 #include <vector>
 

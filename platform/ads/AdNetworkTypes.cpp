@@ -9,7 +9,8 @@ void register_ad_network_types(Registry& r) {
     r.add<AdSimulation>("AdSimulation");
     // The same reading the networks make when the scene loads, so `skykin check` sees it too.
     r.add_scene_check([](const SceneDesc& scene) {
-        if (scene.settings.contains("ads")) (void)AdSettings::from_json(scene.settings["ads"], scene.file + ":/settings/ads");
+        if (scene.settings.contains("ads"))
+            (void)AdSettings::from_json(scene.settings["ads"], scene.file + ":/settings/ads");
     });
 }
 

@@ -28,10 +28,13 @@ struct FieldTraits<AnimClip> {
             out.name.clear();
             return;
         }
-        if (!j.is_string()) throw LoadError(std::string("expected a clip name, got ") + json_kind(j));
+        if (!j.is_string())
+            throw LoadError(std::string("expected a clip name, got ") + json_kind(j));
         out.name = j.get<std::string>();
     }
-    static PathValue read(const AnimClip& v) { return v.empty() ? PathValue{} : PathValue::of(v.name); }
+    static PathValue read(const AnimClip& v) {
+        return v.empty() ? PathValue{} : PathValue::of(v.name);
+    }
 };
 
 }  // namespace sk

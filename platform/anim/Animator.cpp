@@ -8,8 +8,10 @@ void Animator::awake() {
 
 void Animator::set_bool(std::string_view name, bool value) {
     auto it = bools_.find(name);
-    if (it == bools_.end()) bools_.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == bools_.end())
+        bools_.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
 
 bool Animator::get_bool(std::string_view name) const {

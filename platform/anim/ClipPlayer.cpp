@@ -9,7 +9,8 @@ namespace sk {
 
 void FieldTraits<ClipDef>::load(const Json& j, ClipDef& out, const RefResolver&) {
     if (!j.is_object())
-        throw LoadError(std::string(R"(expected {"name": ..., "length": seconds}, got )") + json_kind(j));
+        throw LoadError(std::string(R"(expected {"name": ..., "length": seconds}, got )") +
+                        json_kind(j));
     ClipDef d;
     bool has_name = false, has_length = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -17,16 +18,21 @@ void FieldTraits<ClipDef>::load(const Json& j, ClipDef& out, const RefResolver&)
         const Json& v = it.value();
         if (!k.empty() && (k[0] == '_' || k[0] == '$')) continue;  // comments
         if (k == "name") {
-            if (!v.is_string() || v.get<std::string>().empty()) throw LoadError("a clip's name must be a non-empty string");
+            if (!v.is_string() || v.get<std::string>().empty())
+                throw LoadError("a clip's name must be a non-empty string");
             d.name = v.get<std::string>();
             has_name = true;
         } else if (k == "length") {
-            if (!v.is_number()) throw LoadError(std::string("a clip's length must be a number, got ") + json_kind(v));
+            if (!v.is_number())
+                throw LoadError(std::string("a clip's length must be a number, got ") +
+                                json_kind(v));
             d.length = json_float(v);
-            if (!std::isfinite(d.length) || d.length < 0.0f) throw LoadError("a clip's length must be 0 or more seconds");
+            if (!std::isfinite(d.length) || d.length < 0.0f)
+                throw LoadError("a clip's length must be 0 or more seconds");
             has_length = true;
         } else if (k == "loop") {
-            if (!v.is_boolean()) throw LoadError(std::string("a clip's loop must be a bool, got ") + json_kind(v));
+            if (!v.is_boolean())
+                throw LoadError(std::string("a clip's loop must be a bool, got ") + json_kind(v));
             d.loop = v.get<bool>();
         } else if (k == "layer") {
             FieldTraits<int>::load(v, d.layer, RefResolver::none());
@@ -40,12 +46,11 @@ void FieldTraits<ClipDef>::load(const Json& j, ClipDef& out, const RefResolver&)
 }
 
 PathValue FieldTraits<ClipDef>::read(const ClipDef& d) {
-    return PathValue::of(Json{{"name", d.name}, {"length", float_json(d.length)}, {"loop", d.loop}, {"layer", d.layer}});
+    return PathValue::of(Json{
+        {"name", d.name}, {"length", float_json(d.length)}, {"loop", d.loop}, {"layer", d.layer}});
 }
 
-ClipState* ClipPlayer::find(std::string_view name) {
-    return const_cast<ClipState*>(state(name));
-}
+ClipState* ClipPlayer::find(std::string_view name) { return const_cast<ClipState*>(state(name)); }
 
 const ClipState* ClipPlayer::state(std::string_view name) const {
     if (last_found_ < states_.size() && states_[last_found_].name == name)
@@ -98,7 +103,9 @@ void ClipPlayer::load_clips(std::vector<ClipDef> defs) {
     playing_mask_ = 0;
     last_found_ = 0;
     for (std::size_t i = 0; i < defs.size(); ++i)
-        if (!add_clip(defs[i])) throw LoadError("[" + std::to_string(i) + "]: clip '" + defs[i].name + "' is listed twice");
+        if (!add_clip(defs[i]))
+            throw LoadError("[" + std::to_string(i) + "]: clip '" + defs[i].name +
+                            "' is listed twice");
 }
 
 void ClipPlayer::begin(ClipState& s) {

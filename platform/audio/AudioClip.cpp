@@ -14,7 +14,9 @@ void FieldTraits<AudioClip>::load(const Json& j, AudioClip& out, const RefResolv
         return;
     }
     if (!j.is_object())
-        throw LoadError(std::string(R"(expected a clip name or {"name": ..., "length": seconds}, got )") + json_kind(j));
+        throw LoadError(
+            std::string(R"(expected a clip name or {"name": ..., "length": seconds}, got )") +
+            json_kind(j));
     AudioClip c;
     bool has_name = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -22,13 +24,18 @@ void FieldTraits<AudioClip>::load(const Json& j, AudioClip& out, const RefResolv
         const Json& v = it.value();
         if (!k.empty() && (k[0] == '_' || k[0] == '$')) continue;  // comments
         if (k == "name") {
-            if (!v.is_string()) throw LoadError(std::string("a sound's name must be a string, got ") + json_kind(v));
+            if (!v.is_string())
+                throw LoadError(std::string("a sound's name must be a string, got ") +
+                                json_kind(v));
             c.name = v.get<std::string>();
             has_name = true;
         } else if (k == "length") {
-            if (!v.is_number()) throw LoadError(std::string("a sound's length must be a number, got ") + json_kind(v));
+            if (!v.is_number())
+                throw LoadError(std::string("a sound's length must be a number, got ") +
+                                json_kind(v));
             c.length = json_float(v);
-            if (!std::isfinite(c.length) || c.length < 0.0f) throw LoadError("a sound's length must be 0 or more seconds");
+            if (!std::isfinite(c.length) || c.length < 0.0f)
+                throw LoadError("a sound's length must be 0 or more seconds");
         } else {
             throw LoadError("unknown key '" + k + "' in a sound (name, length)");
         }

@@ -13,8 +13,8 @@ class AudioOneShot {
 public:
     // Heard from `position` at `volume` (0..1), full within `min_distance` metres. An empty
     // clip, or a world without the audio service, plays nothing.
-    static void play_at(World& world, const AudioClip& clip, const Vec3& position, float volume = 1.0f,
-                        float min_distance = 1.0f);
+    static void play_at(World& world, const AudioClip& clip, const Vec3& position,
+                        float volume = 1.0f, float min_distance = 1.0f);
 };
 
 }  // namespace sk

@@ -44,7 +44,8 @@ void AudioSource::play_one_shot(const AudioClip& c, float volume_scale) {
     v.position = transform().position();
     v.min_distance = min_distance;
     v.max_distance = max_distance;
-    if (const VoiceId id = audio->play(v)) one_shots_.emplace_back(id, t + static_cast<double>(c.length));
+    if (const VoiceId id = audio->play(v))
+        one_shots_.emplace_back(id, t + static_cast<double>(c.length));
 }
 
 void AudioSource::stop() {
@@ -60,7 +61,8 @@ void AudioSource::stop() {
 bool AudioSource::is_playing() const {
     const double t = now();
     if (voice_ != 0 && (voice_loops_ || t < voice_end_)) return true;
-    return std::any_of(one_shots_.begin(), one_shots_.end(), [t](const auto& s) { return t < s.second; });
+    return std::any_of(one_shots_.begin(), one_shots_.end(),
+                       [t](const auto& s) { return t < s.second; });
 }
 
 void AudioSource::awake() {
@@ -68,8 +70,10 @@ void AudioSource::awake() {
 }
 
 void AudioSource::on_active_changed(bool active) {
-    if (!active) stop();
-    else if (play_on_awake) play();
+    if (!active)
+        stop();
+    else if (play_on_awake)
+        play();
 }
 
 void AudioSource::on_destroy() { stop(); }

@@ -17,8 +17,9 @@ Json AudioRecord::to_json() const {
     for (const auto& [name, c] : clips) {
         Json e{{"plays", c.plays}, {"last_volume", float_json(c.last_volume)}};
         if (c.last_spatial)
-            e["last_position"] = Json::array({float_json(c.last_position.x), float_json(c.last_position.y),
-                                              float_json(c.last_position.z)});
+            e["last_position"] =
+                Json::array({float_json(c.last_position.x), float_json(c.last_position.y),
+                             float_json(c.last_position.z)});
         by_clip[name] = std::move(e);
     }
     return Json{{"total", total}, {"clips", std::move(by_clip)}};

@@ -14,7 +14,8 @@ void Component::set_enabled(bool on) {
 }
 
 void Component::refresh_runnable() {
-    runnable_ = !removed_ && started_ && enabled_ && object_ != nullptr && object_->active_in_hierarchy();
+    runnable_ =
+        !removed_ && started_ && enabled_ && object_ != nullptr && object_->active_in_hierarchy();
 }
 
 bool Component::is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy(); }
@@ -24,7 +25,8 @@ float Component::delta_time() const { return world_->delta_time(); }
 void Component::log(std::string_view line) const { world_->log_line(line); }
 
 void Component::invoke_raw(void (Component::*op)(), double seconds) {
-    world_->scheduler().call(this, op, world_->clock().time(), seconds, world_->clock().frame_count());
+    world_->scheduler().call(this, op, world_->clock().time(), seconds,
+                             world_->clock().frame_count());
 }
 
 void Component::start_routine(Routine r) {

@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/core/Compat.h"
 #include "platform/core/Registry.h"
@@ -23,11 +23,13 @@ public:
     }
 };
 
-void load_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, const char* what) {
+void load_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n,
+                 const char* what) {
     if (!j.is_array() || j.size() < min_n || j.size() > max_n)
         throw LoadError(std::string("expected ") + what + ", got " + json_kind(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throw LoadError(std::string("expected ") + what + ", got a non-number entry");
+        if (!j[i].is_number())
+            throw LoadError(std::string("expected ") + what + ", got a non-number entry");
         out[i] = json_float(j[i]);
     }
 }
@@ -50,21 +52,30 @@ float json_float(const Json& j) {
     // Converting a double beyond the float range is undefined; such a value is infinite here,
     // for the field's own check to refuse.
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        return d > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return d > 0.0 ? std::numeric_limits<float>::infinity()
+                       : -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 
 const char* json_kind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a bool";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an int";
-        case Json::value_t::number_float: return "a number with a fraction";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "an unusable value";
+        case Json::value_t::number_unsigned:
+            return "an int";
+        case Json::value_t::number_float:
+            return "a number with a fraction";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unusable value";
     }
 }
 
@@ -115,9 +126,12 @@ PathValue PathValue::of_component(Component* c) {
 
 Json PathValue::to_json() const {
     switch (kind) {
-        case Kind::Null: return nullptr;
-        case Kind::Plain: return plain;
-        case Kind::Object: return object->id().empty() ? object->name() : object->id();
+        case Kind::Null:
+            return nullptr;
+        case Kind::Plain:
+            return plain;
+        case Kind::Object:
+            return object->id().empty() ? object->name() : object->id();
         case Kind::Component: {
             const GameObject& o = component->game_object();
             const std::string type = component->type_info() ? component->type_info()->name : "?";

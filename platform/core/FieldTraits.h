@@ -46,9 +46,12 @@ public:
     // a file returns nullptr once it knows the name exists.
     virtual GameObject* object(std::string_view ref) const = 0;
     // Check-only resolvers: does the named object carry a component of this type?
-    virtual bool has_component(std::string_view /*ref*/, std::type_index /*type*/) const { return true; }
+    virtual bool has_component(std::string_view /*ref*/, std::type_index /*type*/) const {
+        return true;
+    }
     // The same for a field whose type is a base class (a Ref<Collider> to a BoxCollider).
-    virtual bool has_component_like(std::string_view /*ref*/, bool (*/*is*/)(const Component*)) const {
+    virtual bool has_component_like(std::string_view /*ref*/,
+                                    bool (* /*is*/)(const Component*)) const {
         return true;
     }
     virtual TemplateRef templ(std::string_view name) const = 0;
@@ -105,8 +108,10 @@ struct FieldTraits<int> {
     static std::string type_name() { return "int"; }
     static std::string target() { return ""; }
     static void load(const Json& j, int& out, const RefResolver&) {
-        if (!j.is_number_integer()) throw LoadError(std::string("expected an int, got ") + json_kind(j));
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+        if (!j.is_number_integer())
+            throw LoadError(std::string("expected an int, got ") + json_kind(j));
+        if (j.is_number_unsigned() &&
+            j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
             throw LoadError("int out of range");
         const auto v = j.get<std::int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) throw LoadError("int out of range");
@@ -154,7 +159,9 @@ struct FieldTraits<Vec2> {
     static std::string type_name() { return "vec2"; }
     static std::string target() { return ""; }
     static void load(const Json& j, Vec2& out, const RefResolver&);
-    static PathValue read(const Vec2& v) { return PathValue::of(Json::array({float_json(v.x), float_json(v.y)})); }
+    static PathValue read(const Vec2& v) {
+        return PathValue::of(Json::array({float_json(v.x), float_json(v.y)}));
+    }
 };
 
 template <>
@@ -188,7 +195,8 @@ struct FieldTraits<ObjRef> {
             out.reset();
             return;
         }
-        if (!j.is_string()) throw LoadError(std::string("expected an object id, got ") + json_kind(j));
+        if (!j.is_string())
+            throw LoadError(std::string("expected an object id, got ") + json_kind(j));
         out = r.object(j.get<std::string>());
     }
     static PathValue read(const ObjRef& v) { return PathValue::of_object(v.get()); }
@@ -217,11 +225,13 @@ struct FieldTraits<Ref<T>> {
             return;
         }
         if (!j.is_string())
-            throw LoadError("expected the id of an object with " + type_name() + ", got " + json_kind(j));
+            throw LoadError("expected the id of an object with " + type_name() + ", got " +
+                            json_kind(j));
         const std::string id = j.get<std::string>();
         GameObject* obj = r.object(id);
         if (obj == nullptr) {
-            if (!r.has_component_like(id, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
+            if (!r.has_component_like(
+                    id, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }))
                 throw LoadError("object '" + id + "' has no " + type_name());
             out.reset();
             return;
@@ -242,12 +252,11 @@ struct FieldTraits<TemplateRef> {
             out = {};
             return;
         }
-        if (!j.is_string()) throw LoadError(std::string("expected a template name, got ") + json_kind(j));
+        if (!j.is_string())
+            throw LoadError(std::string("expected a template name, got ") + json_kind(j));
         out = r.templ(j.get<std::string>());
     }
-    static PathValue read(const TemplateRef& v) {
-        return v ? PathValue::of(v.name) : PathValue{};
-    }
+    static PathValue read(const TemplateRef& v) { return v ? PathValue::of(v.name) : PathValue{}; }
 };
 
 template <class T>

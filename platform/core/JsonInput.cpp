@@ -23,7 +23,9 @@ public:
     bool boolean(bool v) { return value(dom_.boolean(v)); }
     bool number_integer(Json::number_integer_t v) { return value(dom_.number_integer(v)); }
     bool number_unsigned(Json::number_unsigned_t v) { return value(dom_.number_unsigned(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return value(dom_.number_float(v, s)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return value(dom_.number_float(v, s));
+    }
     bool string(Json::string_t& v) { return value(dom_.string(v)); }
     bool binary(Json::binary_t& v) { return value(dom_.binary(v)); }
     bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
@@ -71,8 +73,8 @@ private:
     }
     bool open(bool array) {
         if (frames_.size() >= static_cast<std::size_t>(limits::kMaxDepth)) {
-            error = pointer() + ": arrays and objects nested deeper than " + std::to_string(limits::kMaxDepth) +
-                    " levels";
+            error = pointer() + ": arrays and objects nested deeper than " +
+                    std::to_string(limits::kMaxDepth) + " levels";
             return false;
         }
         frames_.push_back({array, 0, {}});
@@ -95,7 +97,8 @@ Json JsonInput::parse(std::string_view text, const std::string& file) {
     Json out;
     Reader reader(out);
     // The DOM builder reports syntax through the reader's parse_error; nothing throws.
-    if (Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, true, false))
+    if (Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
+                        true, false))
         return out;
     if (!reader.error.empty()) throw SceneError(file + ":" + reader.error);
     // Syntax: the line and column of the byte where it broke.
@@ -108,8 +111,8 @@ Json JsonInput::parse(std::string_view text, const std::string& file) {
             ++col;
         }
     }
-    throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " +
-                     reader.syntax());
+    throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                     ": malformed JSON: " + reader.syntax());
 }
 
 }  // namespace sk

@@ -14,7 +14,8 @@ void Log::write(std::string_view line, std::uint64_t frame) {
 }
 
 bool Log::contains(std::string_view line) const {
-    return std::any_of(recent_.begin(), recent_.end(), [&](const std::string& l) { return l == line; });
+    return std::any_of(recent_.begin(), recent_.end(),
+                       [&](const std::string& l) { return l == line; });
 }
 
 }  // namespace sk

@@ -42,7 +42,8 @@ Quat quat_from_euler_deg(const Vec3& deg);
 Vec3 euler_deg_from_quat(const Quat& q);
 // The orientation whose forward (+Z) is `dir`, with `up` as the up hint. A zero `dir` gives
 // `current`; a `dir` parallel to `up` uses current's forward as the up hint instead.
-Quat look_rotation(const Vec3& dir, const Vec3& up = kWorldUp, const Quat& current = Quat(1, 0, 0, 0));
+Quat look_rotation(const Vec3& dir, const Vec3& up = kWorldUp,
+                   const Quat& current = Quat(1, 0, 0, 0));
 // Spherical interpolation with t clamped into 0..1 (shortest path).
 Quat slerp(const Quat& a, const Quat& b, float t);
 

@@ -12,7 +12,7 @@ class Component;
 class ObjRef {
 public:
     ObjRef() = default;
-    ObjRef(GameObject* obj);  // NOLINT(google-explicit-constructor): handles convert freely
+    ObjRef(GameObject* obj);   // NOLINT(google-explicit-constructor): handles convert freely
     ObjRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
 
     GameObject* get() const;
@@ -24,7 +24,10 @@ public:
     bool empty() const { return ptr_ == nullptr; }
     // The object last referred to, gone or not: for memory hints only (platform/core/Prefetch.h).
     const GameObject* address() const { return ptr_; }
-    void reset() { ptr_ = nullptr; gen_ = 0; }
+    void reset() {
+        ptr_ = nullptr;
+        gen_ = 0;
+    }
     bool operator==(const ObjRef& o) const { return get() == o.get(); }
     bool operator==(const GameObject* o) const { return get() == o; }
 
@@ -38,7 +41,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* c);  // NOLINT(google-explicit-constructor)
+    Ref(T* c);              // NOLINT(google-explicit-constructor)
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
 
     T* get() const { return owner_.get() ? ptr_ : nullptr; }
@@ -46,7 +49,10 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool empty() const { return ptr_ == nullptr; }
-    void reset() { ptr_ = nullptr; owner_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        owner_.reset();
+    }
     GameObject* object() const { return owner_.get(); }
     // The component last referred to, and its object, gone or not: for memory hints only.
     const T* address() const { return ptr_; }

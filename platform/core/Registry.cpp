@@ -41,7 +41,8 @@ void Registry::reset_statics() const {
         for (const auto& s : info->statics) s.reset();
 }
 
-const StaticInfo* Registry::find_static(std::string_view class_name, std::string_view static_name) const {
+const StaticInfo* Registry::find_static(std::string_view class_name,
+                                        std::string_view static_name) const {
     const TypeInfo* t = find(class_name);
     return t ? t->static_field(static_name) : nullptr;
 }

@@ -148,7 +148,9 @@ public:
         f.load = [member](Component& c, const Json& j, const RefResolver& r) {
             FieldTraits<T>::load(j, static_cast<C&>(c).*member, r);
         };
-        f.read = [member](Component& c) { return FieldTraits<T>::read(static_cast<C&>(c).*member); };
+        f.read = [member](Component& c) {
+            return FieldTraits<T>::read(static_cast<C&>(c).*member);
+        };
         info_.fields.push_back(std::move(f));
         if constexpr (RefFieldHint<T>::known) {
             // A pointer to a data member holds the member's offset in its class (the ABIs the
@@ -176,7 +178,9 @@ public:
             FieldTraits<T>::load(j, v, r);
             (static_cast<C&>(c).*setter)(v);
         };
-        f.read = [getter](Component& c) { return FieldTraits<T>::read((static_cast<C&>(c).*getter)()); };
+        f.read = [getter](Component& c) {
+            return FieldTraits<T>::read((static_cast<C&>(c).*getter)());
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -219,7 +223,8 @@ public:
     // The scene is rejected at load unless the same object also carries a T.
     template <class T>
     TypeBuilder& needs(const char* name) {
-        info_.needs.push_back({name, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }});
+        info_.needs.push_back(
+            {name, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }});
         return *this;
     }
 
@@ -238,7 +243,8 @@ public:
 private:
     template <class R, class... A, std::size_t... I>
     static std::function<void(Component&)> bind_args(R (C::*fn)(A...), const Json& args,
-                                                     const RefResolver& r, std::index_sequence<I...>) {
+                                                     const RefResolver& r,
+                                                     std::index_sequence<I...>) {
         if (!args.is_array() || args.size() != sizeof...(A))
             throw LoadError("expects " + std::to_string(sizeof...(A)) + " argument(s)");
         auto values = std::make_shared<std::tuple<std::decay_t<A>...>>();
@@ -273,7 +279,8 @@ public:
         info->create = []() -> std::unique_ptr<Component> { return Component::make<C>(); };
         TypeBuilder<C> b(*info);
         C::describe(b);
-        if (auto old = types_.find(info->name); old != types_.end()) by_type_.erase(old->second->type);
+        if (auto old = types_.find(info->name); old != types_.end())
+            by_type_.erase(old->second->type);
         by_type_[info->type] = info.get();
         // A later registration under the same name replaces the earlier one (test stand-ins).
         types_.insert_or_assign(info->name, std::move(info));
@@ -286,7 +293,9 @@ public:
         return find(std::type_index(typeid(C)));
     }
     // Every type, by name.
-    const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
+    const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const {
+        return types_;
+    }
     // Class statics back to their initial values (a fresh app).
     void reset_statics() const;
     // "Class.Static" look-up.
@@ -295,8 +304,12 @@ public:
     // Checks an engine service makes of a whole parsed scene (its settings block, what its
     // geometry asks of navigation) when the scene is loaded and when it is only checked. A check
     // throws SceneError with one line.
-    void add_scene_check(std::function<void(const SceneDesc&)> check) { scene_checks_.push_back(std::move(check)); }
-    const std::vector<std::function<void(const SceneDesc&)>>& scene_checks() const { return scene_checks_; }
+    void add_scene_check(std::function<void(const SceneDesc&)> check) {
+        scene_checks_.push_back(std::move(check));
+    }
+    const std::vector<std::function<void(const SceneDesc&)>>& scene_checks() const {
+        return scene_checks_;
+    }
 
 private:
     std::vector<std::function<void(const SceneDesc&)>> scene_checks_;

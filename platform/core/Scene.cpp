@@ -1,5 +1,6 @@
 #include "platform/core/Scene.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/core/InputLimits.h"
 #include "platform/core/JsonInput.h"
@@ -82,9 +82,12 @@ std::optional<fs::path> scene_path_for_index(int build_index) {
 std::string escape_json_pointer(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -110,7 +113,8 @@ namespace {
 std::string show_metres(double v) {
     return std::fabs(v) <= 3.4e38 ? float_json(static_cast<float>(v)).dump() : Json(v).dump();
 }
-const std::string kCoordinateLimit = std::to_string(static_cast<long long>(limits::kMaxCoordinate)) + " m";
+const std::string kCoordinateLimit =
+    std::to_string(static_cast<long long>(limits::kMaxCoordinate)) + " m";
 }  // namespace
 
 // --- reference look-up shared by checking and building -----------------------------------------
@@ -159,8 +163,8 @@ std::string look_up(std::string_view ref_sv, const std::string& scope, Find&& fi
         auto it = bare->find(ref);
         if (it != bare->end()) {
             if (it->second.size() == 1) return it->second.front();
-            throw LoadError("id '" + ref + "' is ambiguous (" + it->second[0] + ", " + it->second[1] +
-                            "); use its full path");
+            throw LoadError("id '" + ref + "' is ambiguous (" + it->second[0] + ", " +
+                            it->second[1] + "); use its full path");
         }
     }
     throw LoadError("no object with id '" + ref + "'");
@@ -178,7 +182,8 @@ public:
         throw SceneError(file_ + ":" + (pointer.empty() ? "/" : pointer) + ": " + reason);
     }
 
-    void check_keys(const Json& j, const std::string& ptr, std::initializer_list<const char*> allowed) const {
+    void check_keys(const Json& j, const std::string& ptr,
+                    std::initializer_list<const char*> allowed) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (!k.empty() && (k[0] == '_' || k[0] == '$')) continue;  // comments
@@ -203,7 +208,8 @@ public:
         if (bounded)
             for (int a = 0; a < 3; ++a)
                 if (!(std::fabs(static_cast<double>(v[a])) <= limits::kMaxCoordinate))
-                    fail(ptr, show_metres(v[a]) + " is beyond the " + kCoordinateLimit + " the engine handles");
+                    fail(ptr, show_metres(v[a]) + " is beyond the " + kCoordinateLimit +
+                                  " the engine handles");
         return v;
     }
 
@@ -219,8 +225,10 @@ public:
             if (!j["active"].is_boolean()) fail(ptr + "/active", "expected a bool");
             d.active = j["active"].get<bool>();
         }
-        if (j.contains("position")) d.position = vec3(j["position"], ptr + "/position", false, true);
-        if (j.contains("rotation")) d.rotation_deg = vec3(j["rotation"], ptr + "/rotation", false, false);
+        if (j.contains("position"))
+            d.position = vec3(j["position"], ptr + "/position", false, true);
+        if (j.contains("rotation"))
+            d.rotation_deg = vec3(j["rotation"], ptr + "/rotation", false, false);
         if (j.contains("scale")) d.scale = vec3(j["scale"], ptr + "/scale", true, true);
     }
 
@@ -240,7 +248,8 @@ public:
                 c.enabled = it->get<bool>();
                 continue;
             }
-            if (!c.type->field(k)) fail(ptr + "/" + escape_pointer(k), "unknown field '" + k + "' of " + type);
+            if (!c.type->field(k))
+                fail(ptr + "/" + escape_pointer(k), "unknown field '" + k + "' of " + type);
             c.fields[k] = *it;
             c.field_locations[k] = file_ + ":" + ptr + "/" + escape_pointer(k);
         }
@@ -257,8 +266,10 @@ public:
     // Makes a parsed template's ids and scopes relative to its root.
     static void relativize(ObjectDesc& d, const std::string root) {  // by value: d.full_id changes
         auto strip = [&](std::string& s) {
-            if (s == root) s.clear();
-            else if (!root.empty() && s.rfind(root + "/", 0) == 0) s = s.substr(root.size() + 1);
+            if (s == root)
+                s.clear();
+            else if (!root.empty() && s.rfind(root + "/", 0) == 0)
+                s = s.substr(root.size() + 1);
         };
         strip(d.full_id);
         for (auto& c : d.components) strip(c.scope);
@@ -267,9 +278,11 @@ public:
 
     // Re-roots a template copy under the instance id `prefix`.
     static void rebase(ObjectDesc& d, const std::string& prefix) {
-        d.full_id = d.full_id.empty() ? prefix : (prefix.empty() ? d.full_id : prefix + "/" + d.full_id);
+        d.full_id =
+            d.full_id.empty() ? prefix : (prefix.empty() ? d.full_id : prefix + "/" + d.full_id);
         for (auto& c : d.components)
-            c.scope = c.scope.empty() ? prefix : (prefix.empty() ? c.scope : prefix + "/" + c.scope);
+            c.scope =
+                c.scope.empty() ? prefix : (prefix.empty() ? c.scope : prefix + "/" + c.scope);
         for (auto& ch : d.children) rebase(ch, prefix);
     }
 
@@ -278,7 +291,8 @@ public:
         std::size_t start = 0;
         while (start <= rel.size()) {
             const auto end = rel.find('/', start);
-            const std::string seg = rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string seg =
+                rel.substr(start, end == std::string::npos ? std::string::npos : end - start);
             ObjectDesc* next = nullptr;
             for (auto& ch : cur->children)
                 if (ch.id == seg) next = &ch;
@@ -299,13 +313,16 @@ public:
             // A long chain of templates would repeat every link's place: the first and the
             // last few say where it starts and why it stops.
             std::string inner = e.what();
-            if (inner.size() > 1200) inner = inner.substr(0, 400) + " ... " + inner.substr(inner.size() - 600);
+            if (inner.size() > 1200)
+                inner = inner.substr(0, 400) + " ... " + inner.substr(inner.size() - 600);
             fail(ptr, std::string("template '") + name + "': " + inner);
         }
     }
 
     ObjectDesc instance(const Json& j, const std::string& ptr, const std::string& parent_full) {
-        check_keys(j, ptr, {"template", "id", "name", "tag", "active", "position", "rotation", "scale", "set"});
+        check_keys(
+            j, ptr,
+            {"template", "id", "name", "tag", "active", "position", "rotation", "scale", "set"});
         const std::string tname = str(j["template"], ptr + "/template");
         const TemplateRef t = find_template(tname, ptr + "/template");
         // Counted before the copy: a few small templates that instance each other ten times
@@ -341,7 +358,8 @@ public:
                     tf = key.substr(colon + 1);
                 }
                 const auto dot = tf.find('.');
-                if (dot == std::string::npos) fail(kptr, "expected \"Type.field\" or \"child/path:Type.field\"");
+                if (dot == std::string::npos)
+                    fail(kptr, "expected \"Type.field\" or \"child/path:Type.field\"");
                 const std::string type = tf.substr(0, dot), field = tf.substr(dot + 1);
                 ObjectDesc* target = path.empty() ? &d : descendant(d, path);
                 if (!target) fail(kptr, "template '" + tname + "' has no child '" + path + "'");
@@ -349,7 +367,8 @@ public:
                 for (auto& c : target->components)
                     if (c.type->name == type) comp = &c;
                 if (!comp) fail(kptr, "no " + type + " on that object of template '" + tname + "'");
-                if (!comp->type->field(field)) fail(kptr, "unknown field '" + field + "' of " + type);
+                if (!comp->type->field(field))
+                    fail(kptr, "unknown field '" + field + "' of " + type);
                 comp->fields[field] = *it;
                 comp->field_locations[field] = file_ + ":" + kptr;
             }
@@ -368,10 +387,13 @@ public:
     ObjectDesc object(const Json& j, const std::string& ptr, const std::string& parent_full) {
         if (!j.is_object()) fail(ptr, "an object must be a JSON object");
         if (depth_ >= limits::kMaxDepth)
-            fail(ptr, "objects nested deeper than " + std::to_string(limits::kMaxDepth) + " levels");
+            fail(ptr,
+                 "objects nested deeper than " + std::to_string(limits::kMaxDepth) + " levels");
         if (j.contains("template")) return instance(j, ptr, parent_full);
         grow(ptr, 1);
-        check_keys(j, ptr, {"id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        check_keys(j, ptr,
+                   {"id", "name", "tag", "active", "position", "rotation", "scale", "components",
+                    "children"});
         ObjectDesc d;
         d.pointer = ptr;
         d.file = file_;
@@ -380,7 +402,8 @@ public:
             if (!valid_id(d.id)) fail(ptr + "/id", "bad id '" + d.id + "' (no '/', ':' or '#')");
             d.name = d.id;
         }
-        d.full_id = d.id.empty() ? parent_full : (parent_full.empty() ? d.id : parent_full + "/" + d.id);
+        d.full_id =
+            d.id.empty() ? parent_full : (parent_full.empty() ? d.id : parent_full + "/" + d.id);
         transform_keys(j, ptr, d);
         if (j.contains("components")) {
             const Json& cs = j["components"];
@@ -464,12 +487,15 @@ public:
 
     // Ids of a tree: full id -> desc; a second use of a full id is an error.
     void collect_ids(const ObjectDesc& d, std::unordered_map<std::string, const ObjectDesc*>& ids,
-                     std::unordered_map<std::string, std::vector<std::string>>& bare, bool /*top*/) const {
+                     std::unordered_map<std::string, std::vector<std::string>>& bare,
+                     bool /*top*/) const {
         if (!d.id.empty()) {
             auto [it, inserted] = ids.emplace(d.full_id, &d);
             if (!inserted)
-                throw SceneError(d.location() + ": duplicate id '" + d.full_id + "' (first at " +
-                                 (it->second->file == d.file ? it->second->pointer : it->second->location()) + ")");
+                throw SceneError(
+                    d.location() + ": duplicate id '" + d.full_id + "' (first at " +
+                    (it->second->file == d.file ? it->second->pointer : it->second->location()) +
+                    ")");
             if (d.id[0] != '#') bare[d.id].push_back(d.full_id);
         }
         for (const auto& ch : d.children) collect_ids(ch, ids, bare, false);
@@ -509,18 +535,24 @@ public:
                   const std::unordered_map<std::string, const ObjectDesc*>* outer_ids,
                   const std::unordered_map<std::string, std::vector<std::string>>* outer_bare,
                   std::function<TemplateRef(std::string_view)> templ)
-        : ids_(ids), bare_(bare), outer_ids_(outer_ids), outer_bare_(outer_bare), templ_(std::move(templ)) {}
+        : ids_(ids),
+          bare_(bare),
+          outer_ids_(outer_ids),
+          outer_bare_(outer_bare),
+          templ_(std::move(templ)) {}
 
     std::string scope;
 
     const ObjectDesc* desc(std::string_view ref) const {
         try {
-            const std::string full = look_up(ref, scope, [&](const std::string& f) { return ids_.count(f) > 0; }, bare_);
+            const std::string full = look_up(
+                ref, scope, [&](const std::string& f) { return ids_.count(f) > 0; }, bare_);
             return ids_.at(full);
         } catch (const LoadError&) {
             if (!outer_ids_) throw;
         }
-        const std::string full = look_up(ref, "", [&](const std::string& f) { return outer_ids_->count(f) > 0; }, outer_bare_);
+        const std::string full = look_up(
+            ref, "", [&](const std::string& f) { return outer_ids_->count(f) > 0; }, outer_bare_);
         return outer_ids_->at(full);
     }
     GameObject* object(std::string_view ref) const override {
@@ -575,8 +607,8 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
             bool found = false;
             for (const auto& s : siblings) found = found || need.is(s.get());
             if (!found)
-                throw SceneError(c.location + ": " + c.type->name + " needs a " + need.name + " on the same object" +
-                                 instanced(c));
+                throw SceneError(c.location + ": " + c.type->name + " needs a " + need.name +
+                                 " on the same object" + instanced(c));
         }
     }
     for (const auto& c : d.components) {
@@ -586,8 +618,8 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
             try {
                 c.type->field(name)->load(*scratch, value, r);
             } catch (const LoadError& e) {
-                throw SceneError(c.field_locations.at(name) + ": field '" + name + "' of " + c.type->name + ": " +
-                                 e.what() + instanced(c));
+                throw SceneError(c.field_locations.at(name) + ": field '" + name + "' of " +
+                                 c.type->name + ": " + e.what() + instanced(c));
             }
         }
         const auto missing = [&](const std::string& name) {
@@ -601,13 +633,15 @@ void DescParser::check_fields(const ObjectDesc& d, const RefResolver& r_base, co
         Vec3 lo, hi;
         if (c.type->local_bounds && c.type->local_bounds(*scratch, lo, hi)) {
             for (int k = 0; k < 8; ++k) {
-                const glm::dvec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+                const glm::dvec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y,
+                                        k & 4 ? hi.z : lo.z);
                 const glm::dvec3 w = at.position + at.rotation * (at.scale * corner);
                 for (int a = 0; a < 3; ++a)
                     if (!(std::fabs(w[a]) <= limits::kMaxCoordinate))
-                        throw SceneError(c.location + ": " + c.type->name + " reaches " + "xyz"[a] + " = " +
-                                         show_metres(w[a]) + " m, beyond the " + kCoordinateLimit +
-                                         " from the origin the engine handles" + instanced(c));
+                        throw SceneError(c.location + ": " + c.type->name + " reaches " + "xyz"[a] +
+                                         " = " + show_metres(w[a]) + " m, beyond the " +
+                                         kCoordinateLimit + " from the origin the engine handles" +
+                                         instanced(c));
                 if (shapes) {
                     shapes->lo = shapes->any ? glm::min(shapes->lo, w) : w;
                     shapes->hi = shapes->any ? glm::max(shapes->hi, w) : w;
@@ -694,23 +728,27 @@ std::shared_ptr<SceneDesc> SceneLoader::load_json(const Json& doc, const std::st
         // The world's own setting; the engine services check theirs (Registry::scene_checks).
         if (const auto it = scene->settings.find("fixed_step"); it != scene->settings.end())
             if (!it->is_number() || !(it->get<double>() > 0.0 && it->get<double>() <= 3.4e38))
-                p.fail("/settings/fixed_step", "expected seconds above 0, got " +
-                                                   (it->is_number() ? it->dump() : std::string(json_kind(*it))));
+                p.fail("/settings/fixed_step",
+                       "expected seconds above 0, got " +
+                           (it->is_number() ? it->dump() : std::string(json_kind(*it))));
     }
     if (doc.contains("templates")) {
         const Json& ts = doc["templates"];
         if (!ts.is_array()) p.fail("/templates", "expected an array");
         for (std::size_t i = 0; i < ts.size(); ++i) {
             const std::string ptr = "/templates/" + std::to_string(i);
-            if (!ts[i].is_object() || !ts[i].contains("id")) p.fail(ptr, "a template needs an \"id\"");
+            if (!ts[i].is_object() || !ts[i].contains("id"))
+                p.fail(ptr, "a template needs an \"id\"");
             ObjectDesc d = p.object(ts[i], ptr, "");
             const std::string name = d.id;
             DescParser::relativize(d, d.full_id);
             TemplateRef t{name, std::make_shared<ObjectDesc>(std::move(d))};
-            if (!p.local_templates_.emplace(name, t).second) p.fail(ptr + "/id", "duplicate template '" + name + "'");
+            if (!p.local_templates_.emplace(name, t).second)
+                p.fail(ptr + "/id", "duplicate template '" + name + "'");
         }
     }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) p.fail("/objects", "a scene needs an \"objects\" array");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        p.fail("/objects", "a scene needs an \"objects\" array");
     p.entries(doc["objects"], "/objects", "", scene->objects);
     for (const auto& o : scene->objects) p.collect_ids(o, scene->ids, scene->bare_ids, true);
 
@@ -811,14 +849,15 @@ namespace {
 class LiveResolver final : public RefResolver {
 public:
     LiveResolver(World& world, const std::unordered_map<std::string, GameObject*>& local,
-                 const std::unordered_map<std::string, std::vector<std::string>>* local_bare, bool global_fallback)
+                 const std::unordered_map<std::string, std::vector<std::string>>* local_bare,
+                 bool global_fallback)
         : world_(world), local_(local), local_bare_(local_bare), global_(global_fallback) {}
     std::string scope;
 
     GameObject* object(std::string_view ref) const override {
         try {
-            const std::string full =
-                look_up(ref, scope, [&](const std::string& f) { return local_.count(f) > 0; }, local_bare_);
+            const std::string full = look_up(
+                ref, scope, [&](const std::string& f) { return local_.count(f) > 0; }, local_bare_);
             return local_.at(full);
         } catch (const LoadError&) {
             if (!global_) throw;
@@ -849,7 +888,8 @@ private:
 }  // namespace
 
 GameObject* SceneBuilder::make_tree(World& world, const ObjectDesc& d, GameObject* parent,
-                                    std::unordered_map<std::string, GameObject*>& ids, PendingFields& pending) {
+                                    std::unordered_map<std::string, GameObject*>& ids,
+                                    PendingFields& pending) {
     GameObject* obj = world.create_object("", parent);
     obj->set_name(d.name);
     obj->set_tag(d.tag);
@@ -873,7 +913,8 @@ std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc
     PendingFields pending;
     std::vector<GameObject*> roots;
     try {
-        for (const auto& o : scene.objects) roots.push_back(make_tree(world, o, nullptr, ids, pending));
+        for (const auto& o : scene.objects)
+            roots.push_back(make_tree(world, o, nullptr, ids, pending));
         for (auto& [id, obj] : ids) obj->id_ = id;
         LiveResolver r(world, ids, &scene.bare_ids, false);
         for (const auto& [comp, desc] : pending) {
@@ -882,8 +923,8 @@ std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc
                 try {
                     desc->type->field(name)->load(*comp, value, r);
                 } catch (const LoadError& e) {
-                    throw SceneError(desc->field_locations.at(name) + ": field '" + name + "' of " + desc->type->name +
-                                     ": " + e.what());
+                    throw SceneError(desc->field_locations.at(name) + ": field '" + name + "' of " +
+                                     desc->type->name + ": " + e.what());
                 }
             }
         }
@@ -895,7 +936,8 @@ std::vector<GameObject*> SceneBuilder::build_scene(World& world, const SceneDesc
     for (auto& [id, obj] : ids) world.by_id_.emplace(id, obj);
     for (const auto& [bare, fulls] : scene.bare_ids)
         for (const auto& f : fulls)
-            if (auto it = ids.find(f); it != ids.end()) world.by_bare_id_[bare].push_back(it->second);
+            if (auto it = ids.find(f); it != ids.end())
+                world.by_bare_id_[bare].push_back(it->second);
     return roots;
 }
 
@@ -920,10 +962,11 @@ GameObject* SceneBuilder::build_template(World& world, const ObjectDesc& root, G
 }
 
 void SceneBuilder::run_awake(const std::vector<GameObject*>& roots) {
-    std::function<void(GameObject*, std::vector<Component*>&)> collect = [&](GameObject* o, std::vector<Component*>& out) {
-        for (const auto& c : o->components()) out.push_back(c.get());
-        for (GameObject* ch : o->children()) collect(ch, out);
-    };
+    std::function<void(GameObject*, std::vector<Component*>&)> collect =
+        [&](GameObject* o, std::vector<Component*>& out) {
+            for (const auto& c : o->components()) out.push_back(c.get());
+            for (GameObject* ch : o->children()) collect(ch, out);
+        };
     std::vector<Component*> all;
     for (GameObject* r : roots) collect(r, all);
     for (Component* c : all)

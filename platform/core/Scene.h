@@ -161,7 +161,8 @@ private:
     using PendingFields = std::vector<std::pair<Component*, const ComponentDesc*>>;
     // Makes the objects and components of a tree; their fields are set afterwards.
     static GameObject* make_tree(World& world, const ObjectDesc& d, GameObject* parent,
-                                 std::unordered_map<std::string, GameObject*>& ids, PendingFields& pending);
+                                 std::unordered_map<std::string, GameObject*>& ids,
+                                 PendingFields& pending);
 };
 
 }  // namespace sk

@@ -38,7 +38,8 @@ void Scheduler::push_head(std::uint32_t q) {
 
 void Scheduler::push(Entry e, double delay) {
     e.seq = seq_++;
-    auto [it, inserted] = queue_of_delay_.try_emplace(delay, static_cast<std::uint32_t>(queues_.size()));
+    auto [it, inserted] =
+        queue_of_delay_.try_emplace(delay, static_cast<std::uint32_t>(queues_.size()));
     if (inserted) queues_.push_back(Queue{delay, {}, false});
     Queue& q = queues_[it->second];
     q.entries.push_back(std::move(e));
@@ -50,11 +51,13 @@ void Scheduler::call(Component* target, void (Component::*op)(), double now, dou
                      std::uint64_t frame) {
     if (delay < 0.0) delay = 0.0;
     if (frame != kNoFrame) {
-        const auto [it, fresh] =
-            pending_.try_emplace(CallKey{target, op, now + delay}, Pending{&target->game_object(), frame});
+        const auto [it, fresh] = pending_.try_emplace(CallKey{target, op, now + delay},
+                                                      Pending{&target->game_object(), frame});
         if (!fresh) {
-            if (it->second.object == &target->game_object() && it->second.frame < frame) return;  // already pending
-            if (it->second.object != &target->game_object()) it->second = Pending{&target->game_object(), frame};
+            if (it->second.object == &target->game_object() && it->second.frame < frame)
+                return;  // already pending
+            if (it->second.object != &target->game_object())
+                it->second = Pending{&target->game_object(), frame};
         }
     }
     Entry e;

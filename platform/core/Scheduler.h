@@ -82,7 +82,9 @@ private:
         Component* target;
         void (Component::*op)();
         double due;
-        bool operator==(const CallKey& o) const { return target == o.target && op == o.op && due == o.due; }
+        bool operator==(const CallKey& o) const {
+            return target == o.target && op == o.op && due == o.due;
+        }
     };
     struct CallKeyHash {
         std::size_t operator()(const CallKey& k) const {

@@ -14,7 +14,8 @@ Json dump_object(GameObject& obj) {
     const Transform& t = obj.transform();
     o["position"] = FieldTraits<Vec3>::read(t.position()).to_json();
     const Quat q = t.rotation();
-    o["rotation"] = Json::array({float_json(q.w), float_json(q.x), float_json(q.y), float_json(q.z)});
+    o["rotation"] =
+        Json::array({float_json(q.w), float_json(q.x), float_json(q.y), float_json(q.z)});
     o["scale"] = FieldTraits<Vec3>::read(t.local_scale()).to_json();
     Json comps = Json::array();
     for (const auto& c : obj.components()) {
@@ -38,7 +39,8 @@ Json dump_world(World& world) {
 }
 
 std::uint64_t state_hash(World& world) {
-    const std::string text = dump_world(world).dump() + "|" + std::to_string(world.clock().frame_count()) + "|" +
+    const std::string text = dump_world(world).dump() + "|" +
+                             std::to_string(world.clock().frame_count()) + "|" +
                              float_json(static_cast<float>(world.clock().time())).dump();
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : text) {

@@ -23,7 +23,8 @@ void Transform::refresh() const {
         world_scale_ = local_scale_;
     } else {
         const Transform& pt = p->transform();
-        world_position_ = pt.world_position_ + pt.world_rotation_ * (pt.world_scale_ * local_position_);
+        world_position_ =
+            pt.world_position_ + pt.world_rotation_ * (pt.world_scale_ * local_position_);
         world_rotation_ = pt.world_rotation_ * local_rotation_;
         world_scale_ = pt.world_scale_ * local_scale_;
         parent_serial_ = pt.serial_;
@@ -70,7 +71,8 @@ Vec3 Transform::transform_point(const Vec3& local) const {
 Vec3 Transform::inverse_transform_point(const Vec3& world) const {
     const Vec3 s = lossy_scale();
     const Vec3 d = glm::inverse(rotation()) * (world - position());
-    return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f, s.z != 0.0f ? d.z / s.z : 0.0f};
+    return {s.x != 0.0f ? d.x / s.x : 0.0f, s.y != 0.0f ? d.y / s.y : 0.0f,
+            s.z != 0.0f ? d.z / s.z : 0.0f};
 }
 
 }  // namespace sk

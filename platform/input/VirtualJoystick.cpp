@@ -37,7 +37,9 @@ Vec2 VirtualJoystick::apply_dead_zone(Vec2 raw, float dead_zone) {
 
 bool VirtualJoystick::held() const { return held_ && usable(); }
 
-bool VirtualJoystick::usable() const { return enabled() && attached() && game_object().active_in_hierarchy(); }
+bool VirtualJoystick::usable() const {
+    return enabled() && attached() && game_object().active_in_hierarchy();
+}
 
 void VirtualJoystick::on_active_changed(bool active) {
     // A drag cannot survive its control being hidden; it starts again from the centre.

@@ -8,8 +8,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefetch.h"
-#include "platform/core/detail/MemoryHint.h"
 #include "platform/core/World.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/internal/NavDetour.h"
 

@@ -82,21 +82,25 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
     if (size < sizeof(dtMeshHeader)) return "shorter than its header";
     dtMeshHeader h;
     std::memcpy(&h, data, sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not Detour tile data";
-    if (h.layer != 0 || h.polyCount <= 0 || h.vertCount < 3 || h.maxLinkCount < 0 || h.detailMeshCount != h.polyCount ||
-        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 ||
-        h.offMeshBase != h.polyCount || h.polyCount > max_polys || h.vertCount > 0xffff)
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return "not Detour tile data";
+    if (h.layer != 0 || h.polyCount <= 0 || h.vertCount < 3 || h.maxLinkCount < 0 ||
+        h.detailMeshCount != h.polyCount || h.detailVertCount < 0 || h.detailTriCount < 0 ||
+        h.bvNodeCount < 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
+        h.polyCount > max_polys || h.vertCount > 0xffff)
         return "header counts out of range";
     // Detour links a tile to the eight around it at x +- 1, y +- 1, in int.
     if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord)
         return "tile coordinates out of range";
     if (!finite_within(h.bmin, 3) || !finite_within(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
-        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+        !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb))
         return "header bounds out of range";
     // The bounding-volume queries quantise a position in the tile to 16 bits with this factor.
     for (int k = 0; k < 3; ++k)
         if (!(h.bmin[k] <= h.bmax[k]) ||
-            !(h.bvQuantFactor > 0.0f && h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) + 1.0f < 65535.0f))
+            !(h.bvQuantFactor > 0.0f &&
+              h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) + 1.0f < 65535.0f))
             return "header bounds out of range";
     // Counts are below 2^31 each, so the sizes below fit a 64-bit sum.
     // dtAlign4 of each section, as addTile lays them out.
@@ -140,18 +144,22 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly p;
         std::memcpy(&p, poly_bytes + i * sizeof(dtPoly), sizeof p);
-        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND)
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON ||
+            p.getType() != DT_POLYTYPE_GROUND)
             return "polygon " + std::to_string(i) + " is malformed";
         for (int k = 0; k < p.vertCount; ++k) {
-            if (p.verts[k] >= h.vertCount) return "polygon " + std::to_string(i) + " names a vertex it lacks";
+            if (p.verts[k] >= h.vertCount)
+                return "polygon " + std::to_string(i) + " names a vertex it lacks";
             const unsigned short n = p.neis[k];
             if (n != 0 && !(n & DT_EXT_LINK) && n > h.polyCount)
                 return "polygon " + std::to_string(i) + " names a neighbour it lacks";
         }
         dtPolyDetail d;
         std::memcpy(&d, dmesh_bytes + i * sizeof(dtPolyDetail), sizeof d);
-        if (static_cast<std::uint64_t>(d.vertBase) + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
-            static_cast<std::uint64_t>(d.triBase) + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
+        if (static_cast<std::uint64_t>(d.vertBase) + d.vertCount >
+                static_cast<std::uint64_t>(h.detailVertCount) ||
+            static_cast<std::uint64_t>(d.triBase) + d.triCount >
+                static_cast<std::uint64_t>(h.detailTriCount))
             return "detail mesh " + std::to_string(i) + " reaches past its section";
         // The closest-point queries take the nearest boundary edge of the detail triangles and
         // read its ends unchecked: a polygon without one would have them read through null.
@@ -164,7 +172,8 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
                 if (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) boundary = true;
             }
         }
-        if (!boundary) return "detail mesh " + std::to_string(i) + " has no edge on its polygon's boundary";
+        if (!boundary)
+            return "detail mesh " + std::to_string(i) + " has no edge on its polygon's boundary";
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode n;
@@ -179,7 +188,8 @@ std::string tile_problem(const unsigned char* data, std::size_t size, int max_po
 // by a crash is ignored like the rest.
 std::filesystem::path temp_name(const std::filesystem::path& file) {
     std::uint64_t r = 0;
-    if (!system_random(&r, sizeof r)) r = std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    if (!system_random(&r, sizeof r))
+        r = std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r));
     std::filesystem::path tmp = file;
@@ -337,8 +347,9 @@ std::unique_ptr<NavSurface> NavSurface::load(const std::filesystem::path& file, 
     }
     // Each tile takes at least its size word and a header: a count beyond that would have Detour
     // set aside room for tiles that are not there.
-    if (static_cast<std::uint64_t>(tiles) > payload_bytes / (4 + sizeof(dtMeshHeader)) || tiles > kMaxTiles ||
-        !finite_within(params.orig, 3) || !(params.tileWidth >= kMinTileWidth && params.tileWidth <= 2048.0f) ||
+    if (static_cast<std::uint64_t>(tiles) > payload_bytes / (4 + sizeof(dtMeshHeader)) ||
+        tiles > kMaxTiles || !finite_within(params.orig, 3) ||
+        !(params.tileWidth >= kMinTileWidth && params.tileWidth <= 2048.0f) ||
         max_polys > (1 << 22)) {
         why = "damaged header";
         return nullptr;

@@ -38,7 +38,8 @@ void NavSystem::check_scene(const SceneDesc& scene) {
     if (!needs_surface(scene) || !scene.has_shapes) return;
     const std::string over = NavSurface::budget_error(scene.shapes_min, scene.shapes_max, settings);
     if (!over.empty())
-        throw SceneError(scene.file + ":" + (scene.settings.contains("nav") ? "/settings/nav" : "/") +
+        throw SceneError(scene.file + ":" +
+                         (scene.settings.contains("nav") ? "/settings/nav" : "/") +
                          ": navigation surface: " + over);
 }
 
@@ -64,7 +65,8 @@ void NavSystem::scene_loaded(const SceneDesc& scene) {
         throw SceneError(scene.file +
                          ": navigation surface: the scene has navigation agents or settings but no "
                          "static colliders to build a surface from");
-    NavLoadResult r = NavCache::load_or_build(vertices, indices, settings, scene.file, cache_beside_scene);
+    NavLoadResult r =
+        NavCache::load_or_build(vertices, indices, settings, scene.file, cache_beside_scene);
     if (!r.surface) throw SceneError(scene.file + ": navigation surface: " + r.error);
     surface_ = std::move(r.surface);
     info_.from_cache = r.from_cache;
@@ -72,7 +74,8 @@ void NavSystem::scene_loaded(const SceneDesc& scene) {
     info_.cache_file = r.cache_file;
     info_.cache_note = r.cache_note;
     // A cache that was there and could not be used is worth one line; it has been rebuilt.
-    if (!r.from_cache && !r.cache_note.empty() && r.cache_note.find("; rebuilt") != std::string::npos) {
+    if (!r.from_cache && !r.cache_note.empty() &&
+        r.cache_note.find("; rebuilt") != std::string::npos) {
         world_.log_line("warning: navigation cache " + r.cache_note);
         std::fprintf(stderr, "warning: navigation cache %s\n", printable(r.cache_note).c_str());
     }

@@ -4,8 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Prefetch.h"
-#include "platform/core/detail/MemoryHint.h"
 #include "platform/core/World.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/Geometry.h"
 #include "platform/physics/detail/PhysicsImpl.h"
@@ -161,13 +161,15 @@ void Rigidbody::add_force(const Vec3& f) { force_ += f; }
 void Rigidbody::move_position(const Vec3& p) { move_to_ = p; }
 
 Vec3 Rigidbody::position() const {
-    Vec3 p = (rec_ && rec_->in_world) ? to_vec(rec_->body->getWorldTransform().getOrigin()) : transform().position();
+    Vec3 p = (rec_ && rec_->in_world) ? to_vec(rec_->body->getWorldTransform().getOrigin())
+                                      : transform().position();
     // A move requested since the last step is where the body will be: reading it back lets
     // per-frame moves (position + forward * speed * dt) add up between steps instead of each
     // replacing the last, so a mover covers the same ground at any frame rate. Frozen axes stay.
     if (move_to_)
         for (int a = 0; a < 3; ++a)
-            if (!is_frozen(static_cast<Freeze>(static_cast<std::uint32_t>(Freeze::PositionX) << a))) p[a] = (*move_to_)[a];
+            if (!is_frozen(static_cast<Freeze>(static_cast<std::uint32_t>(Freeze::PositionX) << a)))
+                p[a] = (*move_to_)[a];
     return p;
 }
 

@@ -13,7 +13,8 @@
 namespace sk {
 
 void TerrainCollider::describe(TypeBuilder<TerrainCollider>& t) {
-    t.property("heights", &TerrainCollider::height_rows, &TerrainCollider::set_heights, Field::Required)
+    t.property("heights", &TerrainCollider::height_rows, &TerrainCollider::set_heights,
+               Field::Required)
         .or_instead("heightmap");
     t.property("heightmap", &TerrainCollider::heightmap_path, &TerrainCollider::set_heightmap);
     t.property("heightmap_base", &TerrainCollider::heightmap_base,

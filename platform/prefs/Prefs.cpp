@@ -1,8 +1,8 @@
 #include "platform/prefs/Prefs.h"
 
-#include "platform/prefs/PrefsTestSeam.h"
 #include "platform/core/Compat.h"
 #include "platform/core/Printable.h"
+#include "platform/prefs/PrefsTestSeam.h"
 
 #include <bit>
 #include <cctype>
@@ -92,7 +92,8 @@ std::string sqlite_reason(sqlite3* c, int rc) {
     std::string why = sqlite3_errmsg(c);
     const int sys = sqlite3_system_errno(c);
     if (sys == ENOSPC || sys == EDQUOT) return "the disk is full (" + why + ")";
-    if (sys != 0 && (sqlite3_extended_errcode(c) & 0xff) == SQLITE_IOERR) why += ": " + std::string(std::strerror(sys));
+    if (sys != 0 && (sqlite3_extended_errcode(c) & 0xff) == SQLITE_IOERR)
+        why += ": " + std::string(std::strerror(sys));
     return why;
 }
 
@@ -190,7 +191,8 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
         }
     }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     Conn c(raw);
     if (rc != SQLITE_OK) fail_read(file, c.get(), rc);
     {
@@ -214,7 +216,9 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
             }
             uri += "?immutable=1";
             raw = nullptr;
-            rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+            rc = sqlite3_open_v2(uri.c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr);
             c.reset(raw);
             if (rc != SQLITE_OK) fail_read(file, c.get(), rc);
         }
@@ -267,7 +271,8 @@ std::map<std::string, PrefValue, std::less<>> read_existing(const fs::path& file
     Stmt s = prepare(c.get(), "SELECT key, type, ival, fval, sval FROM prefs", file);
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-        std::string key = readable(std::string(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0))));
+        std::string key = readable(
+            std::string(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0))));
         PrefValue v = decode_row(s.get(), file, key);
         values.emplace(std::move(key), std::move(v));
     }
@@ -295,8 +300,9 @@ void create_fresh(const fs::path& file) {
         remove_quietly(with_suffix(tmp, leftover));
     {
         sqlite3* raw = nullptr;
-        int rc =
-            sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        int rc = sqlite3_open_v2(tmp.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr);
         Conn c(raw);
         if (rc != SQLITE_OK) fail(tmp, "cannot create (" + sqlite_reason(c.get(), rc) + ")");
         exec_or_fail(c.get(), "PRAGMA journal_mode = WAL", tmp, "cannot create");
@@ -384,7 +390,8 @@ std::unique_ptr<Prefs> Prefs::read(const fs::path& data_dir) {
     const fs::file_status st = fs::symlink_status(file, ec);
     if (st.type() == fs::file_type::not_found) return nullptr;
     if (ec) fail(file, "cannot read: " + ec.message());
-    if (st.type() == fs::file_type::symlink) fail(file, "is a symbolic link; the store is not followed out of its folder");
+    if (st.type() == fs::file_type::symlink)
+        fail(file, "is a symbolic link; the store is not followed out of its folder");
     if (st.type() != fs::file_type::regular) fail(file, "not a regular file");
     std::unique_ptr<Prefs> p(new Prefs());
     p->file_ = file;
@@ -418,7 +425,8 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
     // The store stays inside its data folder: a link there is not followed out of it.
     fs::file_status st = fs::symlink_status(file, ec);
     if (ec && st.type() != fs::file_type::not_found) fail(file, "cannot read: " + ec.message());
-    if (st.type() == fs::file_type::symlink) fail(file, "is a symbolic link; the store is not followed out of its folder");
+    if (st.type() == fs::file_type::symlink)
+        fail(file, "is a symbolic link; the store is not followed out of its folder");
     const bool regular = st.type() == fs::file_type::regular;
     if (!regular && st.type() != fs::file_type::not_found) fail(file, "not a regular file");
     // Only an absent or empty file is a new store; anything else must prove it is ours.
@@ -428,7 +436,8 @@ std::unique_ptr<Prefs> Prefs::open(const fs::path& data_dir) {
         p->values_ = read_existing(file);
     }
 
-    int rc = sqlite3_open_v2(file.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) fail(file, "cannot open for writing (" + sqlite_reason(db.conn, rc) + ")");
     // SQLite falls back to read-only silently when it may not write; every commit would fail.
     if (sqlite3_db_readonly(db.conn, "main") == 1)

@@ -22,14 +22,17 @@ void FieldTraits<Binding>::load(const Json& j, Binding& out, const RefResolver& 
     if (!args.is_array()) throw LoadError("'args' must be an array");
     const OpInfo* o = info->op(op, args.size());
     if (!o) {
-        throw LoadError(info->has_op_named(op) ? type + "." + op + " takes another number of arguments"
-                                                 : type + " has no operation '" + op + "'");
+        throw LoadError(info->has_op_named(op)
+                            ? type + "." + op + " takes another number of arguments"
+                            : type + " has no operation '" + op + "'");
     }
-    if (!j.contains("target") || !j["target"].is_string()) throw LoadError("a binding needs a \"target\" id");
+    if (!j.contains("target") || !j["target"].is_string())
+        throw LoadError("a binding needs a \"target\" id");
     const std::string target = j["target"].get<std::string>();
     GameObject* obj = r.object(target);
     if (obj == nullptr) {
-        if (!r.has_component(target, info->type)) throw LoadError("object '" + target + "' has no " + type);
+        if (!r.has_component(target, info->type))
+            throw LoadError("object '" + target + "' has no " + type);
     } else {
         bool found = false;
         for (const auto& c : obj->components()) found = found || c->type_info() == info;

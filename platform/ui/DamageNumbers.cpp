@@ -9,9 +9,12 @@ namespace sk {
 
 namespace {
 float positive_number(const Json& v, const char* what) {
-    if (!v.is_number()) throw LoadError(std::string("a style's ") + what + " must be a number, got " + json_kind(v));
+    if (!v.is_number())
+        throw LoadError(std::string("a style's ") + what + " must be a number, got " +
+                        json_kind(v));
     const float f = json_float(v);
-    if (!std::isfinite(f) || f <= 0.0f) throw LoadError(std::string("a style's ") + what + " must be above 0");
+    if (!std::isfinite(f) || f <= 0.0f)
+        throw LoadError(std::string("a style's ") + what + " must be above 0");
     return f;
 }
 
@@ -21,8 +24,11 @@ const DamageNumberStyle& builtin_default() {
 }
 }  // namespace
 
-void FieldTraits<DamageNumberStyle>::load(const Json& j, DamageNumberStyle& out, const RefResolver&) {
-    if (!j.is_object()) throw LoadError(std::string(R"(expected {"key": ..., "lifetime": seconds, ...}, got )") + json_kind(j));
+void FieldTraits<DamageNumberStyle>::load(const Json& j, DamageNumberStyle& out,
+                                          const RefResolver&) {
+    if (!j.is_object())
+        throw LoadError(std::string(R"(expected {"key": ..., "lifetime": seconds, ...}, got )") +
+                        json_kind(j));
     DamageNumberStyle s;
     bool has_key = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -30,7 +36,8 @@ void FieldTraits<DamageNumberStyle>::load(const Json& j, DamageNumberStyle& out,
         const Json& v = it.value();
         if (!k.empty() && (k[0] == '_' || k[0] == '$')) continue;  // comments
         if (k == "key") {
-            if (!v.is_string() || v.get<std::string>().empty()) throw LoadError("a style's key must be a non-empty string");
+            if (!v.is_string() || v.get<std::string>().empty())
+                throw LoadError("a style's key must be a non-empty string");
             s.key = v.get<std::string>();
             has_key = true;
         } else if (k == "lifetime") {
@@ -43,7 +50,8 @@ void FieldTraits<DamageNumberStyle>::load(const Json& j, DamageNumberStyle& out,
         } else if (k == "color") {
             FieldTraits<Vec4>::load(v, s.color, RefResolver::none());
         } else {
-            throw LoadError("unknown key '" + k + "' in a damage-number style (key, lifetime, rise, color, size)");
+            throw LoadError("unknown key '" + k +
+                            "' in a damage-number style (key, lifetime, rise, color, size)");
         }
     }
     if (!has_key) throw LoadError("a damage-number style needs a \"key\"");
@@ -68,7 +76,8 @@ void DamageNumbers::add_at(std::string_view text, const Vec3& position, std::str
     show(text, position, std::string(), style);
 }
 
-void DamageNumbers::show(std::string_view text, const Vec3& position, std::string anchor, std::string_view style) {
+void DamageNumbers::show(std::string_view text, const Vec3& position, std::string anchor,
+                         std::string_view style) {
     const DamageNumberStyle* look = nullptr;
     for (const auto& s : styles)
         if (s.key == style) look = &s;
@@ -105,7 +114,9 @@ Vec3 DamageNumbers::position_now(const DamageNumber& d) const {
     return d.position + Vec3(0.0f, d.rise * age(d), 0.0f);
 }
 
-float DamageNumbers::alpha_now(const DamageNumber& d) const { return 1.0f - clamp01(age(d) / d.lifetime); }
+float DamageNumbers::alpha_now(const DamageNumber& d) const {
+    return 1.0f - clamp01(age(d) / d.lifetime);
+}
 
 void DamageNumbers::expire() {
     // Not only from the front: styles may differ in lifetime.

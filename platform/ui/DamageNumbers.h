@@ -6,7 +6,8 @@
 // count, so tests and scenarios can tell what the player saw.
 //
 //     {"type": "DamageNumbers",
-//      "styles": [{"key": "default", "lifetime": 1.2, "rise": 1.5, "color": [1, 0.3, 0.2], "size": 0.6}]}
+//      "styles": [{"key": "default", "lifetime": 1.2, "rise": 1.5, "color": [1, 0.3, 0.2], "size":
+//      0.6}]}
 //
 // A style key the display does not list uses "default" (built in, 1 s, rising 1 m/s, white,
 // if the scene lists none); the entry keeps the key it was given.
@@ -27,7 +28,7 @@ struct DamageNumberStyle {
     float lifetime = 1.0f;  // seconds
     float rise = 1.0f;      // metres per second, upward
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
-    float size = 1.0f;      // text height in metres
+    float size = 1.0f;  // text height in metres
 };
 
 template <>
@@ -42,7 +43,7 @@ struct FieldTraits<DamageNumberStyle> {
 struct DamageNumber {
     std::string text;
     std::string style;
-    std::string anchor;  // the anchor object's id ("" for a position, or an object made in code)
+    std::string anchor;   // the anchor object's id ("" for a position, or an object made in code)
     Vec3 position{0.0f};  // where it appeared
     std::uint64_t frame = 0;
     double shown_at = 0.0;  // scaled time
@@ -79,8 +80,11 @@ private:
     float age(const DamageNumber& d) const;
     void expire();
     void add_op(std::string text, ObjRef anchor, std::string style) { add(text, anchor, style); }
-    void add_at_op(std::string text, Vec3 position, std::string style) { add_at(text, position, style); }
-    void show(std::string_view text, const Vec3& position, std::string anchor, std::string_view style);
+    void add_at_op(std::string text, Vec3 position, std::string style) {
+        add_at(text, position, style);
+    }
+    void show(std::string_view text, const Vec3& position, std::string anchor,
+              std::string_view style);
 
     std::deque<DamageNumber> live_;
     std::deque<DamageNumber> history_;

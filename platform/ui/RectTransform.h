@@ -15,7 +15,9 @@ struct ScreenRect {
     Vec2 min{0.0f, 0.0f};  // bottom-left, pixels
     Vec2 max{0.0f, 0.0f};  // top-right, pixels
     Vec2 size() const { return max - min; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 class RectTransform : public Component {

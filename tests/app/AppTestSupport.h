@@ -55,7 +55,8 @@ inline Exec run_skykin(const std::vector<std::string>& args, const std::filesyst
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) posix_spawn_file_actions_addclose(&fa, fd);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+        posix_spawn_file_actions_addclose(&fa, fd);
 
     std::vector<std::string> argv_s{SKYKIN_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -64,7 +65,8 @@ inline Exec run_skykin(const std::vector<std::string>& args, const std::filesyst
     argv.push_back(nullptr);
     std::vector<std::string> env_s;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "SKYKIN_DATA_DIR=", 16) != 0 && (tmp_dir.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0))
+        if (std::strncmp(*e, "SKYKIN_DATA_DIR=", 16) != 0 &&
+            (tmp_dir.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0))
             env_s.emplace_back(*e);
     env_s.push_back("SKYKIN_DATA_DIR=" + data_dir.string());
     if (!tmp_dir.empty()) env_s.push_back("TMPDIR=" + tmp_dir.string());

@@ -22,7 +22,7 @@ using game::Player;
 namespace {
 
 struct PlayedGame {
-    int stage = -1;   // the first level's stage reached
+    int stage = -1;  // the first level's stage reached
     int scene = -1;
     Vec3 player{0.0f};
     std::string name;
@@ -41,7 +41,8 @@ PlayedGame play(std::uint64_t seed, int stage, double seconds) {
         bot.act();
         if (app.run_frames(1) != HeadlessApp::Stop::None) break;
         if (world.scene_index() == 1) {
-            if (const auto* s = world.find_component<Levels_script>(); s && s->count >= stage) break;
+            if (const auto* s = world.find_component<Levels_script>(); s && s->count >= stage)
+                break;
         }
     }
     r.scene = world.scene_index();
@@ -58,7 +59,8 @@ TEST(Autopilot, NamesThePlayerStartsLevelOneAndLeadsTheSonHome) {
     EXPECT_EQ(r.name, "Ada");
     EXPECT_EQ(r.screen_on, 1) << "the name screen was confirmed";
     EXPECT_EQ(r.scene, 1);
-    EXPECT_GE(r.stage, 2) << "found the son (stage 1) and brought him home (stage 2) by t = " << r.game_time;
+    EXPECT_GE(r.stage, 2) << "found the son (stage 1) and brought him home (stage 2) by t = "
+                          << r.game_time;
 }
 
 TEST(Autopilot, TheSameSeedPlaysTheSameGame) {
@@ -82,13 +84,16 @@ TEST(Autopilot, TheDemoPlaysTheWholeStoryAndTheSameSeedTellsItTheSameWay) {
     };
     const std::string first = demo();
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(first, m, std::regex(R"(demo: 10 levels won, (\d+) coins, \d+ deaths?, levelload 10, )")))
+    ASSERT_TRUE(std::regex_search(
+        first, m, std::regex(R"(demo: 10 levels won, (\d+) coins, \d+ deaths?, levelload 10, )")))
         << first;
     EXPECT_GE(std::stoi(m[1].str()), 700);
     EXPECT_NE(first.find("Level 10: "), std::string::npos) << first;
     EXPECT_NE(first.find("You have completed the story!"), std::string::npos) << first;
 
-    const auto story = [](const std::string& s) { return s.substr(0, s.find(" s of game time in ")); };
+    const auto story = [](const std::string& s) {
+        return s.substr(0, s.find(" s of game time in "));
+    };
     EXPECT_EQ(story(demo()), story(first));
 }
 

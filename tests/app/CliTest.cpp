@@ -17,12 +17,16 @@ namespace {
 
 using test::Exec;
 
-std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+std::size_t lines(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
 
 struct CliTest : ::testing::Test {
     void SetUp() override { SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process"); }
     test::TempDir dir;
-    Exec skykin(const std::vector<std::string>& args) { return test::run_skykin(args, dir / "data"); }
+    Exec skykin(const std::vector<std::string>& args) {
+        return test::run_skykin(args, dir / "data");
+    }
     std::string data() const { return (dir / "data").string(); }
 };
 
@@ -78,12 +82,16 @@ TEST_F(CliTest, ScriptedRunsAreCheckedBeforeTheFirstFrame) {
     };
     const std::vector<Case> cases = {
         {{"--frames", "10", "--shot", "11:a.png"}, "frame 11 is past --frames 10"},
-        {{"--frames", "10", "--click", "12:name_screen/ok_button"}, "--click '12:name_screen/ok_button': frame 12 is past --frames 10"},
+        {{"--frames", "10", "--click", "12:name_screen/ok_button"},
+         "--click '12:name_screen/ok_button': frame 12 is past --frames 10"},
         {{"--frames", "10", "--tap", "30:5,5"}, "--tap '30:5,5': frame 30 is past"},
         {{"--frames", "10", "--key", "11:W:down"}, "--key '11:W:down': frame 11 is past"},
-        {{"--frames", "10", "--click", "5:no_such_button"}, "--click '5:no_such_button': no button 'no_such_button' in the game's scenes"},
-        {{"--frames", "10", "--click", "5:healthbar"}, "no button 'healthbar'"},  // an object, but no button
-        {{"--frames", "10", "--shot", "5:" + (dir / "nowhere" / "a.png").string()}, "nowhere: no such folder"},
+        {{"--frames", "10", "--click", "5:no_such_button"},
+         "--click '5:no_such_button': no button 'no_such_button' in the game's scenes"},
+        {{"--frames", "10", "--click", "5:healthbar"},
+         "no button 'healthbar'"},  // an object, but no button
+        {{"--frames", "10", "--shot", "5:" + (dir / "nowhere" / "a.png").string()},
+         "nowhere: no such folder"},
         {{"--frames", "10", "--shot", "5:" + file + "/a.png"}, "file.txt is not a folder"},
         {{"--frames", "10", "--shot", "5:" + dir.path().string()}, "it is a folder"},
         {{"--frames", "10", "--screenshot", (dir / "nowhere" / "b.png").string()}, "--screenshot"},
@@ -102,7 +110,8 @@ TEST_F(CliTest, ScriptedRunsAreCheckedBeforeTheFirstFrame) {
     // Buttons of every scene the game loads count, not only the first one's: the menu's, the
     // game's (the Play screen's pause button), the last frame's own.
     for (const char* click : {"1:name_screen/ok_button", "2:objective_play", "10:ok_button"}) {
-        const Exec r = skykin({"play", "--data-dir", data(), "--window", "64x64", "--frames", "10", "--click", click});
+        const Exec r = skykin({"play", "--data-dir", data(), "--window", "64x64", "--frames", "10",
+                               "--click", click});
         EXPECT_EQ(r.err.find("--click"), std::string::npos) << click << "\n" << r.err;
         EXPECT_NE(r.status, 2) << click << "\n" << r.err;
     }
@@ -110,7 +119,8 @@ TEST_F(CliTest, ScriptedRunsAreCheckedBeforeTheFirstFrame) {
 
 TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
     EXPECT_EQ(skykin({"help"}).out, skykin({"--help"}).out);
-    for (const std::vector<std::string>& topic : {std::vector<std::string>{"demo"}, {"play"}, {"prefs"}, {"prefs", "set"}}) {
+    for (const std::vector<std::string>& topic :
+         {std::vector<std::string>{"demo"}, {"play"}, {"prefs"}, {"prefs", "set"}}) {
         std::vector<std::string> help{"help"}, option = topic;
         help.insert(help.end(), topic.begin(), topic.end());
         option.push_back("--help");
@@ -119,7 +129,9 @@ TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
         EXPECT_NE(a.out, "") << topic.back();
         EXPECT_EQ(a.out, b.out) << topic.back();
     }
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"help", "nosuch"}, {"help", "prefs", "nope"}, {"help", "help"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"help", "nosuch"},
+                                                {"help", "prefs", "nope"},
+                                                {"help", "help"}}) {
         const Exec r = skykin(bad);
         EXPECT_EQ(r.status, 2) << bad.back();
         EXPECT_NE(r.err.find("skykin help: no command '"), std::string::npos) << r.err;
@@ -130,7 +142,8 @@ TEST_F(CliTest, HelpNamesACommandLikeItsHelpOption) {
 
 TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
     std::filesystem::create_directory(dir / "tmp");
-    const Exec r = test::run_skykin({"run", test::fixture("app/hud_scenario.json").string()}, dir / "data", dir / "tmp");
+    const Exec r = test::run_skykin({"run", test::fixture("app/hud_scenario.json").string()},
+                                    dir / "data", dir / "tmp");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["frame"], 64);
@@ -140,9 +153,11 @@ TEST_F(CliTest, RunPrintsTheResultOnATemporaryStoreThatItRemoves) {
 }
 
 TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
-    const auto bad = dir.write("bad.json", R"({"scene": ")" + test::fixture("app/hud.json").string() +
-                                               R"(", "steps": [{"call": "Image.Shine"}]})");
-    const Exec r = skykin({"run", bad.string(), "--data-dir", data(), "--trace", (dir / "trace").string()});
+    const auto bad =
+        dir.write("bad.json", R"({"scene": ")" + test::fixture("app/hud.json").string() +
+                                  R"(", "steps": [{"call": "Image.Shine"}]})");
+    const Exec r =
+        skykin({"run", bad.string(), "--data-dir", data(), "--trace", (dir / "trace").string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, bad.string() + ":/steps/0/call: Image has no operation 'Shine'\n");
@@ -151,12 +166,13 @@ TEST_F(CliTest, RunRejectsABadScenarioWithoutWritingAnything) {
 }
 
 TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"coins", "130"},
-                                                                  {"health", "130.0"},
-                                                                  {"name", "Ada", "--new"},
-                                                                  {"debt", "--new", "--", "-5"},
-                                                                  {"speed", "5", "--type", "float", "--new"},
-                                                                  {"code", "007", "--type", "string", "--new"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"coins", "130"},
+                                               {"health", "130.0"},
+                                               {"name", "Ada", "--new"},
+                                               {"debt", "--new", "--", "-5"},
+                                               {"speed", "5", "--type", "float", "--new"},
+                                               {"code", "007", "--type", "string", "--new"}}) {
         std::vector<std::string> cmd{"prefs", "set"};
         cmd.insert(cmd.end(), args.begin(), args.end());
         const Exec r = skykin(cmd);
@@ -170,7 +186,8 @@ TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
     EXPECT_EQ(absent.status, 1);
     EXPECT_EQ(lines(absent.err), 1u);
     EXPECT_EQ(skykin({"prefs", "list"}).out,
-              "code\tstring\t\"007\"\ncoins\tint\t130\ndebt\tint\t-5\nhealth\tfloat\t130.0\nname\tstring\t\"Ada\"\n"
+              "code\tstring\t\"007\"\ncoins\tint\t130\ndebt\tint\t-5\nhealth\tfloat\t130."
+              "0\nname\tstring\t\"Ada\"\n"
               "speed\tfloat\t5.0\n");
 
     const Exec retype = skykin({"prefs", "set", "coins", "1.5", "--force"});
@@ -192,7 +209,8 @@ TEST_F(CliTest, PrefsRoundTripAndExportAsAScenarioBlock) {
     const auto prefs = nlohmann::json::parse(run.out)["prefs"];
     const Exec listed = skykin({"prefs", "list"});
     for (auto it = prefs.begin(); it != prefs.end(); ++it)
-        EXPECT_NE(listed.out.find(it.key() + "\t" + (*it)["type"].get<std::string>() + "\t" + (*it)["value"].dump()),
+        EXPECT_NE(listed.out.find(it.key() + "\t" + (*it)["type"].get<std::string>() + "\t" +
+                                  (*it)["value"].dump()),
                   std::string::npos)
             << it.key();
     EXPECT_EQ(prefs.size(), 6u);
@@ -210,7 +228,9 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
     const std::vector<Case> cases = {
         {{"levelload", "10"}, 0, ""},
         {{"levelload", "0"}, 0, ""},
-        {{"levelload", "11"}, 2, "levelload (the saved level (10: the story is complete)) must be 0 to 10"},
+        {{"levelload", "11"},
+         2,
+         "levelload (the saved level (10: the story is complete)) must be 0 to 10"},
         {{"levelload", "--", "-1"}, 2, "must be 0 to 10"},
         {{"levelload", "3.5"}, 2, "not an int (32 bits), which levelload is"},
         {{"levelload", "three"}, 2, "not an int"},
@@ -242,12 +262,16 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
         {{"controls_hint_seen", "2"}, 2, "controls_hint_seen (a flag) must be 0 to 1"},
         // The window's settings, in a build with or without the window.
         {{"mouse_sensitivity", "2.5"}, 0, ""},
-        {{"mouse_sensitivity", "5"}, 2, "mouse_sensitivity (the camera's turn per mouse move) must be 0.25 to 3"},
+        {{"mouse_sensitivity", "5"},
+         2,
+         "mouse_sensitivity (the camera's turn per mouse move) must be 0.25 to 3"},
         {{"invert_y", "1"}, 0, ""},
         {{"camera_shake", "2"}, 2, "camera_shake (a flag) must be 0 to 1"},
         {{"fullscreen", "yes"}, 2, "not an int (32 bits), which fullscreen is"},
         {{"window_size", "1920x1080"}, 0, ""},
-        {{"window_size", "800x601"}, 2, "window_size (the window's size) is one of 960x540, 1280x720"},
+        {{"window_size", "800x601"},
+         2,
+         "window_size (the window's size) is one of 960x540, 1280x720"},
         {{"text_size", "large"}, 0, ""},
         {{"text_size", "huge"}, 2, "is one of small, normal, large"},
         {{"bar_style", "patterns"}, 0, ""},
@@ -260,7 +284,9 @@ TEST_F(CliTest, PrefsSetChecksTheGamesKeys) {
         {{"key_attack", ""}, 2, "must be 1 to 32 characters long"},
         {{"key_attack", std::string(33, 'x')}, 2, "must be 1 to 32 characters long"},
         {{"key_jump", "Space"}, 2, "KEY 'key_jump': not a key of the game"},
-        {{"Levelload", "3"}, 2, "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
+        {{"Levelload", "3"},
+         2,
+         "KEY 'Levelload': not a key of the game (--new writes a new key, --force anything)"},
         {{"unlock03", "1"}, 2, "not a key of the game"},
         {{"mykey", "3", "--new"}, 0, ""},
         {{"levelload", "99", "--force"}, 0, ""},
@@ -311,16 +337,22 @@ TEST_F(CliTest, CheckReportsEachFile) {
     EXPECT_EQ(good.out.find(scene + ": ok (scene, 8 objects)\n"), 0u) << good.out;
     EXPECT_NE(good.out.find(scenario + ": ok (scenario, 11 steps"), std::string::npos) << good.out;
 
-    const auto bad_scene = dir.write("bad_scene.json", R"({"objects": [{"components": [{"type": "Image", "glow": 1}]}]})");
-    const auto bad_scenario = dir.write("bad_scenario.json", R"({"scene": ")" + scene + R"(", "steps": [{"click": "hero"}]})");
+    const auto bad_scene = dir.write(
+        "bad_scene.json", R"({"objects": [{"components": [{"type": "Image", "glow": 1}]}]})");
+    const auto bad_scenario = dir.write(
+        "bad_scenario.json", R"({"scene": ")" + scene + R"(", "steps": [{"click": "hero"}]})");
     const auto neither = dir.write("neither.json", R"({"name": "x"})");
     const auto broken = dir.write("broken.json", "{\"objects\": [");
-    const Exec bad = skykin({"check", bad_scene.string(), scene, bad_scenario.string(), neither.string(), broken.string()});
+    const Exec bad = skykin({"check", bad_scene.string(), scene, bad_scenario.string(),
+                             neither.string(), broken.string()});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(lines(bad.out), 1u) << bad.out;
     EXPECT_EQ(lines(bad.err), 4u) << bad.err;
-    EXPECT_NE(bad.err.find(bad_scene.string() + ":/objects/0/components/0/glow: "), std::string::npos) << bad.err;
-    EXPECT_NE(bad.err.find(bad_scenario.string() + ":/steps/0/click: object 'hero' has no Button"), std::string::npos)
+    EXPECT_NE(bad.err.find(bad_scene.string() + ":/objects/0/components/0/glow: "),
+              std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find(bad_scenario.string() + ":/steps/0/click: object 'hero' has no Button"),
+              std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find(neither.string() + ":/: neither"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find(broken.string() + ":1:"), std::string::npos) << bad.err;
@@ -333,8 +365,10 @@ TEST_F(CliTest, CheckValidatesModels) {
     const auto text = dir.write("strip.gltf", t.gltf());
     const Exec ok = skykin({"check", good.string(), text.string()});
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_EQ(ok.out, good.string() + ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n" +
-                          text.string() + ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n");
+    EXPECT_EQ(ok.out, good.string() +
+                          ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n" +
+                          text.string() +
+                          ": ok (model, 1 mesh, 6 vertices, 4 triangles, 2 joints, clips: bend)\n");
 
     t.doc["accessors"][4]["bufferView"] = 12;
     const auto broken = dir.write("broken.gltf", t.gltf());
@@ -342,8 +376,8 @@ TEST_F(CliTest, CheckValidatesModels) {
     const Exec bad = skykin({"check", broken.string(), good.string(), junk.string()});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(lines(bad.out), 1u) << bad.out;
-    EXPECT_EQ(bad.err, broken.string() + ": /accessors/4/bufferView: no bufferView 12\n" + junk.string() +
-                           ": /: not a glTF binary (no glTF header)\n");
+    EXPECT_EQ(bad.err, broken.string() + ": /accessors/4/bufferView: no bufferView 12\n" +
+                           junk.string() + ": /: not a glTF binary (no glTF header)\n");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/prefs/Prefs.h"
 #include "app/AppTestSupport.h"
+#include "platform/prefs/Prefs.h"
 
 namespace sk {
 namespace {
@@ -28,7 +28,8 @@ std::string repeat(const std::string& s, int n) {
 // A ground box of the given size, with an agent so that the scene needs a navigation surface.
 std::string ground(const std::string& size, const std::string& settings = "{}") {
     return R"({"settings": )" + settings + R"(, "objects": [
-        {"id": "ground", "components": [{"type": "BoxCollider", "size": )" + size + R"(}]},
+        {"id": "ground", "components": [{"type": "BoxCollider", "size": )" +
+           size + R"(}]},
         {"id": "dog", "position": [0, 1, 0], "components": [{"type": "NavAgent"}]}]})";
 }
 
@@ -37,7 +38,8 @@ std::string fan_out() {
     std::string t = R"({"id": "f0"})";
     for (int i = 1; i < 9; ++i) {
         t += R"(, {"id": "f)" + std::to_string(i) + R"(", "children": [)";
-        for (int k = 0; k < 10; ++k) t += std::string(k ? ", " : "") + R"({"template": "f)" + std::to_string(i - 1) + "\"}";
+        for (int k = 0; k < 10; ++k)
+            t += std::string(k ? ", " : "") + R"({"template": "f)" + std::to_string(i - 1) + "\"}";
         t += "]}";
     }
     return R"({"templates": [)" + t + R"(], "objects": [{"template": "f8"}]})";
@@ -58,31 +60,38 @@ TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
         {"scales that multiply past the limit",
          R"({"objects": [{"scale": 1000, "children": [{"scale": 1000, "components": [{"type": "SphereCollider"}]}]}]})",
          ":/objects/0/children/0/components/0: ", "beyond the 100000 m"},
-        {"a far position", R"({"objects": [{"position": [0, 0, 2e5]}]})", ":/objects/0/position: ",
-         "200000.0 is beyond the 100000 m"},
-        {"a scale of 1e30", R"({"objects": [{"scale": 1e30}]})", ":/objects/0/scale: ", "beyond the 100000 m"},
-        {"a float beyond the float range", R"({"objects": [{"components": [{"type": "NavAgent", "speed": 1e39}]}]})",
+        {"a far position", R"({"objects": [{"position": [0, 0, 2e5]}]})",
+         ":/objects/0/position: ", "200000.0 is beyond the 100000 m"},
+        {"a scale of 1e30", R"({"objects": [{"scale": 1e30}]})",
+         ":/objects/0/scale: ", "beyond the 100000 m"},
+        {"a float beyond the float range",
+         R"({"objects": [{"components": [{"type": "NavAgent", "speed": 1e39}]}]})",
          ":/objects/0/components/0/speed: ", "expected a finite number"},
         {"a ground too large for its cells", ground("[5000, 1, 5000]"), ":/: navigation surface: ",
          "cells of cell_size 0.3 m, more than 67108864; raise cell_size"},
-        {"tiles of 13 GB each", ground("[200, 1, 200]", R"({"nav": {"cell_size": 0.05, "tile_size": 2048}})"),
-         ":/settings/nav: navigation surface: ", "40960 cells of cell_size 0.05 m a side, more than 1024"},
-        {"a tall geometry", ground("[10, 3000, 10]"), ":/: navigation surface: ", "m tall, more than"},
+        {"tiles of 13 GB each",
+         ground("[200, 1, 200]", R"({"nav": {"cell_size": 0.05, "tile_size": 2048}})"),
+         ":/settings/nav: navigation surface: ",
+         "40960 cells of cell_size 0.05 m a side, more than 1024"},
+        {"a tall geometry", ground("[10, 3000, 10]"),
+         ":/: navigation surface: ", "m tall, more than"},
         {"a bad navigation setting", ground("[10, 1, 10]", R"({"nav": {"cell_size": 1e400}})"),
          ":/settings/nav/cell_size: ", "out of range"},
-        {"a bad ads setting", R"({"settings": {"ads": {"nonsense": 1}}, "objects": []})", ":/settings/ads/nonsense: ",
-         "unknown ads setting"},
-        {"template fan-out", fan_out(), ":/templates/", "more than 200000 objects once templates are expanded"},
+        {"a bad ads setting", R"({"settings": {"ads": {"nonsense": 1}}, "objects": []})",
+         ":/settings/ads/nonsense: ", "unknown ads setting"},
+        {"template fan-out", fan_out(), ":/templates/",
+         "more than 200000 objects once templates are expanded"},
         {"1e400 anywhere", R"({"objects": [], "_note": 1e400})", ":/_note: ", "1e400"},
-        {"children nested 10,000 deep", R"({"objects": [)" + repeat(R"({"children": [)", 10000) +
-                                            repeat("]}", 10000) + "]}",
+        {"children nested 10,000 deep",
+         R"({"objects": [)" + repeat(R"({"children": [)", 10000) + repeat("]}", 10000) + "]}",
          ":/objects/0", "nested deeper than 256"},
         {"a field value nested 130,000 deep",
          R"({"objects": [{"components": [{"type": "NavAgent", "speed": )" + repeat("[", 130000) +
              repeat("]", 130000) + "}]}]}",
          ":/objects/0/components/0/speed", "nested deeper than 256"},
         {"settings nested 130,000 deep",
-         R"({"settings": {"x": )" + repeat(R"({"a": )", 130000) + "1" + repeat("}", 130000) + R"(}, "objects": []})",
+         R"({"settings": {"x": )" + repeat(R"({"a": )", 130000) + "1" + repeat("}", 130000) +
+             R"(}, "objects": []})",
          ":/settings/x", "nested deeper than 256"},
     };
     test::TempDir dir;
@@ -91,7 +100,9 @@ TEST(HostileInput, EveryClassIsRefusedWithOneLineByCheckAndByRun) {
         SCOPED_TRACE(c.name);
         const std::string stem = "case" + std::to_string(n++);
         const auto scene = dir.write(stem + ".json", c.scene);
-        const auto scenario = dir.write(stem + "_run.json", R"({"scene": ")" + stem + R"(.json", "steps": [{"frames": 2}], "get": []})");
+        const auto scenario =
+            dir.write(stem + "_run.json",
+                      R"({"scene": ")" + stem + R"(.json", "steps": [{"frames": 2}], "get": []})");
         for (const auto& args : {std::vector<std::string>{"check", scene.string()},
                                  std::vector<std::string>{"run", scenario.string()}}) {
             SCOPED_TRACE(args[0]);
@@ -113,8 +124,9 @@ TEST(HostileInput, AChainOfTemplateFilesIsCutAtTheDepthLimit) {
     std::filesystem::create_directories(dir / "scenes" / "templates");
     for (int i = 0; i < 300; ++i)
         dir.write("scenes/templates/t" + std::to_string(i) + ".json",
-                  i == 299 ? std::string(R"({"id": "leaf"})")
-                           : R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"("}]})");
+                  i == 299
+                      ? std::string(R"({"id": "leaf"})")
+                      : R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"("}]})");
     const auto scene = dir.write("chain.json", R"({"objects": [{"template": "t0"}]})");
     const std::string old = std::getenv("SKYKIN_ASSETS") ? std::getenv("SKYKIN_ASSETS") : "";
     ::setenv("SKYKIN_ASSETS", dir.path().c_str(), 1);
@@ -134,7 +146,8 @@ TEST(HostileInput, AScenarioSceneOutsideTheAssetsIsCachedUnderTheUserCacheFolder
     SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const auto scene = dir.write("level.json", ground("[40, 1, 40]"));
-    const auto scenario = dir.write("run.json", R"({"scene": "level.json", "steps": [{"frames": 2}], "get": []})");
+    const auto scenario =
+        dir.write("run.json", R"({"scene": "level.json", "steps": [{"frames": 2}], "get": []})");
     const std::string old = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
     ::setenv("XDG_CACHE_HOME", (dir / "xdg").c_str(), 1);
     const test::Exec r = test::run_skykin({"run", scenario.string()}, dir / "data");
@@ -169,7 +182,8 @@ TEST(HostileInput, EchoedBytesArePrintable) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         for (std::size_t i = 0; i + 1 < r.err.size(); ++i)
-            EXPECT_GE(static_cast<unsigned char>(r.err[i]), 0x20) << "byte " << i << " of " << r.err;
+            EXPECT_GE(static_cast<unsigned char>(r.err[i]), 0x20)
+                << "byte " << i << " of " << r.err;
         EXPECT_NE(r.err.find("\\x"), std::string::npos) << r.err;
     }
 }
@@ -180,7 +194,8 @@ TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
     SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     const std::string bad = "\xff\xfe";
-    const test::Exec set = test::run_skykin({"prefs", "set", "--data-dir", (dir / "d").string(), "playerName", bad}, dir / "d");
+    const test::Exec set = test::run_skykin(
+        {"prefs", "set", "--data-dir", (dir / "d").string(), "playerName", bad}, dir / "d");
     EXPECT_EQ(set.status, 2);
     EXPECT_NE(set.err.find("not valid UTF-8"), std::string::npos) << set.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "d" / "progress.db")) << "nothing written";
@@ -190,12 +205,16 @@ TEST(HostileInput, TextThatIsNotUtf8IsRefusedOnTheWayInAndReadBackEscaped) {
         prefs->set_string(bad, "key");
         ASSERT_TRUE(prefs->commit());
     }
-    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
-    for (const auto& args : {std::vector<std::string>{"prefs", "list"}, std::vector<std::string>{"prefs", "get", "playerName"},
-                             std::vector<std::string>{"prefs", "export"}, std::vector<std::string>{"run", scenario.string()}}) {
+    const auto scenario =
+        dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
+    for (const auto& args : {std::vector<std::string>{"prefs", "list"},
+                             std::vector<std::string>{"prefs", "get", "playerName"},
+                             std::vector<std::string>{"prefs", "export"},
+                             std::vector<std::string>{"run", scenario.string()}}) {
         SCOPED_TRACE(args[1]);
         std::vector<std::string> full = args;
-        full.insert(full.begin() + (args[0] == "run" ? 1 : 2), {"--data-dir", (dir / "d").string()});
+        full.insert(full.begin() + (args[0] == "run" ? 1 : 2),
+                    {"--data-dir", (dir / "d").string()});
         const test::Exec r = test::run_skykin(full, dir / "d");
         EXPECT_EQ(r.status, 0) << r.err;
         if (args[0] == "prefs") {
@@ -212,11 +231,15 @@ TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
     const auto data = dir / "d";
     { ASSERT_TRUE(Prefs::open(data)->commit()); }
     sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const test::Exec demo = test::run_skykin({"demo", "--data-dir", data.string()}, data);
-    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "prefs": {"coins": 5}, "get": []})");
-    const test::Exec run = test::run_skykin({"run", scenario.string(), "--data-dir", data.string()}, data);
+    const auto scenario = dir.write(
+        "one.json", R"({"scene": 0, "steps": [{"frames": 1}], "prefs": {"coins": 5}, "get": []})");
+    const test::Exec run =
+        test::run_skykin({"run", scenario.string(), "--data-dir", data.string()}, data);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(holder);
     EXPECT_EQ(demo.status, 1) << demo.err;
@@ -225,7 +248,8 @@ TEST(HostileInput, ARunWhoseLastCommitFailedSaysProgressNotSavedAndFails) {
     EXPECT_NE(demo.err.find("progress not saved"), std::string::npos) << demo.err;
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("progress not saved"), std::string::npos) << run.err;
-    EXPECT_EQ(Prefs::open(data)->get_int("levelload", -1), -1) << "the store holds nothing of either run";
+    EXPECT_EQ(Prefs::open(data)->get_int("levelload", -1), -1)
+        << "the store holds nothing of either run";
 }
 
 // The reading commands read what is there and change nothing: an empty store stays an empty file,
@@ -241,16 +265,20 @@ TEST(HostileInput, ReadingCommandsReadBusyAndEmptyStoresAndNoCommandFollowsALink
         const test::Exec r = test::run_skykin({"prefs", cmd, "--data-dir", data.string()}, data);
         EXPECT_EQ(r.status, 0) << r.err;
     }
-    EXPECT_EQ(std::filesystem::file_size(data / "progress.db"), 0u) << "an empty store is not replaced by a reader";
+    EXPECT_EQ(std::filesystem::file_size(data / "progress.db"), 0u)
+        << "an empty store is not replaced by a reader";
 
     std::filesystem::remove(data / "progress.db");
     auto game = Prefs::open(data);  // holds the writer lock, as a running game does
     game->set_int("coins", 7);
     ASSERT_TRUE(game->commit());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2((data / "progress.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const test::Exec get = test::run_skykin({"prefs", "get", "coins", "--data-dir", data.string()}, data);
+    const test::Exec get =
+        test::run_skykin({"prefs", "get", "coins", "--data-dir", data.string()}, data);
     const test::Exec list = test::run_skykin({"prefs", "list", "--data-dir", data.string()}, data);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(other);
@@ -263,10 +291,12 @@ TEST(HostileInput, ReadingCommandsReadBusyAndEmptyStoresAndNoCommandFollowsALink
     std::filesystem::create_directories(linked);
     std::filesystem::create_symlink(data / "progress.db", linked / "progress.db");
     const auto size = std::filesystem::file_size(data / "progress.db");
-    const auto scenario = dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
-    for (const auto& args : {std::vector<std::string>{"prefs", "list", "--data-dir", linked.string()},
-                             std::vector<std::string>{"prefs", "set", "--data-dir", linked.string(), "coins", "9"},
-                             std::vector<std::string>{"run", scenario.string(), "--data-dir", linked.string()}}) {
+    const auto scenario =
+        dir.write("one.json", R"({"scene": 0, "steps": [{"frames": 1}], "get": []})");
+    for (const auto& args :
+         {std::vector<std::string>{"prefs", "list", "--data-dir", linked.string()},
+          std::vector<std::string>{"prefs", "set", "--data-dir", linked.string(), "coins", "9"},
+          std::vector<std::string>{"run", scenario.string(), "--data-dir", linked.string()}}) {
         SCOPED_TRACE(args[1]);
         const test::Exec r = test::run_skykin(args, linked);
         EXPECT_EQ(r.status, 2) << r.err;

@@ -43,25 +43,28 @@ Outcome run_text(const std::string& text, const RunOptions& options = {}) {
 
 TEST(ScenarioRunner, ExampleShapeOnAWidgetScene) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_scenario_file(test::fixture("app/hud_scenario.json"), make_registry(), {}, out, err), 0)
+    ASSERT_EQ(
+        run_scenario_file(test::fixture("app/hud_scenario.json"), make_registry(), {}, out, err), 0)
         << err.str();
     EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
     // Shortest single-precision forms: 64 frames of 1/60 s, and a float pref written as 130.0.
     EXPECT_NE(text.find("\"time\": 1.0666667,"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"health\": {\"type\": \"float\", \"value\": 130.0}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"health\": {\"type\": \"float\", \"value\": 130.0}"), std::string::npos)
+        << text;
     const OJson j = OJson::parse(text);
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frame", "time", "time_scale", "prefs", "statics", "counters",
-                                              "records", "get"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frame", "time", "time_scale", "prefs",
+                                              "statics", "counters", "records", "get"}));
     EXPECT_EQ(j["scene"], "hud.json");
     EXPECT_EQ(j["frame"], 64);
     EXPECT_EQ(j["time_scale"], 1.0);
     EXPECT_EQ(j["prefs"]["coins"], (OJson{{"type", "int"}, {"value", 120}}));
     EXPECT_EQ(j["prefs"]["playerName"], (OJson{{"type", "string"}, {"value", "Ada"}}));
     EXPECT_TRUE(j["statics"].is_object());
-    EXPECT_EQ(j["counters"], (OJson{{"vibrations", 0}, {"pending_calls", 0}, {"log_lines", 0}, {"objects", 8}}));
+    EXPECT_EQ(j["counters"],
+              (OJson{{"vibrations", 0}, {"pending_calls", 0}, {"log_lines", 0}, {"objects", 8}}));
     EXPECT_EQ(j["records"]["after-click"]["healthbar:Image.fill"], 0.5);
     EXPECT_EQ(j["records"]["after-click"]["prefs.music"], 0.5);
     EXPECT_EQ(j["get"]["prefs.absent"], nullptr);
@@ -99,10 +102,11 @@ TEST(ScenarioRunner, PathsFollowReferencesAndReadNullWhenEmptyOrGone) {
     OJson paths = OJson::array();
     for (const auto& c : cases) paths.push_back(c.path);
     const OJson scenario = {{"scene", "probes.json"},
-                            {"steps", {{{"frames", 1}},
-                                       {{"record", "before"}, {"get", paths}},
-                                       {{"call", "doomed:Probe.Vanish"}},
-                                       {{"frames", 1}}}},
+                            {"steps",
+                             {{{"frames", 1}},
+                              {{"record", "before"}, {"get", paths}},
+                              {{"call", "doomed:Probe.Vanish"}},
+                              {{"frames", 1}}}},
                             {"get", paths}};
     const Outcome o = run_text(scenario.dump());
     ASSERT_EQ(o.status, 0) << o.err;
@@ -134,11 +138,13 @@ TEST(ScenarioRunner, StepsWriteFieldsThroughReferencesPrefsStaticsAndClicks) {
     const OJson& g = o.out["get"];
     EXPECT_EQ(g["bars/a:Image.fill"], 1.0);  // a bar clamps its fill on every write
     EXPECT_EQ(g["boss:Probe.target"], "loner");
-    EXPECT_EQ(g["loner:Probe.count"], 3 + 10);  // prefs were there before creation; the click added 10
+    EXPECT_EQ(g["loner:Probe.count"],
+              3 + 10);  // prefs were there before creation; the click added 10
     EXPECT_EQ(g["doomed:Probe.count"], 3 + 5);
     EXPECT_EQ(g["boss:Probe.count"], 4 + 3);
     EXPECT_EQ(g["bars/b:Image.color"], OJson::array({0.0, 0.0, 1.0, 1.0}));
-    const Outcome again = run_text(R"({"scene": "probes.json", "steps": [{"frames": 1}], "get": ["Probe.Total"]})");
+    const Outcome again =
+        run_text(R"({"scene": "probes.json", "steps": [{"frames": 1}], "get": ["Probe.Total"]})");
     EXPECT_EQ(again.out["get"]["Probe.Total"], 7);  // every run is a fresh app
 }
 
@@ -173,25 +179,34 @@ TEST(ScenarioRunner, BadScenariosAreRejectedBeforeTheFirstFrame) {
         {R"({"steps": [{"call": "Probe.Fly"}]})", "/steps/0/call", "no operation 'Fly'"},
         {R"({"steps": [{"call": "Probe.Add"}]})", "/steps/0/call", "takes 1 argument(s), not 0"},
         {R"({"steps": [{"call": "Probe.Add", "args": 5}]})", "/steps/0/args", "array"},
-        {R"({"steps": [{"call": "Probe.Add", "args": ["x"]}]})", "/steps/0/args", "argument 1: expected an int"},
+        {R"({"steps": [{"call": "Probe.Add", "args": ["x"]}]})", "/steps/0/args",
+         "argument 1: expected an int"},
         {R"({"steps": [{"call": "Probe.Point", "args": ["ghost"]}]})", "/steps/0/args", "'ghost'"},
-        {R"({"steps": [{"call": "ghost:Probe.Bump"}]})", "/steps/0/call", "no object with id 'ghost'"},
+        {R"({"steps": [{"call": "ghost:Probe.Bump"}]})", "/steps/0/call",
+         "no object with id 'ghost'"},
         {R"({"steps": [{"call": "bars/a:Probe.Bump"}]})", "/steps/0/call", "has no Probe"},
         {R"({"steps": [{"click": "boss"}]})", "/steps/0/click", "has no Button"},
         {R"({"steps": [{"click": "ghost"}]})", "/steps/0/click", "no object with id 'ghost'"},
         {R"({"steps": [{"set": "Probe.nope", "value": 1}]})", "/steps/0/set", "no field 'nope'"},
         {R"({"steps": [{"set": "prefs.x"}]})", "/steps/0", "needs a \"value\""},
-        {R"({"steps": [{"set": "Probe.count", "value": "x"}]})", "/steps/0/value", "expected an int"},
+        {R"({"steps": [{"set": "Probe.count", "value": "x"}]})", "/steps/0/value",
+         "expected an int"},
         {R"({"steps": [{"set": "Probe.target", "value": "ghost"}]})", "/steps/0/value", "'ghost'"},
-        {R"({"steps": [{"set": "Probe.bar", "value": "doomed"}]})", "/steps/0/value", "has no Image"},
-        {R"({"steps": [{"set": "Probe.Total", "value": 1.5}]})", "/steps/0/value", "expected an int"},
+        {R"({"steps": [{"set": "Probe.bar", "value": "doomed"}]})", "/steps/0/value",
+         "has no Image"},
+        {R"({"steps": [{"set": "Probe.Total", "value": 1.5}]})", "/steps/0/value",
+         "expected an int"},
         {R"({"steps": [{"set": "Probe.bars.0", "value": 1}]})", "/steps/0/value", "whole field"},
-        {R"({"steps": [{"set": "Probe.target.active_in_scene", "value": true}]})", "/steps/0/value", ".active"},
-        {R"({"steps": [{"set": "prefs.x", "value": null}]})", "/steps/0/value", "int, a float or a string"},
+        {R"({"steps": [{"set": "Probe.target.active_in_scene", "value": true}]})", "/steps/0/value",
+         ".active"},
+        {R"({"steps": [{"set": "prefs.x", "value": null}]})", "/steps/0/value",
+         "int, a float or a string"},
         {R"({"steps": [{"record": "", "get": []}]})", "/steps/0/record", "label"},
-        {R"({"steps": [{"record": "r", "get": []}, {"record": "r", "get": []}]})", "/steps/1/record", "twice"},
+        {R"({"steps": [{"record": "r", "get": []}, {"record": "r", "get": []}]})",
+         "/steps/1/record", "twice"},
         {R"({"steps": [{"record": "r"}]})", "/steps/0", "\"get\""},
-        {R"({"steps": [{"record": "r", "get": ["Probe.target.colour"]}]})", "/steps/0/get/0", ":Type.field"},
+        {R"({"steps": [{"record": "r", "get": ["Probe.target.colour"]}]})", "/steps/0/get/0",
+         ":Type.field"},
         {R"({"get": "Probe.count"})", "/get", "array"},
         {R"({"get": [7]})", "/get/0", "path string"},
         {R"({"get": ["Probe"]})", "/get/0", "alone"},
@@ -219,7 +234,9 @@ TEST(ScenarioRunner, BadScenariosAreRejectedBeforeTheFirstFrame) {
 
 TEST(ScenarioRunner, ABadSceneIsReportedInItsOwnFile) {
     test::TempDir dir;
-    const auto scene = dir.write("bad.json", R"({"objects": [{"id": "x", "components": [{"type": "Image", "fill": "full"}]}]})");
+    const auto scene = dir.write(
+        "bad.json",
+        R"({"objects": [{"id": "x", "components": [{"type": "Image", "fill": "full"}]}]})");
     const Outcome o = run_text(Json{{"scene", scene.string()}}.dump());
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err.rfind(scene.string() + ":/objects/0/components/0/fill: ", 0), 0u) << o.err;
@@ -242,10 +259,12 @@ TEST(ScenarioRunner, ACallOrSetOnATargetThatWentFailsTheRun) {
     };
     for (const auto& c : cases) {
         const std::string text = std::string(R"({"scene": "probes.json", "steps": [{"frames": 1},
-            {"call": "doomed:Probe.Vanish"}, {"call": "press:Probe.Vanish"}, {"frames": 1}, )") + c.step + "]}";
+            {"call": "doomed:Probe.Vanish"}, {"call": "press:Probe.Vanish"}, {"frames": 1}, )") +
+                                 c.step + "]}";
         const Outcome o = run_text(text);
         EXPECT_EQ(o.status, 1) << c.step << "\n  " << o.err;
-        EXPECT_EQ(o.err.rfind(std::string("case.json:") + c.pointer + ": ", 0), 0u) << c.step << "\n  got: " << o.err;
+        EXPECT_EQ(o.err.rfind(std::string("case.json:") + c.pointer + ": ", 0), 0u)
+            << c.step << "\n  got: " << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_TRUE(o.out.is_null());
     }
@@ -275,7 +294,8 @@ TEST(ScenarioRunner, TraceHasEveryLogLineWithItsFrame) {
                                RunOptions{std::nullopt, dir / "trace.txt"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(test::read_file(dir / "trace.txt"),
-              "0 awake doomed\n0 awake boss\n0 awake loner\n0 awake off/kid\n0 awake press\n2 hello\n3 bye\n");
+              "0 awake doomed\n0 awake boss\n0 awake loner\n0 awake off/kid\n0 awake press\n2 "
+              "hello\n3 bye\n");
     EXPECT_EQ(o.out["counters"]["log_lines"], 7);
 }
 
@@ -287,16 +307,18 @@ TEST(ScenarioRunner, QuitEndsTheStepsAndAFailedSceneLoadIsBadInput) {
     EXPECT_EQ(quit.out["get"]["Probe.count"], 0);
     EXPECT_NE(quit.err.find("the game quit at frame 1"), std::string::npos) << quit.err;
 
-    const Outcome load = run_text(R"({"scene": "probes.json", "steps": [{"call": "Probe.Load", "args": [7]},
+    const Outcome load =
+        run_text(R"({"scene": "probes.json", "steps": [{"call": "Probe.Load", "args": [7]},
         {"frames": 3}]})");
     EXPECT_EQ(load.status, 2);
     EXPECT_NE(load.err.find("build index 7"), std::string::npos) << load.err;
 }
 
-
 TEST(ScenarioRunner, AdNetworksJoinTheCountersOnceAScenesAdsUseThem) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_scenario_file(test::fixture("game/ads/reward_scenario.json"), make_registry(), {}, out, err), 0)
+    ASSERT_EQ(run_scenario_file(test::fixture("game/ads/reward_scenario.json"), make_registry(), {},
+                                out, err),
+              0)
         << err.str();
     const OJson j = OJson::parse(out.str());
     EXPECT_EQ(j["records"]["showing"]["prefs.coins"], nullptr);
@@ -311,10 +333,13 @@ TEST(ScenarioRunner, AdNetworksJoinTheCountersOnceAScenesAdsUseThem) {
     EXPECT_EQ(j["ads"]["banners"][0]["position"], "top");
 
     test::TempDir dir;
-    const auto scene = dir.write("ads.json", R"({"settings": {"ads": {"load_delay": "soon"}}, "objects": []})");
+    const auto scene =
+        dir.write("ads.json", R"({"settings": {"ads": {"load_delay": "soon"}}, "objects": []})");
     const Outcome bad = run_text(Json{{"scene", scene.string()}}.dump());
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err.rfind(scene.string() + ":/settings/ads/load_delay: expected a number, got ", 0), 0u) << bad.err;
+    EXPECT_EQ(
+        bad.err.rfind(scene.string() + ":/settings/ads/load_delay: expected a number, got ", 0), 0u)
+        << bad.err;
 }
 
 }  // namespace

@@ -16,14 +16,14 @@
 #include "game/screens/Menu_Code.h"
 #include "game/screens/Play_Screen.h"
 #include "platform/core/Scene.h"
+#include "platform/input/HoldButton.h"
+#include "platform/input/VirtualJoystick.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/input/HoldButton.h"
-#include "platform/input/VirtualJoystick.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -34,13 +34,13 @@
 namespace sk {
 
 using game::Ai_Enemy;
+using game::check_points;
+using game::floating_enemy;
 using game::Levels_script;
 using game::Menu_Code;
 using game::Partner;
 using game::Play_Screen;
 using game::Player;
-using game::check_points;
-using game::floating_enemy;
 namespace {
 
 std::filesystem::path game_scene() {
@@ -119,8 +119,10 @@ TEST(GameScene, TheMainCameraFollowsThePlayerFromBehind) {
 }
 
 // Every on-screen control of the in-game panel, by id path under "hud".
-void collect_controls(GameObject& o, const std::string& path, std::vector<std::pair<std::string, GameObject*>>& out) {
-    if (o.get_component<Button>() || o.get_component<HoldButton>() || o.get_component<VirtualJoystick>())
+void collect_controls(GameObject& o, const std::string& path,
+                      std::vector<std::pair<std::string, GameObject*>>& out) {
+    if (o.get_component<Button>() || o.get_component<HoldButton>() ||
+        o.get_component<VirtualJoystick>())
         out.emplace_back(path, &o);
     for (GameObject* c : o.children()) collect_controls(*c, path + "/" + c->name(), out);
 }
@@ -131,17 +133,22 @@ TEST(GameScene, TheInGameControlsLieOnScreenWithoutOverlapAtSixteenNineAndFourTh
     std::vector<std::pair<std::string, GameObject*>> controls;
     collect_controls(*tw.obj("hud"), "hud", controls);
     ASSERT_GE(controls.size(), 15u);
-    for (const Vec2 screen : {Vec2(1280.0f, 720.0f), Vec2(960.0f, 720.0f), Vec2(2400.0f, 1080.0f)}) {
+    for (const Vec2 screen :
+         {Vec2(1280.0f, 720.0f), Vec2(960.0f, 720.0f), Vec2(2400.0f, 1080.0f)}) {
         SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
         for (std::size_t i = 0; i < controls.size(); ++i) {
-            const ScreenRect a = controls[i].second->get_component<RectTransform>()->screen_rect(screen);
-            EXPECT_TRUE(a.min.x >= 0.0f && a.min.y >= 0.0f && a.max.x <= screen.x && a.max.y <= screen.y)
+            const ScreenRect a =
+                controls[i].second->get_component<RectTransform>()->screen_rect(screen);
+            EXPECT_TRUE(a.min.x >= 0.0f && a.min.y >= 0.0f && a.max.x <= screen.x &&
+                        a.max.y <= screen.y)
                 << controls[i].first << " is off the screen";
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 // The drop button takes the pick button's place while something is carried.
                 if (controls[i].first == "hud/pick" && controls[j].first == "hud/drop") continue;
-                const ScreenRect b = controls[j].second->get_component<RectTransform>()->screen_rect(screen);
-                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+                const ScreenRect b =
+                    controls[j].second->get_component<RectTransform>()->screen_rect(screen);
+                const bool apart = a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y ||
+                                   b.max.y <= a.min.y;
                 EXPECT_TRUE(apart) << controls[i].first << " overlaps " << controls[j].first;
             }
         }
@@ -191,7 +198,8 @@ TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceA
             ASSERT_NE(e, nullptr);
             ASSERT_NE(e->get_component<Ai_Enemy>(), nullptr);
             EXPECT_TRUE(e->get_component<NavAgent>()->on_surface());
-            EXPECT_GT(distance(e->transform().position(), at), 12.0f) << "no fight at the start point";
+            EXPECT_GT(distance(e->transform().position(), at), 12.0f)
+                << "no fight at the start point";
             EXPECT_EQ(e->get_component<Ai_Enemy>()->healthbar->fill(), 1.0f);
         }
         for (const std::string& id : level.flyers) {
@@ -205,7 +213,8 @@ TEST(GameScene, EveryLevelStartsOnTheGroundWithItsEnemiesOnTheNavigationSurfaceA
 }
 
 // Keeps the player 2 to 3.5 m from `enemy` (a little below a flyer), facing it, striking three
-// times a second when `strikes`, until the enemy is down, the player is dead or `seconds` have passed.
+// times a second when `strikes`, until the enemy is down, the player is dead or `seconds` have
+// passed.
 bool fight(test::TestWorld& tw, Player& player, GameObject& enemy, bool strikes, double seconds) {
     GameObject& me = player.game_object();
     const bool flyer = enemy.get_component<floating_enemy>() != nullptr;
@@ -219,7 +228,9 @@ bool fight(test::TestWorld& tw, Player& player, GameObject& enemy, bool strikes,
         if (length(d) > 3.5f || length(d) < 2.0f)
             me.transform().set_position(enemy.transform().position() - normalize(d) * 3.0f - below);
         // The strike rays leave from the chest, 0.8 m above the feet.
-        me.transform().look_along(flyer ? enemy.transform().position() - me.transform().position() - Vec3(0, 0.8f, 0) : d);
+        me.transform().look_along(flyer ? enemy.transform().position() - me.transform().position() -
+                                              Vec3(0, 0.8f, 0)
+                                        : d);
         if (strikes && f % 20 == 0) player.Attack();
         tw.step();
         if (player.ad || !enemy.active_in_hierarchy()) break;
@@ -303,7 +314,8 @@ TEST(GameScene, ALevelOpensOnItsObjectivePanelWithOnlyItsOwnGroupActive) {
         for (int group = 0; group < 10; ++group)
             EXPECT_EQ(tw.obj("level_" + std::to_string(group + 1))->active_self(), group == level);
         tw.step_seconds(0.3);
-        const Vec3 start = tw.obj("Lvl_" + std::to_string(level + 1) + "_pos")->transform().position();
+        const Vec3 start =
+            tw.obj("Lvl_" + std::to_string(level + 1) + "_pos")->transform().position();
         Vec3 off = tw.find<Player>()->transform().position() - start;
         off.y = 0.0f;
         EXPECT_LT(length(off), 0.5f) << "the player stands at the level's start point";
@@ -319,7 +331,8 @@ TEST(GameScene, AFinishedStorySaysSoOnTheObjectivePanelWhichStartsItAgain) {
     EXPECT_EQ(Play_Screen::Number, 3);
     EXPECT_TRUE(tw.obj("gamecompletetext")->active_in_hierarchy());
     EXPECT_FALSE(tw.obj("clear_panel/next")->active_self());
-    for (int group = 0; group < 10; ++group) EXPECT_FALSE(tw.obj("level_" + std::to_string(group + 1))->active_self());
+    for (int group = 0; group < 10; ++group)
+        EXPECT_FALSE(tw.obj("level_" + std::to_string(group + 1))->active_self());
 
     ASSERT_TRUE(tw.obj("restart_story_objective")->get_component<Button>()->click());
     EXPECT_EQ(tw.prefs().get_int("levelload"), 0);
@@ -333,7 +346,8 @@ TEST(GameScene, TheFirstLevelIsWonByFindingTheSonLeadingHimHomeAndFeedingHim) {
     test::TestWorld tw;
     tw.load(game_scene());
     tw.step();
-    EXPECT_EQ(tw.obj("objective_text")->get_component<Text>()->text, "Level 1: Find Your Son He Needs You");
+    EXPECT_EQ(tw.obj("objective_text")->get_component<Text>()->text,
+              "Level 1: Find Your Son He Needs You");
     GameObject& player = tw.find<Player>()->game_object();
     GameObject* son = tw.obj("son");
     auto* partner = son->get_component<Partner>();

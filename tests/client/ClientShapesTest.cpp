@@ -63,11 +63,10 @@ TEST(ClientMeshes, TerrainMaterialsFollowHeightAboveTheWaterAndSlope) {
         float above_water, up;
         const char* expect;  // the largest share
     } cases[] = {
-        {0.0f, 1.0f, "sand"},    // the water's edge
-        {-1.0f, 1.0f, "sand"},   // under the water
-        {0.3f, 0.98f, "sand"},
-        {2.0f, 1.0f, "grass"},   // a meadow
-        {15.0f, 0.99f, "grass"}, // a flat hilltop
+        {0.0f, 1.0f, "sand"},                            // the water's edge
+        {-1.0f, 1.0f, "sand"},                           // under the water
+        {0.3f, 0.98f, "sand"},   {2.0f, 1.0f, "grass"},  // a meadow
+        {15.0f, 0.99f, "grass"},                         // a flat hilltop
         {5.0f, 0.88f, "grass"},  // a gentle rise: some worn earth, still mostly grass
         {5.0f, 0.5f, "rock"},    // a cliff
         {0.0f, 0.4f, "rock"},    // a steep bank: no sand on it
@@ -79,7 +78,10 @@ TEST(ClientMeshes, TerrainMaterialsFollowHeightAboveTheWaterAndSlope) {
         EXPECT_NEAR(w.grass + w.earth + w.rock + w.sand, 1.0f, 1e-5f);
         for (float v : {w.grass, w.earth, w.rock, w.sand}) EXPECT_GE(v, 0.0f);
         const float top = std::max({w.grass, w.earth, w.rock, w.sand});
-        const std::string got = top == w.sand ? "sand" : top == w.rock ? "rock" : top == w.grass ? "grass" : "earth";
+        const std::string got = top == w.sand    ? "sand"
+                                : top == w.rock  ? "rock"
+                                : top == w.grass ? "grass"
+                                                 : "earth";
         EXPECT_EQ(got, c.expect);
     }
     EXPECT_GT(terrain_weights(5.0f, 0.86f).earth, 0.0f) << "earth on the shoulders of slopes";
@@ -89,7 +91,9 @@ TEST(ClientMeshes, TheLitTerrainSharesVerticesWithSmoothNormalsAndMaterialShares
     // A 3 x 3 grid with a raised middle: a pyramid, the grid's own shared vertices.
     std::vector<Vec3> v;
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) v.push_back({static_cast<float>(c), (r == 1 && c == 1) ? 3.0f : 0.0f, static_cast<float>(r)});
+        for (int c = 0; c < 3; ++c)
+            v.push_back(
+                {static_cast<float>(c), (r == 1 && c == 1) ? 3.0f : 0.0f, static_cast<float>(r)});
     std::vector<int> idx;
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) {

@@ -26,9 +26,9 @@
 
 namespace sk::client {
 
+using game::check_points;
 using game::Play_Screen;
 using game::PlayerMovement;
-using game::check_points;
 namespace {
 
 struct Recording final : SoundOut {
@@ -76,7 +76,8 @@ struct Arena {
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             tw.step();
-            sounds.update(tw.world(), Vec3(0.0f, 5.0f, -10.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), 1.0f / 60.0f, rec);
+            sounds.update(tw.world(), Vec3(0.0f, 5.0f, -10.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
+                          1.0f / 60.0f, rec);
         }
     }
     void place(GameObject* o, Vec3 at) {
@@ -133,14 +134,26 @@ TEST(GameSounds, ThePlayersActionsAndHurtsEachMakeTheirSound) {
         {"eating", [](Arena& a) { a.anim->set_bool("eat", true); }, "eat", 3},
         {"drinking", [](Arena& a) { a.anim->set_bool("drink", true); }, "drink", 2},
         {"hurt", [](Arena& a) { a.tw.prefs().set_float("health", 60.0f); }, "player_hurt", 1},
-        {"coins", [](Arena& a) { a.tw.prefs().set_int("coins", a.tw.prefs().get_int("coins") + 10); }, "coin", 1},
-        {"checkpoint", [](Arena& a) { a.tw.find<check_points>()->Checkpoint_Counter += 1; }, "checkpoint", 1},
+        {"coins",
+         [](Arena& a) { a.tw.prefs().set_int("coins", a.tw.prefs().get_int("coins") + 10); },
+         "coin", 1},
+        {"checkpoint", [](Arena& a) { a.tw.find<check_points>()->Checkpoint_Counter += 1; },
+         "checkpoint", 1},
         {"level clear", [](Arena&) { Play_Screen::Number = 4; }, "level_clear", 1},
         {"level failed", [](Arena&) { Play_Screen::Number = 2; }, "level_failed", 1},
-        {"coin pick-up", [](Arena& a) { a.tw->create_object("coin_sparkle")->transform().set_position({3, 1, 3}); }, "coin", 1},
+        {"coin pick-up",
+         [](Arena& a) {
+             a.tw->create_object("coin_sparkle")->transform().set_position({3, 1, 3});
+         },
+         "coin", 1},
         {"power-up", [](Arena& a) { a.tw->create_object("power_sparkle"); }, "power_up", 1},
         {"melee hit", [](Arena& a) { a.tw->create_object("impact_spark"); }, "hit", 1},
-        {"dragon fire", [](Arena& a) { a.tw->create_object("dragon_fire"); a.tw->create_object("dragon_fire"); }, "fire_breath", 1},
+        {"dragon fire",
+         [](Arena& a) {
+             a.tw->create_object("dragon_fire");
+             a.tw->create_object("dragon_fire");
+         },
+         "fire_breath", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,12 +254,11 @@ TEST(GameSounds, SoundsAreHeardFromWhereTheyAreRelativeToTheCamera) {
         int angle;
         int distance;  // -1: out of earshot
     } cases[] = {
-        {{0, 0, 2}, ahead, 0, 0},          // within full volume
-        {{8, 0, 0}, ahead, 90, 128},       // right, at twice the full distance: half volume
-        {{0, 0, -8}, ahead, 180, 128},
-        {{-16, 0, 0}, ahead, 270, 191},
-        {{0, 0, 100}, ahead, 0, -1},       // beyond earshot
-        {{8, 0, 0}, turned_right, 0, 128}, // what was to the right is now ahead
+        {{0, 0, 2}, ahead, 0, 0},     // within full volume
+        {{8, 0, 0}, ahead, 90, 128},  // right, at twice the full distance: half volume
+        {{0, 0, -8}, ahead, 180, 128},     {{-16, 0, 0}, ahead, 270, 191},
+        {{0, 0, 100}, ahead, 0, -1},        // beyond earshot
+        {{8, 0, 0}, turned_right, 0, 128},  // what was to the right is now ahead
     };
     for (const Case& c : cases) {
         const auto p = place_sound(Vec3(0.0f), c.rotation, c.at, 4.0f, 80.0f, false);

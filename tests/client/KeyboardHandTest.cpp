@@ -74,7 +74,8 @@ TEST_F(KeyboardHandTest, AClickIsTheKeyThatReachesTheButtonMeant) {
     // Return reaches "play" first, so "next" is not a Return away: it is clicked on screen.
     keys.events.clear();
     EXPECT_TRUE(hand.click("Slider.set_value", 2));
-    EXPECT_EQ(keys.events, (std::vector<std::pair<std::string, bool>>{{"Return", true}, {"Return", false}}));
+    EXPECT_EQ(keys.events,
+              (std::vector<std::pair<std::string, bool>>{{"Return", true}, {"Return", false}}));
     keys.events.clear();
     EXPECT_TRUE(hand.click("Slider.set_value", 3));
     EXPECT_TRUE(hand.click("Slider.set_value", 4));  // no key at all
@@ -97,8 +98,8 @@ TEST_F(KeyboardHandTest, AHoldButtonFollowsItsKeyAndIsPressedAgainOnceLetGo) {
     // The button let go meanwhile (hidden and shown again): the key goes up and down again.
     keys.events.clear();
     hand.hold(run, true);
-    EXPECT_EQ(keys.events,
-              (std::vector<std::pair<std::string, bool>>{{"Left Shift", false}, {"Left Shift", true}}));
+    EXPECT_EQ(keys.events, (std::vector<std::pair<std::string, bool>>{{"Left Shift", false},
+                                                                      {"Left Shift", true}}));
     run->press();
     hand.frame_done();
     keys.events.clear();
@@ -115,10 +116,10 @@ TEST_F(KeyboardHandTest, TheSticksKeysAddUpOverFramesToTheDeflectionWanted) {
         float length;  // of the mean of the keys' sticks, as the game reads a stick
         float degrees;
     } cases[] = {
-        {{0.0f, 1.0f}, 1.0f, 90.0f},                           // one key, held
-        {{std::cos(0.35f), std::sin(0.35f)}, 0.9f, 20.05f},    // between two keys: alternating
-        {{-0.2f, 0.0f}, (0.2f - 0.1f) / 0.9f, 180.0f},         // a light push: a tap now and then
-        {{0.05f, 0.0f}, 0.0f, 0.0f},                           // inside the dead zone
+        {{0.0f, 1.0f}, 1.0f, 90.0f},                         // one key, held
+        {{std::cos(0.35f), std::sin(0.35f)}, 0.9f, 20.05f},  // between two keys: alternating
+        {{-0.2f, 0.0f}, (0.2f - 0.1f) / 0.9f, 180.0f},       // a light push: a tap now and then
+        {{0.05f, 0.0f}, 0.0f, 0.0f},                         // inside the dead zone
     };
     for (const auto& c : cases) {
         Vec2 sum{0.0f};

@@ -58,7 +58,8 @@ TEST_F(SoundFiles, EveryShippedSoundLoadsWithASaneLengthAndLevel) {
         std::sort(steps.begin(), steps.end());
         const int big = steps[steps.size() * 999 / 1000];
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_LE(std::abs(s[ch] - s[n - 2 + static_cast<std::size_t>(ch)]), std::max(big, 64)) << "channel " << ch;
+            EXPECT_LE(std::abs(s[ch] - s[n - 2 + static_cast<std::size_t>(ch)]), std::max(big, 64))
+                << "channel " << ch;
     }
 }
 
@@ -71,11 +72,13 @@ TEST_F(SoundFiles, TheEnginesVoicesPlayAndStopThroughTheMixer) {
         const VoiceId id = audio->play(v);
         ASSERT_NE(id, 0u);
         int playing = 0;
-        for (int ch = SdlAudio::kFirstEffect; ch < SdlAudio::kChannels; ++ch) playing += Mix_Playing(ch);
+        for (int ch = SdlAudio::kFirstEffect; ch < SdlAudio::kChannels; ++ch)
+            playing += Mix_Playing(ch);
         EXPECT_EQ(playing, 1);
         audio->stop(id);
         playing = 0;
-        for (int ch = SdlAudio::kFirstEffect; ch < SdlAudio::kChannels; ++ch) playing += Mix_Playing(ch);
+        for (int ch = SdlAudio::kFirstEffect; ch < SdlAudio::kChannels; ++ch)
+            playing += Mix_Playing(ch);
         EXPECT_EQ(playing, 0);
     }
     // Out of earshot: nothing plays, but the voice is a voice.

@@ -17,9 +17,7 @@
 namespace soundgen {
 namespace {
 
-std::vector<std::uint8_t> render(const CatalogEntry& e) {
-    return render_file(e);
-}
+std::vector<std::uint8_t> render(const CatalogEntry& e) { return render_file(e); }
 
 TEST(SoundGen, TheSameCatalogueGivesTheBytesThatAreShipped) {
     const auto dir = sk::assets_root() / "sounds";
@@ -32,9 +30,12 @@ TEST(SoundGen, TheSameCatalogueGivesTheBytesThatAreShipped) {
         const auto bytes = render(e);
         std::ifstream in(dir / (e.name + ".ogg"), std::ios::binary);
         ASSERT_TRUE(in) << "missing: run make sounds";
-        const std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(in)),
+                                                std::istreambuf_iterator<char>());
         const std::string artist = std::string("ARTIST=") + OggWriter::kArtist;
-        if (std::search(shipped.begin(), shipped.end(), artist.begin(), artist.end()) == shipped.end()) continue;
+        if (std::search(shipped.begin(), shipped.end(), artist.begin(), artist.end()) ==
+            shipped.end())
+            continue;
         EXPECT_TRUE(bytes == shipped) << "differs from the shipped file: run make sounds";
     }
     // And twice in one run.

@@ -129,7 +129,9 @@ struct Picture {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
     Pixel at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              3;
         return Pixel{rgb[i], rgb[i + 1], rgb[i + 2]};
     }
     int brightness(int x, int y) const {
@@ -149,7 +151,8 @@ struct Picture {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x, ++n) {
                 const Pixel a = at(x, y), b = other.at(x, y);
-                if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 30) ++changed;
+                if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 30)
+                    ++changed;
             }
         return n ? static_cast<double>(changed) / n : 0.0;
     }
@@ -168,9 +171,11 @@ void expect_level_clear_panel(const Picture& clear, const Picture& hud, const st
     SCOPED_TRACE(which);
     // Away from the widgets the scene is only seen through the cover, where in the HUD shot it
     // shows in full.
-    const int covered = std::max(clear.brightest(100, 100, 240, 140), clear.brightest(400, 250, 455, 330));
+    const int covered =
+        std::max(clear.brightest(100, 100, 240, 140), clear.brightest(400, 250, 455, 330));
     EXPECT_LE(covered, 125);
-    EXPECT_GT(std::max(hud.brightest(100, 100, 240, 140), hud.brightest(400, 250, 455, 330)), covered + 40);
+    EXPECT_GT(std::max(hud.brightest(100, 100, 240, 140), hud.brightest(400, 250, 455, 330)),
+              covered + 40);
     EXPECT_GT(clear.brightest(280, 48, 360, 62), 200) << "the title";
     for (int y : {160, 200, 240, 280}) {
         const int label = clear.brightest(300, y - 5, 340, y + 5);
@@ -185,7 +190,6 @@ void expect_level_clear_panel(const Picture& clear, const Picture& hud, const st
     EXPECT_FALSE(health.r > 150 && health.g < 100);
     EXPECT_GT(clear.changed_from(hud, 255, 142, 385, 298), 0.3);
 }
-
 
 TEST(ClientWindow, DrawsTheSceneAndItsWidgetsAndTakesScriptedClicks) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
@@ -251,13 +255,19 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
     const fs::path loading = tmp / "loading.png", name = tmp / "name.png", shop = tmp / "shop.png",
                    level = tmp / "level1.png";
     // The launch bar fills in 496 frames, the play bar in 496 more after the start button.
-    const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--window", "640x360", "--frames",
-         "1120", "--shot", "20:" + loading.string(), "--shot", "505:" + name.string(), "--click",
-         "510:name_screen/ok_button", "--click", "525:main_screen/characters_button", "--shot",
-         "540:" + shop.string(), "--click", "550:character_screen/start", "--click", "1080:objective_play",
-         "--shot", "1110:" + level.string()},
-        base_env(), tmp.path());
+    const Outcome r = under_xvfb({SKYKIN_BINARY, "play",
+                                  "--data-dir",  (tmp / "data").string(),
+                                  "--window",    "640x360",
+                                  "--frames",    "1120",
+                                  "--shot",      "20:" + loading.string(),
+                                  "--shot",      "505:" + name.string(),
+                                  "--click",     "510:name_screen/ok_button",
+                                  "--click",     "525:main_screen/characters_button",
+                                  "--shot",      "540:" + shop.string(),
+                                  "--click",     "550:character_screen/start",
+                                  "--click",     "1080:objective_play",
+                                  "--shot",      "1110:" + level.string()},
+                                 base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
 
     std::vector<std::vector<std::uint8_t>> shots;
@@ -268,7 +278,8 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
         ASSERT_EQ(w, 640);
         ASSERT_EQ(h, 360);
         std::set<int> colours;
-        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5) colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5)
+            colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
         EXPECT_GT(colours.size(), 8u) << p << " is blank";
         shots.push_back(std::move(rgb));
     }
@@ -276,7 +287,8 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
         std::size_t changed = 0;
         for (std::size_t i = 0; i + 2 < shots[k].size(); i += 3) {
             int d = 0;
-            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(shots[k][i + c] - shots[k - 1][i + c]));
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(shots[k][i + c] - shots[k - 1][i + c]));
             if (d > 30) ++changed;
         }
         EXPECT_GT(changed, shots[k].size() / 3 / 20) << "picture " << k << " is the one before it";
@@ -301,20 +313,24 @@ TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPan
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     const fs::path clear = tmp / "clear.png", hud = tmp / "hud.png";
-    const Outcome r = under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--ads", "simulated", "--data-dir",
-                                  (tmp / "data").string(), "--window", "640x360", "--frames", "2490", "--shot", "1100:" + hud.string(),
-                                  "--shot", "2490:" + clear.string()},
-                                 base_env(), tmp.path());
+    const Outcome r =
+        under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--ads", "simulated", "--data-dir",
+                    (tmp / "data").string(), "--window", "640x360", "--frames", "2490", "--shot",
+                    "1100:" + hud.string(), "--shot", "2490:" + clear.string()},
+                   base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"}, CliEnv{out, err, false}), 0)
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"},
+                      CliEnv{out, err, false}),
+              0)
         << err.str();
     EXPECT_EQ(out.str(), "1\n") << "Level 1 won";
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(decode_stored_png(read_file(clear), w, h, rgb));
     std::set<int> colours;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5) colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 5)
+        colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
     EXPECT_GT(colours.size(), 8u);
     // Read from frame 2474 to 2503.
     const Picture in_level = load_picture(hud), panel = load_picture(clear);
@@ -329,24 +345,38 @@ TEST(ClientWindow, TheAutopilotWinsLevelOneInTheWindowAndReachesTheLevelClearPan
 TEST(ClientWindow, ScriptedKeysHoldTheStickAndClickAButton) {
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
-    const fs::path right = tmp / "right.png", diagonal = tmp / "diagonal.png", centred = tmp / "centred.png",
-                   last = tmp / "last.png";
+    const fs::path right = tmp / "right.png", diagonal = tmp / "diagonal.png",
+                   centred = tmp / "centred.png", last = tmp / "last.png";
     const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "keys.json";
-    const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--scene", scene.string(), "--window",
-         "640x360", "--frames", "30", "--key", "5:Right:down", "--shot", "10:" + right.string(), "--key",
-         "12:Right:up", "--key", "15:W:down", "--key", "15:Left:down", "--shot", "20:" + diagonal.string(),
-         "--key", "22:W:up", "--key", "22:Left:up", "--shot", "24:" + centred.string(), "--key",
-         "25:Return:down", "--key", "25:Return:up", "--screenshot", last.string()},
-        base_env(), tmp.path());
+    const Outcome r = under_xvfb({SKYKIN_BINARY,  "play",
+                                  "--data-dir",   (tmp / "data").string(),
+                                  "--scene",      scene.string(),
+                                  "--window",     "640x360",
+                                  "--frames",     "30",
+                                  "--key",        "5:Right:down",
+                                  "--shot",       "10:" + right.string(),
+                                  "--key",        "12:Right:up",
+                                  "--key",        "15:W:down",
+                                  "--key",        "15:Left:down",
+                                  "--shot",       "20:" + diagonal.string(),
+                                  "--key",        "22:W:up",
+                                  "--key",        "22:Left:up",
+                                  "--shot",       "24:" + centred.string(),
+                                  "--key",        "25:Return:down",
+                                  "--key",        "25:Return:up",
+                                  "--screenshot", last.string()},
+                                 base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     const Picture a = load_picture(right), b = load_picture(diagonal), c = load_picture(centred),
                   d = load_picture(last);
     for (const Picture* p : {&a, &b, &c, &d}) ASSERT_EQ(p->w, 640);
     // The stick: centre (80, 280), the knob 36 px out at full deflection.
-    EXPECT_GT(a.brightness(116, 280), a.brightness(44, 280) + 60) << "Right held: the knob to the right";
-    EXPECT_GT(b.brightness(55, 255), b.brightness(105, 305) + 60) << "W and Left held: the knob up and left";
-    EXPECT_LT(std::abs(c.brightness(116, 280) - c.brightness(44, 280)), 30) << "let go: the knob centred";
+    EXPECT_GT(a.brightness(116, 280), a.brightness(44, 280) + 60)
+        << "Right held: the knob to the right";
+    EXPECT_GT(b.brightness(55, 255), b.brightness(105, 305) + 60)
+        << "W and Left held: the knob up and left";
+    EXPECT_LT(std::abs(c.brightness(116, 280) - c.brightness(44, 280)), 30)
+        << "let go: the knob centred";
     // The slider's track at 70 %: empty until Return clicked ok.
     EXPECT_LT(c.at(582, 20).b + 40, d.at(582, 20).b);
     EXPECT_GT(d.at(582, 20).b, 200);
@@ -360,16 +390,30 @@ TEST(ClientWindow, SettingsFromThePausePanelRemapAKeyAndGoBackToThePanel) {
     TempDir tmp;
     const fs::path page = tmp / "page.png", paused = tmp / "paused.png";
     const std::string data = (tmp / "data").string();
-    const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--data-dir", data, "--scene", "1", "--window", "640x360", "--frames", "150",
-         "--key", "100:Return:down", "--key", "101:Return:up", "--key", "110:Escape:down", "--key", "111:Escape:up",
-         "--click", "115:pause_settings", "--tap", "120:320,55", "--tap", "125:526,163", "--key", "130:L:down",
-         "--key", "131:L:up", "--shot", "135:" + page.string(), "--key", "138:Escape:down", "--key",
-         "139:Escape:up", "--shot", "145:" + paused.string()},
-        base_env(), tmp.path());
+    const Outcome r = under_xvfb({SKYKIN_BINARY, "play",
+                                  "--data-dir",  data,
+                                  "--scene",     "1",
+                                  "--window",    "640x360",
+                                  "--frames",    "150",
+                                  "--key",       "100:Return:down",
+                                  "--key",       "101:Return:up",
+                                  "--key",       "110:Escape:down",
+                                  "--key",       "111:Escape:up",
+                                  "--click",     "115:pause_settings",
+                                  "--tap",       "120:320,55",
+                                  "--tap",       "125:526,163",
+                                  "--key",       "130:L:down",
+                                  "--key",       "131:L:up",
+                                  "--shot",      "135:" + page.string(),
+                                  "--key",       "138:Escape:down",
+                                  "--key",       "139:Escape:up",
+                                  "--shot",      "145:" + paused.string()},
+                                 base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"prefs", "--data-dir", data, "get", "key_attack"}, CliEnv{out, err, false}), 0) << err.str();
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", data, "get", "key_attack"}, CliEnv{out, err, false}),
+              0)
+        << err.str();
     EXPECT_EQ(out.str(), "\"L\"\n");
     const Picture a = load_picture(page), b = load_picture(paused);
     ASSERT_EQ(a.w, 640);
@@ -393,16 +437,19 @@ TEST(ClientWindow, TheAutopilotWinsLevelsOneAndTwoWithTheKeyboard) {
     // The run is the same every time (fixed frames, the same seed): Level 1's panel shows from
     // frame 2466, when its ad has closed, to about 2490, Level 2's about 3715 to 3740 (`--verbose`
     // says when the autopilot sets out to press next, in game seconds: 60 frames each).
-    const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--ads", "simulated", "--data-dir", (tmp / "data").string(), "--window",
-         "640x360", "--frames", "3760", "--shot", "1100:" + hud.string(), "--shot", "2478:" + clear1.string(),
-         "--shot", "3725:" + clear2.string()},
-        base_env(), tmp.path());
+    const Outcome r =
+        under_xvfb({SKYKIN_BINARY, "play", "--autopilot", "--keyboard", "--ads", "simulated",
+                    "--data-dir", (tmp / "data").string(), "--window", "640x360", "--frames",
+                    "3760", "--shot", "1100:" + hud.string(), "--shot", "2478:" + clear1.string(),
+                    "--shot", "3725:" + clear2.string()},
+                   base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("autopilot keys: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("of those in the game scene: 0"), std::string::npos) << r.out;
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"}, CliEnv{out, err, false}), 0)
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", (tmp / "data").string(), "get", "levelload"},
+                      CliEnv{out, err, false}),
+              0)
         << err.str();
     EXPECT_EQ(out.str(), "2\n") << "Levels 1 and 2 won";
     const Picture h = load_picture(hud);
@@ -424,12 +471,19 @@ TEST(ClientWindow, TheControlsCardShowsOnEnteringLevelOneClosesOnAKeyAndF1Brings
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     const fs::path open_shot = tmp / "open.png", closed_shot = tmp / "closed.png";
-    const Outcome r = under_xvfb(
-        {SKYKIN_BINARY, "play", "--data-dir", (tmp / "data").string(), "--scene", "1", "--window",
-         "640x360", "--controls-hint", "keyboard", "--frames", "30", "--key", "10:J:down", "--key",
-         "11:J:up", "--key", "25:F1:down", "--key", "26:F1:up", "--shot",
-         "5:" + open_shot.string(), "--shot", "20:" + closed_shot.string()},
-        base_env(), tmp.path());
+    const Outcome r = under_xvfb({SKYKIN_BINARY,     "play",
+                                  "--data-dir",      (tmp / "data").string(),
+                                  "--scene",         "1",
+                                  "--window",        "640x360",
+                                  "--controls-hint", "keyboard",
+                                  "--frames",        "30",
+                                  "--key",           "10:J:down",
+                                  "--key",           "11:J:up",
+                                  "--key",           "25:F1:down",
+                                  "--key",           "26:F1:up",
+                                  "--shot",          "5:" + open_shot.string(),
+                                  "--shot",          "20:" + closed_shot.string()},
+                                 base_env(), tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("play: controls card shown at frame 1 (keyboard)"), std::string::npos)
         << r.out;
@@ -459,8 +513,9 @@ TEST(ClientWindow, EachQualityDrawsAndAScriptedRunReadsTheSavedOneWithoutWriting
     const fs::path scene = fs::path(__FILE__).parent_path() / "fixtures" / "window.json";
     const std::string data = (tmp / "data").string();
     auto run = [&](std::vector<std::string> extra, const fs::path& shot) {
-        std::vector<std::string> args{SKYKIN_BINARY, "play", "--data-dir", data, "--scene", scene.string(),
-                                      "--window", "640x360", "--frames", "15", "--screenshot", shot.string()};
+        std::vector<std::string> args{SKYKIN_BINARY, "play",         "--data-dir",   data,
+                                      "--scene",     scene.string(), "--window",     "640x360",
+                                      "--frames",    "15",           "--screenshot", shot.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return under_xvfb(args, base_env(), tmp.path());
     };
@@ -486,7 +541,9 @@ TEST(ClientWindow, EachQualityDrawsAndAScriptedRunReadsTheSavedOneWithoutWriting
     EXPECT_EQ(saved(), "") << "a scripted run remembers no quality";
 
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"prefs", "--data-dir", data, "set", "quality", "low"}, CliEnv{out, err, false}), 0) << err.str();
+    ASSERT_EQ(
+        run_cli({"prefs", "--data-dir", data, "set", "quality", "low"}, CliEnv{out, err, false}), 0)
+        << err.str();
     const Outcome r = run({}, tmp / "saved.png");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("quality low)"), std::string::npos) << r.out;
@@ -501,11 +558,13 @@ TEST(ClientWindow, AStoreThatCannotBeSavedIsShownToThePlayer) {
     TempDir tmp;
     const fs::path data = tmp / "data";
     std::ostringstream out, err;
-    ASSERT_EQ(run_cli({"prefs", "--data-dir", data.string(), "set", "coins", "5"}, CliEnv{out, err, false}), 0)
+    ASSERT_EQ(run_cli({"prefs", "--data-dir", data.string(), "set", "coins", "5"},
+                      CliEnv{out, err, false}),
+              0)
         << err.str();
     auto run = [&](const fs::path& shot) {
-        return under_xvfb({SKYKIN_BINARY, "play", "--data-dir", data.string(), "--window", "640x360",
-                           "--frames", "40", "--screenshot", shot.string()},
+        return under_xvfb({SKYKIN_BINARY, "play", "--data-dir", data.string(), "--window",
+                           "640x360", "--frames", "40", "--screenshot", shot.string()},
                           base_env(), tmp.path());
     };
     // The share of strongly red pixels in the strip where the notice goes.
@@ -519,7 +578,9 @@ TEST(ClientWindow, AStoreThatCannotBeSavedIsShownToThePlayer) {
         return n ? static_cast<double>(red) / n : 0.0;
     };
     sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2((data / "progress.db").c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const Outcome locked = run(tmp / "locked.png");
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);

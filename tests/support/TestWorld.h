@@ -37,9 +37,12 @@ public:
     Prefs& prefs() { return *prefs_; }
 
     // Loads a scene file now (as step 1 of the next frame would).
-    void load(const std::filesystem::path& file) { world_->load_scene_now(world_->loader().load_file(file), -1); }
+    void load(const std::filesystem::path& file) {
+        world_->load_scene_now(world_->loader().load_file(file), -1);
+    }
     void load_json(const std::string& json) {
-        world_->load_scene_now(world_->loader().load_json(nlohmann::json::parse(json), "<test>"), -1);
+        world_->load_scene_now(world_->loader().load_json(nlohmann::json::parse(json), "<test>"),
+                               -1);
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world_->frame(frame_time_);

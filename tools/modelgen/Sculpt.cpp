@@ -195,7 +195,8 @@ void Sculpt::build(Model& model, const PaintFn& paint, float detail) const {
         for (int attempt = 0; attempt < 6; ++attempt) {
             const float margin = 2.0f * cell;
             mesh = sdf::polygonise(field, {lo - margin, hi + margin, cell}, no_paint);
-            const float tris = static_cast<float>(mesh.indices.size() / 3);  // NOLINT(bugprone-integer-division): whole triangles
+            const float tris = static_cast<float>(
+                mesh.indices.size() / 3);  // NOLINT(bugprone-integer-division): whole triangles
             if (tris <= target && tris >= target * 0.8f) break;
             if (tris <= target && attempt >= 3) break;
             cell *= std::sqrt(tris / target) * (tris > target ? 1.03f : 1.0f);

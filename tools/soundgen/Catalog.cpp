@@ -17,12 +17,16 @@ std::vector<CatalogEntry> build() {
     const struct {
         const char* name;
         Surface surface;
-    } surfaces[] = {{"grass", Surface::Grass}, {"sand", Surface::Sand}, {"stone", Surface::Stone}, {"water", Surface::Water}};
+    } surfaces[] = {{"grass", Surface::Grass},
+                    {"sand", Surface::Sand},
+                    {"stone", Surface::Stone},
+                    {"water", Surface::Water}};
     for (const auto& s : surfaces)
         for (int v = 1; v <= 3; ++v)
             add(std::string("step_") + s.name + "_" + std::to_string(v),
                 [surface = s.surface, v](int rate) { return footstep(surface, v, rate); });
-    for (int v = 1; v <= 3; ++v) add("wing_flap_" + std::to_string(v), [v](int rate) { return wing_flap(v, rate); });
+    for (int v = 1; v <= 3; ++v)
+        add("wing_flap_" + std::to_string(v), [v](int rate) { return wing_flap(v, rate); });
     add("take_off", take_off);
     add("landing", landing);
     add("strike", strike);
@@ -35,7 +39,8 @@ std::vector<CatalogEntry> build() {
     } cries[] = {{"call", Cry::Call}, {"hurt", Cry::Hurt}, {"die", Cry::Die}};
     for (const char* sp : {"hyena", "cheetah", "man", "eagle", "dragon", "crocodile", "giraffe"})
         for (const auto& cr : cries)
-            add(std::string(sp) + "_" + cr.name, [sp, cry = cr.cry](int rate) { return creature(sp, cry, rate); });
+            add(std::string(sp) + "_" + cr.name,
+                [sp, cry = cr.cry](int rate) { return creature(sp, cry, rate); });
     // The patrolling zebras' clip, played by the engine (Patrol's roar4LegsSound).
     add("zebra_bray", [](int rate) { return creature("zebra", Cry::Call, rate); });
     add("player_hurt", [](int rate) { return creature("player", Cry::Hurt, rate); });

@@ -27,7 +27,8 @@ Mono noise_burst(Rng& rng, int rate, float seconds, float f0, float f1, float q,
     Svf f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = secs(i, rate), u = t / seconds;
-        const float env = swelled ? swell(t, seconds) : std::min(1.0f, t * 1500.0f) * std::exp(-t * decay);
+        const float env =
+            swelled ? swell(t, seconds) : std::min(1.0f, t * 1500.0f) * std::exp(-t * decay);
         out[i] = env * f.run(rng.uni(), glide(f0, f1, u), q, static_cast<float>(rate)).bp;
     }
     return out;
@@ -61,10 +62,10 @@ Mono chirp(int rate, float seconds, float f0, float f1, float vib_hz = 0.0f, flo
 // amplitude, as in a snarl or a roar.
 struct Syllable {
     float seconds;
-    float p0, p1, p2;      // pitch at the start, middle and end, Hz
-    float fa[3], fb[3];    // formants at the start and the end, Hz
-    float noise;           // 0 voiced .. 1 hiss
-    float growl;           // 0 smooth .. 1 rough
+    float p0, p1, p2;    // pitch at the start, middle and end, Hz
+    float fa[3], fb[3];  // formants at the start and the end, Hz
+    float noise;         // 0 voiced .. 1 hiss
+    float growl;         // 0 smooth .. 1 rough
     float vib_hz = 0.0f, vib = 0.0f;
     float attack = 0.03f, release = 0.12f;
 };
@@ -77,16 +78,21 @@ Mono voice(const Syllable& s, int rate, Rng& rng) {
     const float gains[3] = {1.0f, 0.7f, 0.35f};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = secs(i, rate), u = t / s.seconds;
-        const float pitch = (u < 0.5f ? glide(s.p0, s.p1, u * 2.0f) : glide(s.p1, s.p2, u * 2.0f - 1.0f)) *
-                            (1.0f + s.vib * std::sin(kTau * s.vib_hz * t));
+        const float pitch =
+            (u < 0.5f ? glide(s.p0, s.p1, u * 2.0f) : glide(s.p1, s.p2, u * 2.0f - 1.0f)) *
+            (1.0f + s.vib * std::sin(kTau * s.vib_hz * t));
         const float dt = pitch / static_cast<float>(rate);
         ph += dt;
         ph -= std::floor(ph);
         const float src = (1.0f - s.noise) * saw(ph, dt) + s.noise * 1.5f * rng.uni();
         float y = 0.0f;
         for (int k = 0; k < 3; ++k)
-            y += gains[k] * f[k].run(src, lerp(s.fa[k], s.fb[k], u), 6.0f + 2.0f * static_cast<float>(k), static_cast<float>(rate)).bp;
-        const float flutter = 1.0f - s.growl * 0.5f * (1.0f + rough.run(rng.uni() > 0.0f ? 1.0f : -1.0f, 0.02f) * 1.2f);
+            y += gains[k] * f[k].run(src, lerp(s.fa[k], s.fb[k], u),
+                                     6.0f + 2.0f * static_cast<float>(k), static_cast<float>(rate))
+                                .bp;
+        const float flutter =
+            1.0f -
+            s.growl * 0.5f * (1.0f + rough.run(rng.uni() > 0.0f ? 1.0f : -1.0f, 0.02f) * 1.2f);
         const float env = adsr(t, s.seconds, s.attack, 0.4f, 0.8f, s.release);
         out[i] = soft_clip(2.0f * y * flutter) * env;
     }
@@ -105,14 +111,17 @@ void circular(Sound& s, int channel, F&& sample) {
     for (int round = 0; round < 2; ++round)
         for (std::size_t i = 0; i < n; ++i) {
             const float y = sample(i, n);
-            if (round == 1) s.data[i * static_cast<std::size_t>(s.channels) + static_cast<std::size_t>(channel)] += y;
+            if (round == 1)
+                s.data[i * static_cast<std::size_t>(s.channels) +
+                       static_cast<std::size_t>(channel)] += y;
         }
 }
 
 }  // namespace
 
 Sound footstep(Surface surface, int variant, int rate) {
-    Rng rng(hash_name("step") + static_cast<std::uint32_t>(surface) * 977u + static_cast<std::uint32_t>(variant) * 131u);
+    Rng rng(hash_name("step") + static_cast<std::uint32_t>(surface) * 977u +
+            static_cast<std::uint32_t>(variant) * 131u);
     const float v = 1.0f + 0.06f * static_cast<float>(variant - 1);  // each variant a touch higher
     Sound s(rate, 1, 0.4f, false);
     switch (surface) {
@@ -124,7 +133,8 @@ Sound footstep(Surface surface, int variant, int rate) {
                 // This order (the later argument's draw first) is the one the shipped files have.
                 const float jitter = rng.uni();
                 s.mix(noise_burst(rng, rate, 0.05f, 2500.0f * v, 1800.0f, 1.2f, false, 60.0f),
-                      0.005f + 0.018f * static_cast<float>(i) + 0.004f * jitter, 0.5f - 0.07f * static_cast<float>(i));
+                      0.005f + 0.018f * static_cast<float>(i) + 0.004f * jitter,
+                      0.5f - 0.07f * static_cast<float>(i));
             }
             s.mix(noise_burst(rng, rate, 0.2f, 4000.0f, 3000.0f, 0.8f, true), 0.01f, 0.12f);
             break;
@@ -137,9 +147,12 @@ Sound footstep(Surface surface, int variant, int rate) {
         case Surface::Stone:
             // The clop: a hard knock with two ringing partials of the hoof on rock.
             s.mix(thump(rate, 0.08f, 260.0f * v, 180.0f, 60.0f), 0.0f, 0.6f);
-            s.mix(noise_burst(rng, rate, 0.09f, 1150.0f * v, 1100.0f * v, 9.0f, false, 45.0f), 0.0f, 1.2f);
-            s.mix(noise_burst(rng, rate, 0.07f, 2400.0f * v, 2350.0f * v, 7.0f, false, 60.0f), 0.002f, 0.8f);
-            s.mix(noise_burst(rng, rate, 0.02f, 5000.0f, 5000.0f, 1.0f, false, 200.0f), 0.0f, 0.35f);
+            s.mix(noise_burst(rng, rate, 0.09f, 1150.0f * v, 1100.0f * v, 9.0f, false, 45.0f), 0.0f,
+                  1.2f);
+            s.mix(noise_burst(rng, rate, 0.07f, 2400.0f * v, 2350.0f * v, 7.0f, false, 60.0f),
+                  0.002f, 0.8f);
+            s.mix(noise_burst(rng, rate, 0.02f, 5000.0f, 5000.0f, 1.0f, false, 200.0f), 0.0f,
+                  0.35f);
             break;
         case Surface::Water:
             // A splash, then a few bubbles rising.
@@ -151,7 +164,8 @@ Sound footstep(Surface surface, int variant, int rate) {
                 const float to = rng.range(1100.0f, 1600.0f);
                 const float from = rng.range(450.0f, 800.0f);
                 const float len = 0.03f + 0.01f * rng.range(0.0f, 1.0f);
-                s.mix(chirp(rate, len, from, to), 0.08f + 0.07f * static_cast<float>(i) + 0.02f * jitter, 0.25f);
+                s.mix(chirp(rate, len, from, to),
+                      0.08f + 0.07f * static_cast<float>(i) + 0.02f * jitter, 0.25f);
             }
             break;
     }
@@ -168,7 +182,9 @@ Sound wing_flap(int variant, int rate) {
     for (std::size_t i = 0; i < air.size(); ++i) {
         const float t = secs(i, rate);
         const float env = t < 0.06f ? t / 0.06f : std::exp(-(t - 0.06f) * 9.0f);
-        air[i] = env * f.run(rng.uni(), glide(1400.0f * v, 350.0f, t / 0.4f), 0.8f, static_cast<float>(rate)).lp;
+        air[i] = env * f.run(rng.uni(), glide(1400.0f * v, 350.0f, t / 0.4f), 0.8f,
+                             static_cast<float>(rate))
+                           .lp;
     }
     s.mix(air, 0.0f, 1.0f);
     s.mix(thump(rate, 0.15f, 70.0f * v, 45.0f, 20.0f), 0.03f, 0.5f);
@@ -180,7 +196,8 @@ Sound take_off(int rate) {
     Sound s(rate, 1, 1.5f, false);
     // Three strokes, quicker each time, over a rising rush of air.
     const float at[3] = {0.0f, 0.34f, 0.6f};
-    for (int i = 0; i < 3; ++i) s.mix(wing_flap(i + 1, rate).data, at[i], 0.8f + 0.1f * static_cast<float>(i));
+    for (int i = 0; i < 3; ++i)
+        s.mix(wing_flap(i + 1, rate).data, at[i], 0.8f + 0.1f * static_cast<float>(i));
     Rng rng(hash_name("take_off"));
     s.mix(noise_burst(rng, rate, 1.3f, 300.0f, 1800.0f, 0.7f, true), 0.1f, 0.6f);
     return finish(s);
@@ -222,8 +239,10 @@ Mono flame(Rng& rng, int rate, float seconds, float body_hz, float attack) {
     Svf f, g;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = secs(i, rate);
-        const float env = std::min(1.0f, t / attack) * std::min(1.0f, (seconds - t) / (seconds * 0.5f));
-        const float wander = 1.0f + 0.35f * std::sin(kTau * 3.1f * t) + 0.2f * std::sin(kTau * 7.3f * t);
+        const float env =
+            std::min(1.0f, t / attack) * std::min(1.0f, (seconds - t) / (seconds * 0.5f));
+        const float wander =
+            1.0f + 0.35f * std::sin(kTau * 3.1f * t) + 0.2f * std::sin(kTau * 7.3f * t);
         const float roar = f.run(rng.uni(), body_hz * wander, 0.9f, static_cast<float>(rate)).lp;
         const float hiss = g.run(rng.uni(), 3500.0f, 0.7f, static_cast<float>(rate)).bp;
         const float pop = rng.range(0.0f, 1.0f) > 0.9985f ? rng.uni() * 3.0f : 0.0f;
@@ -237,7 +256,8 @@ Mono flame(Rng& rng, int rate, float seconds, float body_hz, float attack) {
 Sound fireball(int rate) {
     Rng rng(hash_name("fireball"));
     Sound s(rate, 1, 1.1f, false);
-    s.mix(noise_burst(rng, rate, 0.12f, 400.0f, 2000.0f, 0.8f, false, 25.0f), 0.0f, 0.7f);  // the whoof of ignition
+    s.mix(noise_burst(rng, rate, 0.12f, 400.0f, 2000.0f, 0.8f, false, 25.0f), 0.0f,
+          0.7f);  // the whoof of ignition
     s.mix(thump(rate, 0.3f, 90.0f, 40.0f, 10.0f), 0.0f, 0.5f);
     s.mix(flame(rng, rate, 1.0f, 900.0f, 0.03f), 0.02f, 0.8f);
     return finish(s);
@@ -269,7 +289,9 @@ Sound creature(const char* species, Cry cry, int rate) {
         if (cry == Cry::Call) {
             for (int i = 0; i < 4; ++i) {
                 const float up = 1.0f + 0.08f * static_cast<float>(i);
-                parts.push_back({0.42f * static_cast<float>(i), syl(0.36f, 320.0f * up, 620.0f * up, 980.0f * up, U, A, 0.12f, 0.0f)});
+                parts.push_back(
+                    {0.42f * static_cast<float>(i),
+                     syl(0.36f, 320.0f * up, 620.0f * up, 980.0f * up, U, A, 0.12f, 0.0f)});
             }
         } else if (cry == Cry::Hurt) {
             parts.push_back({0.0f, syl(0.26f, 1000.0f, 1200.0f, 600.0f, hi, A, 0.2f, 0.1f)});
@@ -361,8 +383,9 @@ Sound creature(const char* species, Cry cry, int rate) {
     } else if (sp == "giraffe") {
         const float nasal[3] = {300, 700, 2000};
         if (cry == Cry::Call) {
-            parts.push_back({0.0f, syl(0.2f, 180.0f, 160.0f, 140.0f, nasal, nasal, 0.85f, 0.2f)});  // snort
-            parts.push_back({0.25f, syl(0.9f, 92.0f, 98.0f, 88.0f, nasal, U, 0.1f, 0.1f)});   // hum
+            parts.push_back(
+                {0.0f, syl(0.2f, 180.0f, 160.0f, 140.0f, nasal, nasal, 0.85f, 0.2f)});  // snort
+            parts.push_back({0.25f, syl(0.9f, 92.0f, 98.0f, 88.0f, nasal, U, 0.1f, 0.1f)});  // hum
         } else if (cry == Cry::Hurt) {
             parts.push_back({0.0f, syl(0.3f, 190.0f, 170.0f, 120.0f, nasal, O, 0.75f, 0.3f)});
         } else {
@@ -373,7 +396,8 @@ Sound creature(const char* species, Cry cry, int rate) {
         const float bark[3] = {750, 1250, 2600};
         for (int i = 0; i < 4; ++i) {
             const float f = i < 3 ? 1.0f : 0.8f;
-            Syllable s = syl(i < 3 ? 0.2f : 0.4f, 520.0f * f, 680.0f * f, 430.0f * f, bark, A, 0.2f, 0.35f);
+            Syllable s =
+                syl(i < 3 ? 0.2f : 0.4f, 520.0f * f, 680.0f * f, 430.0f * f, bark, A, 0.2f, 0.35f);
             s.attack = 0.015f;
             s.release = 0.06f;
             parts.push_back({0.3f * static_cast<float>(i), s});
@@ -419,7 +443,8 @@ Sound eat(int rate) {
             // One draw a statement, in the order the shipped files were made with.
             const float gain = 0.6f * rng.range(0.5f, 1.0f);
             const float hz = rng.range(1800.0f, 4200.0f);
-            s.mix(noise_burst(rng, rate, 0.03f, hz, 2000.0f, 1.5f, false, 90.0f), at + 0.012f * static_cast<float>(g), gain);
+            s.mix(noise_burst(rng, rate, 0.03f, hz, 2000.0f, 1.5f, false, 90.0f),
+                  at + 0.012f * static_cast<float>(g), gain);
         }
         s.mix(thump(rate, 0.06f, 180.0f, 120.0f, 50.0f), at, 0.3f);
     }
@@ -431,8 +456,8 @@ Sound drink(int rate) {
     Sound s(rate, 1, 1.1f, false);
     for (int g = 0; g < 3; ++g) {
         const float at = 0.32f * static_cast<float>(g);
-        s.mix(chirp(rate, 0.09f, 260.0f, 620.0f), at + 0.02f, 0.8f);            // the bloop
-        s.mix(thump(rate, 0.12f, 140.0f, 90.0f, 25.0f), at, 0.5f);              // the swallow
+        s.mix(chirp(rate, 0.09f, 260.0f, 620.0f), at + 0.02f, 0.8f);  // the bloop
+        s.mix(thump(rate, 0.12f, 140.0f, 90.0f, 25.0f), at, 0.5f);    // the swallow
         s.mix(noise_burst(rng, rate, 0.15f, 900.0f, 1600.0f, 1.5f, true), at, 0.25f);  // lapping
     }
     return finish(s, -4.0f);
@@ -454,7 +479,8 @@ Sound power_up(int rate) {
     Rng rng(hash_name("power_up"));
     Sound s(rate, 1, 1.3f, false);
     const float notes[] = {72, 76, 79, 84, 88, 91};
-    for (int i = 0; i < 6; ++i) s.mix(bell(midi_hz(notes[i]), 0.3f, rate), 0.07f * static_cast<float>(i), 0.45f);
+    for (int i = 0; i < 6; ++i)
+        s.mix(bell(midi_hz(notes[i]), 0.3f, rate), 0.07f * static_cast<float>(i), 0.45f);
     s.mix(noise_burst(rng, rate, 0.9f, 2000.0f, 9000.0f, 2.0f, true), 0.0f, 0.35f);  // the shimmer
     s.mix(chirp(rate, 0.6f, 300.0f, 1200.0f), 0.0f, 0.25f);
     return finish(s);
@@ -463,7 +489,8 @@ Sound power_up(int rate) {
 Sound checkpoint(int rate) {
     Sound s(rate, 1, 1.8f, false);
     const float notes[] = {79, 83, 86, 91};
-    for (int i = 0; i < 4; ++i) s.mix(bell(midi_hz(notes[i]), 1.0f, rate), 0.09f * static_cast<float>(i), 0.4f);
+    for (int i = 0; i < 4; ++i)
+        s.mix(bell(midi_hz(notes[i]), 1.0f, rate), 0.09f * static_cast<float>(i), 0.4f);
     for (float n : {67.0f, 71.0f, 74.0f}) s.mix(epiano(midi_hz(n), 0.8f, rate), 0.3f, 0.3f);
     return finish(s);
 }
@@ -489,10 +516,14 @@ Sound wind_bed(int rate) {
         const float off = 1.3f * static_cast<float>(c);
         circular(s, c, [&](std::size_t i, std::size_t) {
             const float t = secs(i, rate);
-            const float gust = 0.55f + 0.3f * std::sin(kTau * 3.0f * t / loop + off) + 0.15f * std::sin(kTau * 7.0f * t / loop + 2.0f * off);
+            const float gust = 0.55f + 0.3f * std::sin(kTau * 3.0f * t / loop + off) +
+                               0.15f * std::sin(kTau * 7.0f * t / loop + 2.0f * off);
             const float centre = 380.0f + 420.0f * gust;
             const float body = f.run(noise[i], centre, 1.6f, static_cast<float>(rate)).bp;
-            const float whistle = g.run(noise[i], 1700.0f + 500.0f * std::sin(kTau * 5.0f * t / loop + off), 12.0f, static_cast<float>(rate)).bp;
+            const float whistle =
+                g.run(noise[i], 1700.0f + 500.0f * std::sin(kTau * 5.0f * t / loop + off), 12.0f,
+                      static_cast<float>(rate))
+                    .bp;
             return gust * (body + 0.25f * gust * whistle);
         });
     }
@@ -511,8 +542,11 @@ Sound water_bed(int rate) {
         circular(s, c, [&](std::size_t i, std::size_t) {
             const float t = secs(i, rate);
             const float rush = f.run(noise[i], 450.0f, 0.7f, static_cast<float>(rate)).lp;
-            const float babble_env = 0.6f + 0.4f * std::sin(kTau * 11.0f * t / loop + static_cast<float>(c)) * std::sin(kTau * 29.0f * t / loop);
-            const float babble = g.run(noise[i], 1500.0f + 900.0f * babble_env, 2.5f, static_cast<float>(rate)).bp;
+            const float babble_env =
+                0.6f + 0.4f * std::sin(kTau * 11.0f * t / loop + static_cast<float>(c)) *
+                           std::sin(kTau * 29.0f * t / loop);
+            const float babble =
+                g.run(noise[i], 1500.0f + 900.0f * babble_env, 2.5f, static_cast<float>(rate)).bp;
             return 0.9f * rush + 0.45f * babble_env * babble;
         });
         for (int b = 0; b < 140; ++b) {
@@ -539,7 +573,8 @@ Sound birds_bed(int rate) {
         Svf f;
         circular(s, c, [&](std::size_t i, std::size_t) {
             const float t = secs(i, rate);
-            return 0.02f * (0.6f + 0.4f * std::sin(kTau * 4.0f * t / loop)) * f.run(noise[i], 3000.0f, 0.6f, static_cast<float>(rate)).bp;
+            return 0.02f * (0.6f + 0.4f * std::sin(kTau * 4.0f * t / loop)) *
+                   f.run(noise[i], 3000.0f, 0.6f, static_cast<float>(rate)).bp;
         });
     }
     // Each bird has its own phrase and place; phrases recur at irregular times.
@@ -547,22 +582,29 @@ Sound birds_bed(int rate) {
         float base, span, pan, gain;
         int kind;  // 0 whistle pair, 1 trill, 2 falling series
     };
-    const Bird birds[] = {{3200, 1.4f, -0.6f, 0.35f, 0}, {4200, 1.2f, 0.5f, 0.25f, 1}, {2600, 1.6f, 0.1f, 0.3f, 2},
-                          {5000, 1.1f, 0.8f, 0.15f, 1}, {3600, 1.3f, -0.2f, 0.2f, 0}};
+    const Bird birds[] = {{3200, 1.4f, -0.6f, 0.35f, 0},
+                          {4200, 1.2f, 0.5f, 0.25f, 1},
+                          {2600, 1.6f, 0.1f, 0.3f, 2},
+                          {5000, 1.1f, 0.8f, 0.15f, 1},
+                          {3600, 1.3f, -0.2f, 0.2f, 0}};
     for (const Bird& b : birds) {
         float t = rng.range(0.0f, 3.0f);
         while (t < loop) {
             Sound p(rate, 1, 1.2f, false);
             if (b.kind == 0) {
                 p.mix(chirp(rate, 0.18f, b.base, b.base * b.span, 30.0f, 0.02f), 0.0f, 1.0f);
-                p.mix(chirp(rate, 0.22f, b.base * b.span, b.base * 0.9f, 30.0f, 0.02f), 0.25f, 0.9f);
+                p.mix(chirp(rate, 0.22f, b.base * b.span, b.base * 0.9f, 30.0f, 0.02f), 0.25f,
+                      0.9f);
             } else if (b.kind == 1) {
                 for (int i = 0; i < 9; ++i)
-                    p.mix(chirp(rate, 0.04f, b.base, b.base * b.span), 0.06f * static_cast<float>(i), 0.8f);
+                    p.mix(chirp(rate, 0.04f, b.base, b.base * b.span),
+                          0.06f * static_cast<float>(i), 0.8f);
             } else {
                 for (int i = 0; i < 5; ++i)
-                    p.mix(chirp(rate, 0.09f, b.base * b.span * (1.0f - 0.06f * static_cast<float>(i)), b.base * (1.0f - 0.06f * static_cast<float>(i))),
-                          0.13f * static_cast<float>(i), 0.8f);
+                    p.mix(
+                        chirp(rate, 0.09f, b.base * b.span * (1.0f - 0.06f * static_cast<float>(i)),
+                              b.base * (1.0f - 0.06f * static_cast<float>(i))),
+                        0.13f * static_cast<float>(i), 0.8f);
             }
             s.mix(p.data, t, b.gain, b.pan);
             t += rng.range(3.0f, 8.0f);

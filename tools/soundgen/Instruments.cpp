@@ -47,7 +47,8 @@ Mono bell(float hz, float seconds, int rate) {
         const float mod = std::sin(kTau * hz * 3.5f * t) * index;
         const float env = std::min(1.0f, t * 800.0f) * std::exp(-t * 2.2f);
         const float fade = std::min(1.0f, (len - t) * 8.0f);
-        out[i] = 0.6f * env * fade * (std::sin(kTau * hz * t + mod) + 0.25f * std::sin(kTau * hz * 2.0f * t));
+        out[i] = 0.6f * env * fade *
+                 (std::sin(kTau * hz * t + mod) + 0.25f * std::sin(kTau * hz * 2.0f * t));
     }
     return out;
 }
@@ -87,7 +88,8 @@ Mono pad(float hz, float seconds, int rate, Rng& rng, float brightness) {
             ph[k] -= std::floor(ph[k]);
             x += saw(ph[k], dt);
         }
-        const float cutoff = (hz * 2.5f + 900.0f * brightness) * (1.0f + 0.25f * std::sin(kTau * 0.3f * t));
+        const float cutoff =
+            (hz * 2.5f + 900.0f * brightness) * (1.0f + 0.25f * std::sin(kTau * 0.3f * t));
         x = f1.run(x, cutoff, 0.7f, static_cast<float>(rate)).lp;
         x = f2.run(x, cutoff, 0.7f, static_cast<float>(rate)).lp;
         out[i] = 0.3f * x * adsr(t, len, attack, 1.0f, 0.85f, release);
@@ -105,7 +107,8 @@ Mono brass(float hz, float seconds, int rate) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = secs(i, rate);
         const float env = adsr(t, len, 0.04f, 0.25f, 0.75f, release);
-        const float dt = hz / static_cast<float>(rate), dt2 = hz * 1.004f / static_cast<float>(rate);
+        const float dt = hz / static_cast<float>(rate),
+                    dt2 = hz * 1.004f / static_cast<float>(rate);
         ph += dt;
         ph -= std::floor(ph);
         ph2 += dt2;
@@ -138,7 +141,8 @@ Mono strings(float hz, float seconds, int rate, Rng& rng, bool staccato) {
         }
         const float env = staccato ? adsr(t, len, 0.008f, 0.09f, 0.2f, release)
                                    : adsr(t, len, 0.12f, 0.5f, 0.9f, release);
-        out[i] = 0.22f * env * f.run(x, hz * 3.0f + 2500.0f * env, 0.8f, static_cast<float>(rate)).lp;
+        out[i] =
+            0.22f * env * f.run(x, hz * 3.0f + 2500.0f * env, 0.8f, static_cast<float>(rate)).lp;
     }
     return out;
 }
@@ -157,7 +161,8 @@ Mono bass(float hz, float seconds, int rate, float grit) {
         const float env = adsr(t, len, 0.006f, 0.25f, 0.6f, release);
         const float sub = std::sin(kTau * ph);
         const float edge = f.run(saw(ph, dt), hz * (2.0f + 6.0f * env * (0.3f + grit)), 1.2f,
-                                 static_cast<float>(rate)).lp;
+                                 static_cast<float>(rate))
+                               .lp;
         float x = 0.8f * sub + 0.5f * edge;
         if (grit > 0.0f) x = soft_clip(x * (1.0f + 3.0f * grit)) / (1.0f + grit);
         out[i] = 0.7f * env * x;
@@ -211,7 +216,8 @@ Mono snare(int rate, Rng& rng) {
         const float t = secs(i, rate);
         ph += 185.0f / static_cast<float>(rate);
         const float body = std::sin(kTau * ph) * std::exp(-t * 25.0f);
-        const float rattle = f.run(rng.uni(), 3500.0f, 0.7f, static_cast<float>(rate)).bp * std::exp(-t * 14.0f);
+        const float rattle =
+            f.run(rng.uni(), 3500.0f, 0.7f, static_cast<float>(rate)).bp * std::exp(-t * 14.0f);
         out[i] = 0.6f * body + 1.1f * rattle;
     }
     return out;
@@ -247,8 +253,10 @@ Mono tom(float hz, int rate, Rng& rng, float decay) {
         const float t = secs(i, rate);
         const float fr = hz * (1.0f + 0.5f * std::exp(-t * 25.0f));
         ph += fr / static_cast<float>(rate);
-        const float skin = f.run(rng.uni(), hz * 4.0f, 1.0f, static_cast<float>(rate)).bp * std::exp(-t * 40.0f);
-        out[i] = (std::sin(kTau * ph) * std::exp(-t / decay) + 0.5f * skin) * std::min(1.0f, t * 1500.0f);
+        const float skin =
+            f.run(rng.uni(), hz * 4.0f, 1.0f, static_cast<float>(rate)).bp * std::exp(-t * 40.0f);
+        out[i] = (std::sin(kTau * ph) * std::exp(-t / decay) + 0.5f * skin) *
+                 std::min(1.0f, t * 1500.0f);
     }
     return out;
 }

@@ -36,7 +36,8 @@ float OggWriter::decoded_peak(const std::vector<std::uint8_t>& ogg) {
     Reader r{&ogg};
     OggVorbis_File vf;
     ov_callbacks cb{read_mem, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&r, &vf, nullptr, 0, cb) != 0) throw std::runtime_error("cannot decode what was encoded");
+    if (ov_open_callbacks(&r, &vf, nullptr, 0, cb) != 0)
+        throw std::runtime_error("cannot decode what was encoded");
     float peak = 0.0f;
     int section = 0;
     while (true) {
@@ -51,8 +52,8 @@ float OggWriter::decoded_peak(const std::vector<std::uint8_t>& ogg) {
     return peak;
 }
 
-std::vector<std::uint8_t> OggWriter::encode_within(Sound sound, const std::string& title, float quality,
-                                                   float ceiling_dbfs) {
+std::vector<std::uint8_t> OggWriter::encode_within(Sound sound, const std::string& title,
+                                                   float quality, float ceiling_dbfs) {
     const float ceiling = std::pow(10.0f, ceiling_dbfs / 20.0f);
     std::vector<std::uint8_t> bytes = encode(sound, title, quality);
     for (int round = 0; round < 6; ++round) {
@@ -63,10 +64,12 @@ std::vector<std::uint8_t> OggWriter::encode_within(Sound sound, const std::strin
         for (float& v : sound.data) v *= scale;
         bytes = encode(sound, title, quality);
     }
-    throw std::runtime_error(title + ": the encoded peak stays above " + std::to_string(ceiling_dbfs) + " dBFS");
+    throw std::runtime_error(title + ": the encoded peak stays above " +
+                             std::to_string(ceiling_dbfs) + " dBFS");
 }
 
-std::vector<std::uint8_t> OggWriter::encode(const Sound& sound, const std::string& title, float quality) {
+std::vector<std::uint8_t> OggWriter::encode(const Sound& sound, const std::string& title,
+                                            float quality) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, sound.channels, sound.rate, quality) != 0) {

@@ -16,13 +16,14 @@ public:
     static constexpr const char* kArtist = "Skykin sound generator";
 
     // `quality` is Vorbis's VBR quality, -0.1 .. 1.
-    static std::vector<std::uint8_t> encode(const Sound& sound, const std::string& title, float quality);
+    static std::vector<std::uint8_t> encode(const Sound& sound, const std::string& title,
+                                            float quality);
     // The loudest sample of an encoded stream once decoded (libvorbisfile), 0..1 and above.
     static float decoded_peak(const std::vector<std::uint8_t>& ogg);
     // Encodes, and while the decoded peak lies above `ceiling_dbfs` (Vorbis overshoots on
     // bright noise), scales the sound down and encodes again.
-    static std::vector<std::uint8_t> encode_within(Sound sound, const std::string& title, float quality,
-                                                   float ceiling_dbfs);
+    static std::vector<std::uint8_t> encode_within(Sound sound, const std::string& title,
+                                                   float quality, float ceiling_dbfs);
 };
 
 }  // namespace soundgen

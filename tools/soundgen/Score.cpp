@@ -10,14 +10,22 @@ namespace {
 
 int letter_class(char c) {
     switch (c) {
-        case 'C': return 0;
-        case 'D': return 2;
-        case 'E': return 4;
-        case 'F': return 5;
-        case 'G': return 7;
-        case 'A': return 9;
-        case 'B': return 11;
-        default: throw std::runtime_error(std::string("not a note letter: ") + c);
+        case 'C':
+            return 0;
+        case 'D':
+            return 2;
+        case 'E':
+            return 4;
+        case 'F':
+            return 5;
+        case 'G':
+            return 7;
+        case 'A':
+            return 9;
+        case 'B':
+            return 11;
+        default:
+            throw std::runtime_error(std::string("not a note letter: ") + c);
     }
 }
 
@@ -67,8 +75,7 @@ std::vector<std::string> parse_chords(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(without_bars(line));
     std::string tok;
-    while (in >> tok)
-        out.push_back(tok);
+    while (in >> tok) out.push_back(tok);
     return out;
 }
 
@@ -77,12 +84,18 @@ std::vector<int> chord_classes(const std::string& name) {
     const int root = read_class(name, at);
     const std::string kind = name.substr(at);
     std::vector<int> steps;
-    if (kind.empty()) steps = {0, 4, 7};
-    else if (kind == "m") steps = {0, 3, 7};
-    else if (kind == "7") steps = {0, 4, 7, 10};
-    else if (kind == "m7") steps = {0, 3, 7, 10};
-    else if (kind == "sus4") steps = {0, 5, 7};
-    else throw std::runtime_error("unknown chord '" + name + "'");
+    if (kind.empty())
+        steps = {0, 4, 7};
+    else if (kind == "m")
+        steps = {0, 3, 7};
+    else if (kind == "7")
+        steps = {0, 4, 7, 10};
+    else if (kind == "m7")
+        steps = {0, 3, 7, 10};
+    else if (kind == "sus4")
+        steps = {0, 5, 7};
+    else
+        throw std::runtime_error("unknown chord '" + name + "'");
     std::vector<int> out;
     for (int s : steps) out.push_back((root + s) % 12);
     return out;

@@ -21,7 +21,8 @@ bool write_file(const fs::path& path, const void* data, std::size_t size) {
     const fs::path tmp = path.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size))) return false;
+        if (!out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)))
+            return false;
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        std::cerr << "soundgen: " << dir.string() << ": cannot create the folder (" << ec.message() << ")\n";
+        std::cerr << "soundgen: " << dir.string() << ": cannot create the folder (" << ec.message()
+                  << ")\n";
         return 2;
     }
     for (const std::string& name : only) {
@@ -60,16 +62,19 @@ int main(int argc, char** argv) {
         for (const auto& e : soundgen::catalog()) {
             if (!only.empty() && !only.count(e.name)) continue;
             const soundgen::Sound s = e.make(soundgen::kRate);
-            const auto bytes = soundgen::OggWriter::encode_within(s, e.name, e.quality, soundgen::kCeilingDbfs);
+            const auto bytes =
+                soundgen::OggWriter::encode_within(s, e.name, e.quality, soundgen::kCeilingDbfs);
             const fs::path path = dir / (e.name + ".ogg");
             if (!write_file(path, bytes.data(), bytes.size())) {
                 std::cerr << "soundgen: " << path.string() << ": cannot write the file\n";
                 return 1;
             }
-            std::printf("%-16s %6.2f s  %s  peak %6.2f dBFS  %7zu bytes\n", e.name.c_str(),
-                        static_cast<double>(s.seconds()), s.loop ? "loop" : "once",
-                        20.0 * std::log10(static_cast<double>(soundgen::OggWriter::decoded_peak(bytes)) + 1e-12),
-                        bytes.size());
+            std::printf(
+                "%-16s %6.2f s  %s  peak %6.2f dBFS  %7zu bytes\n", e.name.c_str(),
+                static_cast<double>(s.seconds()), s.loop ? "loop" : "once",
+                20.0 * std::log10(static_cast<double>(soundgen::OggWriter::decoded_peak(bytes)) +
+                                  1e-12),
+                bytes.size());
         }
     } catch (const std::exception& ex) {
         std::cerr << "soundgen: " << ex.what() << "\n";

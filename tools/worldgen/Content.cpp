@@ -578,7 +578,7 @@ const std::vector<Spot> kCoins = {
 
 // Level 1 looks past the rock by the home, towards the son across the meadow.
 const std::vector<Start> kLevelStarts = {
-    {"Lvl_1_pos", {0.0, 0.0, -25.0}, 25},   {"Lvl_2_pos", {38.0, 0.0, 30.0}, 0},
+    {"Lvl_1_pos", {0.0, 0.0, -25.0}, 25},  {"Lvl_2_pos", {38.0, 0.0, 30.0}, 0},
     {"Lvl_3_pos", {-5.0, 0.0, 52.0}, 0},   {"Lvl_4_pos", {0.0, 0.0, -62.0}, 0},
     {"Lvl_5_pos", {100.0, 0.0, -70.0}, 0}, {"Lvl_6_pos", {100.0, 0.0, 85.0}, 0},
     {"Lvl_7_pos", {150.0, 1.0, -92.0}, 0}, {"Lvl_8_pos", {-28.0, 0.0, 20.0}, 0},

@@ -153,13 +153,14 @@ void RayGrid::set(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx
         r.proxy = p;
     }
     const btCollisionObject* o = object_of(p);
-    const bool finite = std::isfinite(mn.x()) && std::isfinite(mn.z()) &&
-                        std::isfinite(mx.x()) && std::isfinite(mx.z());
+    const bool finite = std::isfinite(mn.x()) && std::isfinite(mn.z()) && std::isfinite(mx.x()) &&
+                        std::isfinite(mx.z());
     const int x0 = finite ? column(mn.x()) : 0, x1 = finite ? column(mx.x()) : 0;
     const int z0 = finite ? column(mn.z()) : 0, z1 = finite ? column(mx.z()) : 0;
     const bool wide = !finite || static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCells;
     const bool placed = r.wide || r.x1 >= r.x0;
-    if (placed && wide == r.wide && (wide || (x0 == r.x0 && x1 == r.x1 && z0 == r.z0 && z1 == r.z1))) {
+    if (placed && wide == r.wide &&
+        (wide || (x0 == r.x0 && x1 == r.x1 && z0 == r.z0 && z1 == r.z1))) {
         // Same columns: only the boxes change.
         auto restore = [&](std::vector<Entry>& list) {
             for (Entry& e : list)
@@ -235,8 +236,7 @@ void GridBroadphase::track(btBroadphaseProxy* p) {
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& mn, const btVector3& mx,
                                                int shape_type, void* user, int group, int mask,
                                                btDispatcher* d) {
-    btBroadphaseProxy* p =
-        btDbvtBroadphase::createProxy(mn, mx, shape_type, user, group, mask, d);
+    btBroadphaseProxy* p = btDbvtBroadphase::createProxy(mn, mx, shape_type, user, group, mask, d);
     const auto id = static_cast<std::size_t>(p->m_uniqueId);
     if (id >= live_.size()) live_.resize(std::max(id + 1, live_.size() * 2), nullptr);
     live_[id] = p;
@@ -297,8 +297,8 @@ bool ray_primitives(const btCollisionObject& obj, const btVector3& from, const b
     for (int i = 0; i < count; ++i)
         if (!is_primitive(*compound.getChildShape(i))) return false;
     for (int i = 0; i < count; ++i) {
-        if (!(ray_primitive(*compound.getChildShape(i), pose * compound.getChildTransform(i),
-                            from, to, t, n) &&
+        if (!(ray_primitive(*compound.getChildShape(i), pose * compound.getChildTransform(i), from,
+                            to, t, n) &&
               t < cb.m_closestHitFraction))
             continue;
         btCollisionWorld::LocalShapeInfo info;

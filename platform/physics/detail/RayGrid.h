@@ -25,8 +25,8 @@ struct RaySolid;
 
 class RayGrid {
 public:
-    static constexpr float kCell = 8.0f;    // m, side of a column
-    static constexpr int kMaxCells = 16;    // columns a box may cover before it counts as wide
+    static constexpr float kCell = 8.0f;      // m, side of a column
+    static constexpr int kMaxCells = 16;      // columns a box may cover before it counts as wide
     static constexpr int kMaxRayCells = 256;  // longer rays ask the tree instead
 
     // A box came, moved or went. Boxes are keyed by the proxy's unique id.
@@ -98,7 +98,9 @@ private:
     }
     static std::size_t home(int bx, int bz, std::size_t mask) {
         return ((static_cast<std::uint32_t>(bx) * 0x85EBCA6Bu +
-                 static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >> 7) & mask;
+                 static_cast<std::uint32_t>(bz) * 0x9E3779B1u) >>
+                7) &
+               mask;
     }
     static int local(int x, int z) {
         return ((z & (kBlock - 1)) << kBlockShift) | (x & (kBlock - 1));
@@ -198,7 +200,8 @@ bool RayGrid::ray(const btVector3& from, const btVector3& to, Visit&& visit, Lim
     };
     const int cx0 = column(o[0]), cz0 = column(o[2]);
     const int cx1 = column(to.x()), cz1 = column(to.z());
-    const long long span = (cx1 > cx0 ? cx1 - cx0 : cx0 - cx1) + (cz1 > cz0 ? cz1 - cz0 : cz0 - cz1);
+    const long long span =
+        (cx1 > cx0 ? cx1 - cx0 : cx0 - cx1) + (cz1 > cz0 ? cz1 - cz0 : cz0 - cz1);
     if (span + 1 > kMaxRayCells) return false;
 
     // The boxes already visited by this ray (a box may cover several columns); few.

@@ -57,8 +57,8 @@ struct alignas(64) RaySolid {
     // `pose`, while the fraction is below `closest()`; the same entries as ray_primitive gives
     // for the compound's children.
     template <class Closest, class Hit>
-    void ray(const btTransform& pose, const btVector3& from, const btVector3& to,
-             Closest&& closest, Hit&& hit) const {
+    void ray(const btTransform& pose, const btVector3& from, const btVector3& to, Closest&& closest,
+             Hit&& hit) const {
         for (int i = 0; i < count; ++i) {
             btScalar t = 0.0f;
             btVector3 n;

@@ -326,7 +326,6 @@ TEST(AdsManagerTest, StartInitialisesBothNetworksWithTheScenesGameId) {
     EXPECT_EQ(w.nets->counters().video_banner_hides, 1u);
 }
 
-
 TEST(AdsManagerTest, AClickedTopBannerIsReplacedWhenItsPageCloses) {
     AdsWorld w;
     w.start();

@@ -91,14 +91,25 @@ TEST(CameraMovement, DragsTurnHalfRoundPerScreenWidthOrHeight) {
     };
     const float h = 0.70710678f;
     const Case cases[] = {
-        {"full width rightwards: 180 degrees about the vertical", {0, 360}, {1280, 360}, {0, 0, -1}},
+        {"full width rightwards: 180 degrees about the vertical",
+         {0, 360},
+         {1280, 360},
+         {0, 0, -1}},
         {"full width leftwards", {1280, 360}, {0, 360}, {0, 0, -1}},
         {"half width rightwards: a quarter turn toward +x", {0, 360}, {640, 360}, {1, 0, 0}},
         {"half width leftwards: a quarter turn toward -x", {960, 360}, {320, 360}, {-1, 0, 0}},
         {"half height upwards: pitched up to the vertical", {640, 0}, {640, 360}, {0, 1, 0}},
         {"quarter height downwards: pitched 45 degrees down", {640, 360}, {640, 180}, {0, -h, h}},
-        {"pitch about the camera's own x axis, not the world's", {640, 360}, {640, 180}, {h, -h, 0}, {0, 90, 0}},
-        {"yaw about the world's vertical, not the camera's own", {0, 360}, {640, 360}, {h, -h, 0}, {45, 0, 0}},
+        {"pitch about the camera's own x axis, not the world's",
+         {640, 360},
+         {640, 180},
+         {h, -h, 0},
+         {0, 90, 0}},
+        {"yaw about the world's vertical, not the camera's own",
+         {0, 360},
+         {640, 360},
+         {h, -h, 0},
+         {45, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +117,8 @@ TEST(CameraMovement, DragsTurnHalfRoundPerScreenWidthOrHeight) {
         o.cam->set_rotation(quat_from_euler_deg(c.start));
         o.hold(c.from);
         // Over several frames: each held frame turns by its own part of the drag.
-        for (int i = 1; i <= 8; ++i) o.hold(c.from + (c.to - c.from) * (static_cast<float>(i) / 8.0f));
+        for (int i = 1; i <= 8; ++i)
+            o.hold(c.from + (c.to - c.from) * (static_cast<float>(i) / 8.0f));
         EXPECT_TRUE(test::near(o.cam->forward(), c.forward));
         EXPECT_TRUE(test::near(o.cam->position(), o.pivot() - 4.0f * c.forward));
     }
@@ -122,7 +134,8 @@ TEST(CameraMovement, WithoutACameraOrATargetNothingMoves) {
         test::TestWorld tw;
         tw.load_json(std::string(R"({"objects": [{"id": "pivot", "position": [0, 1, 0]},
             {"id": "cam", "position": [5, 5, 5], "components": [{"type": "Camera"}]},
-            {"id": "orbit", "components": [)") + orbit + "]}]}");
+            {"id": "orbit", "components": [)") +
+                     orbit + "]}]}");
         auto* pointer = tw->system<Pointer>();
         pointer->request(true, {0.0f, 0.0f});
         tw.step();

@@ -9,8 +9,9 @@ namespace sk::test {
 
 inline ::testing::AssertionResult near(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
     if (glm::length(got - want) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want ("
-                                         << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x << ", "
+           << want.y << ", " << want.z << ")";
 }
 
 }  // namespace sk::test

@@ -12,8 +12,8 @@
 namespace sk::test {
 
 using game::Ai_Enemy;
-using game::Partner;
 using game::floating_enemy;
+using game::Partner;
 
 template <class Base>
 struct Held final : Base {

@@ -19,11 +19,11 @@
 namespace sk::test {
 
 using game::Ai_Enemy;
+using game::floating_clan;
+using game::floating_enemy;
 using game::Levels_script;
 using game::Partner;
-using game::floating_clan;
 using game::Play_Screen;
-using game::floating_enemy;
 
 // A clan ally that only carries its follow flag.
 struct HeldClan final : floating_clan {

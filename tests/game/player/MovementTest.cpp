@@ -95,7 +95,8 @@ TEST_F(MovementTest, WalksAndRunsAtTheirSpeedsWhereTheStickPointsAndFacesThatWay
         const Vec3 from = pos();
         tw.step(50);  // one second
         const Vec3 moved = pos() - from;
-        EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.z * moved.z), c.speed, 0.02f * c.speed) << what;
+        EXPECT_NEAR(std::sqrt(moved.x * moved.x + moved.z * moved.z), c.speed, 0.02f * c.speed)
+            << what;
         EXPECT_GT(glm::dot(glm::normalize(Vec3(moved.x, 0.0f, moved.z)), c.dir), 0.999f) << what;
         EXPECT_NEAR(pos().y, 0.0f, 0.05f) << what;
         EXPECT_GT(glm::dot(player->transform().forward(), c.dir), 0.999f) << what;
@@ -132,7 +133,8 @@ TEST_F(MovementTest, TurnsAtItsTurnRate) {
     // 540 degrees a second: an about turn takes a third of a second, not one step.
     stick->set_value({0.0f, -1.0f});
     tw.step(5);  // 0.1 s: 54 degrees
-    const float turned = std::acos(std::clamp(player->transform().forward().z, -1.0f, 1.0f)) * 57.29578f;
+    const float turned =
+        std::acos(std::clamp(player->transform().forward().z, -1.0f, 1.0f)) * 57.29578f;
     EXPECT_NEAR(turned, 54.0f, 2.0f);
     tw.step(15);
     EXPECT_GT(-player->transform().forward().z, 0.999f);
@@ -319,13 +321,14 @@ TEST_F(MovementTest, StickSteersRelativeToTheMainCameraHeading) {
         {{20.0f, 90.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
         {{0.0f, 180.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}},
         {{-30.0f, -45.0f, 0.0f}, {0.0f, 1.0f}, {-0.7071068f, 0.0f, 0.7071068f}},
-        {{90.0f, 0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}},   // straight down: top of screen
+        {{90.0f, 0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}},  // straight down: top of screen
         {{90.0f, 90.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}},
     };
     GameObject* cam = tw.obj("camera");
     cam->set_active(true);
     for (const auto& c : cases) {
-        const std::string what = std::to_string(c.camera_euler.x) + "/" + std::to_string(c.camera_euler.y);
+        const std::string what =
+            std::to_string(c.camera_euler.x) + "/" + std::to_string(c.camera_euler.y);
         cam->transform().set_rotation(quat_from_euler_deg(c.camera_euler));
         place({-40.0f, 0.0f, -40.0f});
         stick->set_value(c.stick);

@@ -12,7 +12,8 @@
 namespace sk {
 namespace {
 
-constexpr const char* kScene = R"({"objects": [{"id": "hyena", "components": [{"type": "ClipPlayer", "clips": [
+constexpr const char* kScene =
+    R"({"objects": [{"id": "hyena", "components": [{"type": "ClipPlayer", "clips": [
     {"name": "idle", "length": 2.0, "loop": true, "layer": 14},
     {"name": "run", "length": 0.75, "loop": true},
     {"name": "attack", "length": 1.0}]}]}]})";
@@ -68,8 +69,16 @@ TEST_F(ClipPlayerTest, CrossFadeToAClipAlreadyUnderwayDoesNotRestartIt) {
     };
     const Case cases[] = {
         {"playing", [](ClipPlayer& c) { c.play("run"); }},
-        {"fading in", [](ClipPlayer& c) { c.play("idle"); c.cross_fade("run", 2.0f); }},
-        {"fading out", [](ClipPlayer& c) { c.play("run"); c.cross_fade("idle", 2.0f); }},
+        {"fading in",
+         [](ClipPlayer& c) {
+             c.play("idle");
+             c.cross_fade("run", 2.0f);
+         }},
+        {"fading out",
+         [](ClipPlayer& c) {
+             c.play("run");
+             c.cross_fade("idle", 2.0f);
+         }},
     };
     for (const auto& c : cases) {
         cp->stop();
@@ -153,7 +162,8 @@ TEST_F(ClipPlayerTest, LayerAndLoopingArePerClipAndLengthIsTheDuration) {
         bool loop;
         float length;
     };
-    const Row rows[] = {{"idle", 14, true, 2.0f}, {"run", 15, true, 0.75f}, {"attack", 0, true, 1.0f}};
+    const Row rows[] = {
+        {"idle", 14, true, 2.0f}, {"run", 15, true, 0.75f}, {"attack", 0, true, 1.0f}};
     for (const auto& r : rows) {
         const ClipState* s = cp->state(r.name);
         ASSERT_NE(s, nullptr) << r.name;
@@ -199,7 +209,8 @@ TEST(ClipPlayerScene, BadClipListsAreRejectedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {R"([{"name": "run", "length": 1}, {"name": "run", "length": 2}])", "clip 'run' is listed twice"},
+        {R"([{"name": "run", "length": 1}, {"name": "run", "length": 2}])",
+         "clip 'run' is listed twice"},
         {R"([{"name": "run"}])", "clip 'run' needs a \"length\""},
         {R"([{"name": "run", "length": -1}])", "length must be 0 or more"},
         {R"([{"name": "run", "length": 1, "speed": 2}])", "unknown key 'speed'"},
@@ -209,14 +220,17 @@ TEST(ClipPlayerScene, BadClipListsAreRejectedWithTheReason) {
     };
     for (const auto& c : cases) {
         test::TestWorld tw;
-        const std::string scene = std::string(R"({"objects": [{"id": "a", "components": [{"type": "ClipPlayer", "clips": )") +
-                                  c.clips + "}]}]}";
+        const std::string scene =
+            std::string(
+                R"({"objects": [{"id": "a", "components": [{"type": "ClipPlayer", "clips": )") +
+            c.clips + "}]}]}";
         try {
             tw.load_json(scene);
             ADD_FAILURE() << c.clips << " was accepted";
         } catch (const SceneError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("/objects/0/components/0"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("/objects/0/components/0"), std::string::npos)
+                << e.what();
         }
     }
 }

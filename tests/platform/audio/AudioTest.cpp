@@ -57,8 +57,9 @@ TEST_F(AudioTest, VolumeIsKeptAsWrittenAndClampedWhereItIsHeard) {
         float volume, scale, heard;
     };
     const Case cases[] = {
-        {0.4f, 1.0f, 0.4f}, {1.5f, 1.0f, 1.0f}, {-0.2f, 1.0f, 0.0f},
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}, {0.8f, 0.5f, 0.4f}, {0.8f, 2.0f, 1.0f},
+        {0.4f, 1.0f, 0.4f},  {1.5f, 1.0f, 1.0f},
+        {-0.2f, 1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f},
+        {0.8f, 0.5f, 0.4f},  {0.8f, 2.0f, 1.0f},
     };
     for (const auto& c : cases) {
         click->set_volume(c.volume);
@@ -135,8 +136,12 @@ TEST(AudioClipField, TakesANameOrANameAndLength) {
             FieldTraits<AudioClip>::load(Json::parse(c.json), out, RefResolver::none());
             EXPECT_EQ(out, c.clip) << c.json;
         } else {
-            EXPECT_THROW(FieldTraits<AudioClip>::load(Json::parse(c.json), out, RefResolver::none()), LoadError) << c.json;
-            EXPECT_EQ(out, (AudioClip{"old", 9.0f})) << c.json << ": a rejected value leaves the field alone";
+            EXPECT_THROW(
+                FieldTraits<AudioClip>::load(Json::parse(c.json), out, RefResolver::none()),
+                LoadError)
+                << c.json;
+            EXPECT_EQ(out, (AudioClip{"old", 9.0f}))
+                << c.json << ": a rejected value leaves the field alone";
         }
     }
 }

@@ -56,7 +56,8 @@ TEST(Random, IntRangesIncludingReversedBounds) {
     struct Case {
         int a, b, lo, hi;
     };
-    for (const Case c : {Case{0, 4, 0, 3}, Case{0, -4, -3, 0}, Case{5, 6, 5, 5}, Case{3, 3, 3, 3}, Case{-2, 2, -2, 1}}) {
+    for (const Case c : {Case{0, 4, 0, 3}, Case{0, -4, -3, 0}, Case{5, 6, 5, 5}, Case{3, 3, 3, 3},
+                         Case{-2, 2, -2, 1}}) {
         Random r(7);
         std::set<int> seen;
         for (int i = 0; i < 2000; ++i) {

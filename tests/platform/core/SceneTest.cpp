@@ -85,21 +85,33 @@ struct BadScene {
 
 TEST_F(SceneTest, BadFilesAreRejectedWithFilePointerAndReason) {
     const BadScene cases[] = {
-        {R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", "<test>:/objects/0/components/0/type: unknown component type 'Nope'"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Image", "fil": 1}]}]})", "/objects/0/components/0/fil: unknown field 'fil' of Image"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Image", "fill": "full"}]}]})", "/objects/0/components/0/fill: field 'fill' of Image: expected a number, got a string"},
-        {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "/objects/1: duplicate id 'a' (first at /objects/0)"},
-        {R"({"objects": [{"id": "b", "components": [{"type": "Button", "on_click": [{"target": "zz", "call": "Animator.SetBool", "args": ["x", true]}]}]}]})", "/objects/0/components/0/on_click: field 'on_click' of Button: [0]: no object with id 'zz'"},
-        {R"({"objects": [{"id": "b", "components": [{"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x", true]}]}]}]})", "object 'b' has no Animator"},
-        {R"({"objects": [{"id": "b", "components": [{"type": "Animator"}, {"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x"]}]}]}]})", "Animator.SetBool takes another number of arguments"},
-        {R"({"objects": [{"id": "b", "components": [{"type": "Animator"}, {"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x", 3]}]}]}]})", "argument 2: expected a bool, got an int"},
-        {R"({"objects": [{"template": "missing_one"}]})", "/objects/0/template: template 'missing_one'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
+         "<test>:/objects/0/components/0/type: unknown component type 'Nope'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Image", "fil": 1}]}]})",
+         "/objects/0/components/0/fil: unknown field 'fil' of Image"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Image", "fill": "full"}]}]})",
+         "/objects/0/components/0/fill: field 'fill' of Image: expected a number, got a string"},
+        {R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+         "/objects/1: duplicate id 'a' (first at /objects/0)"},
+        {R"({"objects": [{"id": "b", "components": [{"type": "Button", "on_click": [{"target": "zz", "call": "Animator.SetBool", "args": ["x", true]}]}]}]})",
+         "/objects/0/components/0/on_click: field 'on_click' of Button: [0]: no object with id "
+         "'zz'"},
+        {R"({"objects": [{"id": "b", "components": [{"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x", true]}]}]}]})",
+         "object 'b' has no Animator"},
+        {R"({"objects": [{"id": "b", "components": [{"type": "Animator"}, {"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x"]}]}]}]})",
+         "Animator.SetBool takes another number of arguments"},
+        {R"({"objects": [{"id": "b", "components": [{"type": "Animator"}, {"type": "Button", "on_click": [{"target": "b", "call": "Animator.SetBool", "args": ["x", 3]}]}]}]})",
+         "argument 2: expected a bool, got an int"},
+        {R"({"objects": [{"template": "missing_one"}]})",
+         "/objects/0/template: template 'missing_one'"},
         {R"({"objects": [{"template": "loop"}]})", "contains itself"},
-        {R"({"objects": [{"template": "marker", "set": {"Text.text": "x"}}]})", "/objects/0/set/Text.text: no Text on that object"},
+        {R"({"objects": [{"template": "marker", "set": {"Text.text": "x"}}]})",
+         "/objects/0/set/Text.text: no Text on that object"},
         {R"({"objects": [{"template": "../etc/passwd"}]})", "bad template name"},
         {R"({"objects": [{"id": "a/b"}]})", "/objects/0/id: bad id 'a/b'"},
         {R"({"objects": [{"id": "a", "colour": 1}]})", "/objects/0/colour: unknown key 'colour'"},
-        {R"({"objects": [{"id": "a", "position": [1, 2]}]})", "/objects/0/position: expected [x, y, z]"},
+        {R"({"objects": [{"id": "a", "position": [1, 2]}]})",
+         "/objects/0/position: expected [x, y, z]"},
         {R"({"things": []})", "unknown key 'things'"},
         {R"([1, 2])", "a scene must be a JSON object"},
     };
@@ -117,9 +129,7 @@ TEST_F(SceneTest, BadFilesAreRejectedWithFilePointerAndReason) {
 
 TEST_F(SceneTest, MalformedJsonNamesTheLineAndColumn) {
     const auto file = std::filesystem::temp_directory_path() / "skykin_bad_scene.json";
-    {
-        std::ofstream(file) << "{\n  \"objects\": [\n    {\"id\": \"a\",}\n  ]\n}\n";
-    }
+    { std::ofstream(file) << "{\n  \"objects\": [\n    {\"id\": \"a\",}\n  ]\n}\n"; }
     try {
         tw->loader().load_file(file);
         ADD_FAILURE() << "accepted malformed JSON";
@@ -142,7 +152,9 @@ class Dial : public Widget {};
 class Holder : public Component {
 public:
     Ref<Widget> widget;
-    static void describe(TypeBuilder<Holder>& t) { t.field("widget", &Holder::widget, Field::Required); }
+    static void describe(TypeBuilder<Holder>& t) {
+        t.field("widget", &Holder::widget, Field::Required);
+    }
 };
 class DialType : public Dial {
 public:
@@ -157,11 +169,19 @@ TEST(SceneRefs, BaseClassFieldsAcceptDerivedComponents) {
     tw.load_json(R"({"objects": [{"id": "d", "components": [{"type": "Dial"}]},
                                  {"id": "h", "components": [{"type": "Holder", "widget": "d"}]}]})");
     EXPECT_EQ(tw.obj("h")->get_component<Holder>()->widget.object(), tw.obj("d"));
-    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": "h"}]}]})"), "<t>"),
-                 SceneError);
+    EXPECT_THROW(
+        tw->loader().load_json(
+            nlohmann::json::parse(
+                R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": "h"}]}]})"),
+            "<t>"),
+        SceneError);
     // A required reference set to null is as good as missing.
-    EXPECT_THROW(tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": null}]}]})"), "<t>"),
-                 SceneError);
+    EXPECT_THROW(
+        tw->loader().load_json(
+            nlohmann::json::parse(
+                R"({"objects": [{"id": "h", "components": [{"type": "Holder", "widget": null}]}]})"),
+            "<t>"),
+        SceneError);
 }
 
 }  // namespace
@@ -174,12 +194,16 @@ TEST(SceneInstances, AnErrorInATemplateNamesTheInstanceThatUsedIt) {
     test::TestWorld tw;
     tw->loader().set_templates_dir(test::fixture("core/templates"));
     try {
-        tw->loader().load_json(nlohmann::json::parse(R"({"objects": [{"template": "marker", "id": "m", "set": {"Image.fill": "x"}},
+        tw->loader().load_json(
+            nlohmann::json::parse(
+                R"({"objects": [{"template": "marker", "id": "m", "set": {"Image.fill": "x"}},
                                                                      {"template": "marker", "id": "n", "set": {"btn:Button.on_click": [{"target": "nowhere", "call": "Animator.SetBool", "args": ["x", true]}]}}]})"),
-                               "scene.json");
+            "scene.json");
         ADD_FAILURE() << "accepted";
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("scene.json:/objects/0/set/Image.fill"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("scene.json:/objects/0/set/Image.fill"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

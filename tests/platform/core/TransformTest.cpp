@@ -53,7 +53,8 @@ TEST(Transform, ChildrenFollowEveryChangeAboveThem) {
     other->transform().turn_toward({0, 0, 50}, 1.0f);
     check("new grandparent turned toward a point");
     leaf->set_parent(nullptr, true);
-    EXPECT_EQ(leaf->transform().position(), leaf->transform().local_position()) << "no parent: world is local";
+    EXPECT_EQ(leaf->transform().position(), leaf->transform().local_position())
+        << "no parent: world is local";
 }
 
 TEST(Transform, KeepingTheWorldPoseWhenReparentingUsesTheNewParentsPose) {
@@ -81,7 +82,8 @@ TEST(SceneLoader, ReusesAnUnchangedFileAndRereadsAChangedOne) {
     auto first = tw->loader().load_file(file);
     EXPECT_EQ(tw->loader().load_file(file), first);
     std::ofstream(file) << R"({"objects": [{"id": "a"}, {"id": "b"}, {"id": "c"}]})";
-    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
     auto second = tw->loader().load_file(file);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->objects.size(), 3u);

@@ -52,7 +52,8 @@ TEST_F(WorldTest, OneFrameRunsTheHooksInOrder) {
     Probe* p = probe("p");
     p->invoke(&Probe::later, 0.0);
     tw.step();
-    EXPECT_EQ(trace, (std::vector<std::string>{"p:awake", "p:start", "p:fixed", "p:update", "p:call", "p:late"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"p:awake", "p:start", "p:fixed", "p:update",
+                                               "p:call", "p:late"}));
 }
 
 TEST_F(WorldTest, TheUpdatePassHintsTheEngineStateOfTheObjectsAheadInStagesBeforeTheirTurn) {
@@ -93,7 +94,8 @@ TEST_F(WorldTest, TheUpdatePassHintsTheEngineStateOfTheObjectsAheadInStagesBefor
         // A suffix of 2, 1, 0: one stage for each place before this one, up to all.
         const int expected = std::min(kPlain + i, kStages);
         ASSERT_EQ(static_cast<int>(stages.size()), expected) << name;
-        for (int k = 0; k < expected; ++k) EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
+        for (int k = 0; k < expected; ++k)
+            EXPECT_EQ(stages[static_cast<std::size_t>(k)], expected - 1 - k);
     }
 }
 
@@ -244,7 +246,8 @@ namespace {
 
 TEST(Lifetime, RemovesItsObjectAfterItsSecondsOfGameTime) {
     test::TestWorld tw(0.1);
-    tw.load_json(R"({"templates": [{"id": "puff", "components": [{"type": "Lifetime", "seconds": 0.5}]}],
+    tw.load_json(
+        R"({"templates": [{"id": "puff", "components": [{"type": "Lifetime", "seconds": 0.5}]}],
                      "objects": [{"id": "keep", "components": [{"type": "Lifetime", "seconds": 0}]}]})");
     ObjRef puff = tw->spawn(tw->scene()->templates.at("puff"));
     tw.step(4);

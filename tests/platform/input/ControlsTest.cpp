@@ -59,13 +59,13 @@ TEST_F(ControlsTest, StickValueStaysInTheDiscWithoutTheDeadZone) {
     };
     const Case cases[] = {
         {{0.0f, 0.0f}, {0.0f, 0.0f}, true},
-        {{0.05f, -0.05f}, {0.0f, 0.0f}, true},   // inside the dead zone
-        {{0.1f, 0.0f}, {0.0f, 0.0f}, true},      // on its edge
-        {{0.55f, 0.0f}, {0.5f, 0.0f}, true},     // the rest of the way rescaled
-        {{0.0f, 1.0f}, {0.0f, 1.0f}, true},      // full deflection reads 1
+        {{0.05f, -0.05f}, {0.0f, 0.0f}, true},  // inside the dead zone
+        {{0.1f, 0.0f}, {0.0f, 0.0f}, true},     // on its edge
+        {{0.55f, 0.0f}, {0.5f, 0.0f}, true},    // the rest of the way rescaled
+        {{0.0f, 1.0f}, {0.0f, 1.0f}, true},     // full deflection reads 1
         {{-1.0f, 0.0f}, {-1.0f, 0.0f}, true},
-        {{3.0f, 4.0f}, {0.6f, 0.8f}, true},      // beyond the rim: cut to it
-        {{nan, 0.5f}, {0.0f, 0.0f}, false},      // a broken reading lets go
+        {{3.0f, 4.0f}, {0.6f, 0.8f}, true},  // beyond the rim: cut to it
+        {{nan, 0.5f}, {0.0f, 0.0f}, false},  // a broken reading lets go
         {{std::numeric_limits<float>::infinity(), 0.0f}, {0.0f, 0.0f}, false},
     };
     for (const auto& c : cases) {

@@ -23,15 +23,13 @@ TEST(Pointer, PressedAndReleasedLastOneFramePerPress) {
         State after;
     };
     const Row rows[] = {
-        {false, {false, false, false}},  // idle
-        {true, {true, true, false}},     // the press frame
-        {true, {false, true, false}},    // held
-        {true, {false, true, false}},
-        {false, {false, false, true}},   // the release frame
-        {false, {false, false, false}},
-        {true, {true, true, false}},     // a second press counts again
-        {false, {false, false, true}},   // released after one frame
-        {true, {true, true, false}},     // and pressed again at once
+        {false, {false, false, false}},                                 // idle
+        {true, {true, true, false}},                                    // the press frame
+        {true, {false, true, false}},                                   // held
+        {true, {false, true, false}},   {false, {false, false, true}},  // the release frame
+        {false, {false, false, false}}, {true, {true, true, false}},  // a second press counts again
+        {false, {false, false, true}},                                // released after one frame
+        {true, {true, true, false}},                                  // and pressed again at once
     };
     int frame = 0;
     for (const Row& r : rows) {

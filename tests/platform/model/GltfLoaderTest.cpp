@@ -172,7 +172,12 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
     const std::vector<Case> cases = {
         {"bad JSON", {}, false, "/", "bad JSON"},
         // Found by fuzzing: the JSON library's overflow escaped as its own exception.
-        {"a number beyond every type", {}, false, "/", "beyond every type", R"({"asset": {"version": 3e413}})"},
+        {"a number beyond every type",
+         {},
+         false,
+         "/",
+         "beyond every type",
+         R"({"asset": {"version": 3e413}})"},
         {"index out of range",
          [](TestGltf& t) {
              std::uint16_t k = 99;
@@ -257,7 +262,9 @@ TEST(GltfLoaderTest, EachBrokenFileGetsOneLineNamingThePlace) {
         TestGltf t = TestGltf::make();
         if (c.damage) c.damage(t);
         std::vector<std::uint8_t> bytes =
-            c.text ? bytes_of(c.text) : c.binary ? t.glb() : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
+            c.text     ? bytes_of(c.text)
+            : c.binary ? t.glb()
+                       : bytes_of(c.damage ? t.gltf() : std::string("{\"asset\": "));
         try {
             GltfLoader().load_bytes(bytes, c.binary, "m.glb", dir.path() / "sub");
             ADD_FAILURE() << "loaded";

@@ -123,7 +123,9 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
         good.assign(std::istreambuf_iterator<char>(in), {});
     }
     constexpr std::size_t kHeader = 60, kTile = kHeader + 4;  // the first tile's data
-    const auto i32 = [](std::string& b, std::size_t at, std::int32_t v) { std::memcpy(&b[at], &v, 4); };
+    const auto i32 = [](std::string& b, std::size_t at, std::int32_t v) {
+        std::memcpy(&b[at], &v, 4);
+    };
     const auto get32 = [](const std::string& b, std::size_t at) {
         std::int32_t v;
         std::memcpy(&v, &b[at], 4);
@@ -132,7 +134,8 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
     // The file's own hash: FNV-1a over the payload bytes, then a 64-bit mix.
     const auto rehash = [&](std::string& b) {
         std::uint64_t h = 0xcbf29ce484222325ull;
-        for (std::size_t i = kHeader; i < b.size(); ++i) h = (h ^ static_cast<unsigned char>(b[i])) * 0x100000001b3ull;
+        for (std::size_t i = kHeader; i < b.size(); ++i)
+            h = (h ^ static_cast<unsigned char>(b[i])) * 0x100000001b3ull;
         h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
         h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
         h ^= h >> 31;
@@ -143,9 +146,11 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
     // Then the polygons (32 bytes each) and links (12), the detail meshes (12: vertex base,
     // triangle base, vertex count, triangle count), detail vertices (12) and triangles (4).
     const auto align4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
-    const std::size_t first_detail = first_poly + align4(32 * static_cast<std::size_t>(get32(good, kTile + 24))) +
-                                     align4(12 * static_cast<std::size_t>(get32(good, kTile + 32)));
-    const std::size_t first_tri = first_detail + align4(12 * static_cast<std::size_t>(get32(good, kTile + 36))) +
+    const std::size_t first_detail =
+        first_poly + align4(32 * static_cast<std::size_t>(get32(good, kTile + 24))) +
+        align4(12 * static_cast<std::size_t>(get32(good, kTile + 32)));
+    const std::size_t first_tri = first_detail +
+                                  align4(12 * static_cast<std::size_t>(get32(good, kTile + 36))) +
                                   align4(12 * static_cast<std::size_t>(get32(good, kTile + 40)));
     const std::size_t tris = static_cast<std::size_t>(get32(good, kTile + 44));
     struct Case {
@@ -154,13 +159,18 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
         const char* why;
     };
     const Case cases[] = {
-        {"a huge link count", [&](std::string& b) { i32(b, kTile + 32, 1 << 20); }, "do not add up"},
-        {"a negative polygon count", [&](std::string& b) { i32(b, kTile + 24, -1); }, "counts out of range"},
-        {"more vertices than bytes", [&](std::string& b) { i32(b, kTile + 28, 1 << 30); }, "counts out of range"},
+        {"a huge link count", [&](std::string& b) { i32(b, kTile + 32, 1 << 20); },
+         "do not add up"},
+        {"a negative polygon count", [&](std::string& b) { i32(b, kTile + 24, -1); },
+         "counts out of range"},
+        {"more vertices than bytes", [&](std::string& b) { i32(b, kTile + 28, 1 << 30); },
+         "counts out of range"},
         {"a polygon corner past the vertices",
-         [&](std::string& b) { b[first_poly + 4] = '\xff', b[first_poly + 5] = '\x7f'; }, "names a vertex"},
+         [&](std::string& b) { b[first_poly + 4] = '\xff', b[first_poly + 5] = '\x7f'; },
+         "names a vertex"},
         {"a neighbour past the polygons",
-         [&](std::string& b) { b[first_poly + 16] = '\xff', b[first_poly + 17] = '\x70'; }, "names a neighbour"},
+         [&](std::string& b) { b[first_poly + 16] = '\xff', b[first_poly + 17] = '\x70'; },
+         "names a neighbour"},
         // Found by fuzzing: Detour's closest point on a polygon read the ends of a null edge.
         {"a tile at x = 2^31 - 1", [&](std::string& b) { i32(b, kTile + 8, 0x7fffffff); },
          "tile coordinates out of range"},
@@ -173,7 +183,8 @@ TEST_F(NavCacheTest, CraftedTilesWithAMatchingHashAreRebuilt) {
              for (std::size_t t = 0; t < tris; ++t) b[first_tri + 4 * t + 3] = '\0';
          },
          "has no edge on its polygon's boundary"},
-        {"a billion tiles in the file header", [&](std::string& b) { i32(b, 36, 1 << 30); }, "damaged header"},
+        {"a billion tiles in the file header", [&](std::string& b) { i32(b, 36, 1 << 30); },
+         "damaged header"},
         {"an origin far away", [&](std::string& b) { i32(b, 20, 0x7f800000); }, "damaged header"},
         // Found by fuzzing: a query's tile coordinate, position over width, overflowed an int.
         {"tiles 1e-30 m wide", [&](std::string& b) { i32(b, 32, 0x0DA24260); }, "damaged header"},

@@ -10,8 +10,8 @@
 #include <csignal>
 
 #include "NavGeometry.h"
-#include "platform/device/ShutdownSignal.h"
 #include "platform/core/Random.h"
+#include "platform/device/ShutdownSignal.h"
 
 namespace sk {
 namespace {
@@ -187,11 +187,18 @@ TEST(NavSurfaceBudget, GeometryBeyondTheBudgetIsRefusedBeforeRecast) {
     fine.cell_size = 0.05f;
     fine.tile_size = 2048.0f;
     const Case cases[] = {
-        {"a coordinate of 1e9 m", test::Tris().quad(-1e9f, -40.0f, 1e9f, 40.0f), {}, "beyond the 100000 m"},
-        {"13 GB tiles", test::Tris().quad(-10.0f, -10.0f, 10.0f, 10.0f), fine, "40960 cells of cell_size 0.05 m a side"},
-        {"too many cells", test::Tris().quad(-5000.0f, -5000.0f, 5000.0f, 5000.0f), {}, "more than 67108864"},
-        {"too many tiles", test::Tris().quad(-90000.0f, -10.0f, 90000.0f, 10.0f), NavSettings{.cell_size = 0.05f, .tile_size = 1.0f},
-         "tiles, more than 65536"},
+        {"a coordinate of 1e9 m",
+         test::Tris().quad(-1e9f, -40.0f, 1e9f, 40.0f),
+         {},
+         "beyond the 100000 m"},
+        {"13 GB tiles", test::Tris().quad(-10.0f, -10.0f, 10.0f, 10.0f), fine,
+         "40960 cells of cell_size 0.05 m a side"},
+        {"too many cells",
+         test::Tris().quad(-5000.0f, -5000.0f, 5000.0f, 5000.0f),
+         {},
+         "more than 67108864"},
+        {"too many tiles", test::Tris().quad(-90000.0f, -10.0f, 90000.0f, 10.0f),
+         NavSettings{.cell_size = 0.05f, .tile_size = 1.0f}, "tiles, more than 65536"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +218,8 @@ TEST(NavSurfaceBudget, ASignalStopsTheBuild) {
         std::raise(SIGTERM);
         const test::Tris tris = test::Tris().quad(-500.0f, -500.0f, 500.0f, 500.0f);
         std::string error;
-        const bool stopped = NavSurface::build(tris.v, tris.i, NavSettings{}, error) == nullptr && error == "interrupted";
+        const bool stopped = NavSurface::build(tris.v, tris.i, NavSettings{}, error) == nullptr &&
+                             error == "interrupted";
         ::_exit(stopped ? 0 : 1);
     }
     int status = 0;

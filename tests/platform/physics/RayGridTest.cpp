@@ -58,9 +58,11 @@ Json random_world(unsigned seed) {
                   {"rotation", {turn(rng), turn(rng), turn(rng)}}};
         Json comps = Json::array({random_collider(rng, true)});
         if (i % 3 == 0) {
-            comps.push_back({{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}});
-            o["children"] = Json::array(
-                {{{"id", "part"}, {"position", {1.5, 0.5, 0}}, {"components", {random_collider(rng, false)}}}});
+            comps.push_back(
+                {{"type", "Rigidbody"}, {"is_kinematic", true}, {"use_gravity", false}});
+            o["children"] = Json::array({{{"id", "part"},
+                                          {"position", {1.5, 0.5, 0}},
+                                          {"components", {random_collider(rng, false)}}}});
         }
         o["components"] = comps;
         objects.push_back(o);
@@ -222,7 +224,8 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
     for (const Shape& s : shapes) {
         int hits = 0, checked = 0;
         for (int i = 0; i < 200; ++i) {
-            btTransform pose(btQuaternion(a(rng), a(rng), a(rng)), btVector3(u(rng), u(rng), u(rng)) * 0.2f);
+            btTransform pose(btQuaternion(a(rng), a(rng), a(rng)),
+                             btVector3(u(rng), u(rng), u(rng)) * 0.2f);
             btVector3 from(u(rng), u(rng), u(rng)), to(u(rng), u(rng), u(rng));
             if (i % 8 == 0) to = pose.getOrigin() + (pose.getOrigin() - from) * 0.7f;  // through it
             const btTransform inv = pose.inverse();
@@ -239,18 +242,21 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
             // The normal points out of the shape at the entry point.
             const btVector3 p = inv * (from + (to - from) * t);
             EXPECT_NEAR(n.length(), 1.0f, 1e-4f) << s.name;
-            EXPECT_FALSE(s.inside(p + (inv.getBasis() * n) * 0.01f, 0.0f)) << s.name << " ray " << i;
+            EXPECT_FALSE(s.inside(p + (inv.getBasis() * n) * 0.01f, 0.0f))
+                << s.name << " ray " << i;
         }
         // Containment by the same measures, away from the surface.
         int inside = 0;
         for (int i = 0; i < 400; ++i) {
-            btTransform pose(btQuaternion(a(rng), a(rng), a(rng)), btVector3(u(rng), u(rng), u(rng)) * 0.2f);
+            btTransform pose(btQuaternion(a(rng), a(rng), a(rng)),
+                             btVector3(u(rng), u(rng), u(rng)) * 0.2f);
             const btVector3 p = pose.getOrigin() + btVector3(u(rng), u(rng), u(rng)) * 0.3f;
             const btVector3 local = pose.invXform(p);
             if (s.inside(local, 1e-3f) != s.inside(local, -1e-3f)) continue;
             const bool in = s.inside(local, 0.0f);
             inside += in;
-            EXPECT_EQ(physics_detail::primitive_contains(*s.shape, pose, p), in) << s.name << " point " << i;
+            EXPECT_EQ(physics_detail::primitive_contains(*s.shape, pose, p), in)
+                << s.name << " point " << i;
         }
         EXPECT_GT(inside, 10) << s.name;
         EXPECT_GT(hits, 20) << s.name;
@@ -259,8 +265,8 @@ TEST(RayShapes, EntryPointsMatchARayWalkedInSmallSteps) {
     // From inside a shape there is no entry.
     btScalar t;
     btVector3 n;
-    EXPECT_FALSE(physics_detail::ray_primitive(sphere, btTransform::getIdentity(), btVector3(0, 0, 0),
-                                               btVector3(5, 0, 0), t, n));
+    EXPECT_FALSE(physics_detail::ray_primitive(sphere, btTransform::getIdentity(),
+                                               btVector3(0, 0, 0), btVector3(5, 0, 0), t, n));
 }
 
 }  // namespace

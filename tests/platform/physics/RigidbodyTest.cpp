@@ -70,8 +70,8 @@ TEST_F(Floating, MovePositionActsAtTheNextStepAndLeavesFrozenAxesAlone) {
         rb->set_constraints(c.flags);
         tw.step();
         rb->move_position(target);
-        EXPECT_EQ(tr().position(), start);      // the move acts at the next step,
-        EXPECT_EQ(rb->position(), c.expect);    // but reads back at once, so moves add up
+        EXPECT_EQ(tr().position(), start);    // the move acts at the next step,
+        EXPECT_EQ(rb->position(), c.expect);  // but reads back at once, so moves add up
         tw.step();
         EXPECT_EQ(rb->position(), c.expect);
         EXPECT_EQ(tr().position(), c.expect);

@@ -1,5 +1,5 @@
-#include "platform/prefs/Prefs.h"
 #include "platform/core/Compat.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsTestSeam.h"
 
 #include <gtest/gtest.h>

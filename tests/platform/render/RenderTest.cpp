@@ -15,7 +15,9 @@
 namespace sk {
 namespace {
 
-Camera* camera_of(test::TestWorld& tw, const std::string& id) { return tw.obj(id)->get_component<Camera>(); }
+Camera* camera_of(test::TestWorld& tw, const std::string& id) {
+    return tw.obj(id)->get_component<Camera>();
+}
 
 TEST(Camera, MainIsTheFirstCameraOnAnActiveObjectTaggedMainCamera) {
     test::TestWorld tw;
@@ -154,8 +156,10 @@ TEST(Material, TextureOffsetIsTwoNumbers) {
         SCOPED_TRACE(value);
         test::TestWorld tw;
         try {
-            tw.load_json(std::string(R"({"objects": [{"id": "m", "components": [{"type": "Material", "texture_offset": )") +
-                         value + "}]}]}");
+            tw.load_json(
+                std::string(
+                    R"({"objects": [{"id": "m", "components": [{"type": "Material", "texture_offset": )") +
+                value + "}]}]}");
             ADD_FAILURE() << "accepted";
         } catch (const SceneError& e) {
             const std::string line = e.what();

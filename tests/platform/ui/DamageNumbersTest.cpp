@@ -49,7 +49,8 @@ TEST_F(DamageNumbersTest, EntriesRiseFadeAndGoAfterTheirStylesLifetime) {
         const char* style;
         int frames_live;  // 1/16 s frames
     };
-    const Case cases[] = {{"default", 16}, {"crit", 8}, {"unknown", 16}};  // unknown: default's look
+    const Case cases[] = {
+        {"default", 16}, {"crit", 8}, {"unknown", 16}};  // unknown: default's look
     for (const auto& c : cases) {
         dn->add_at("5", Vec3(0), c.style);
         const DamageNumber d = dn->live().back();
@@ -91,8 +92,9 @@ TEST(DamageNumbersScene, BadStylesAreRejected) {
     for (const char* styles : bad) {
         test::TestWorld tw;
         const std::string scene =
-            std::string(R"({"objects": [{"id": "hud", "components": [{"type": "DamageNumbers", "styles": )") + styles +
-            "}]}]}";
+            std::string(
+                R"({"objects": [{"id": "hud", "components": [{"type": "DamageNumbers", "styles": )") +
+            styles + "}]}]}";
         EXPECT_THROW(tw.load_json(scene), SceneError) << styles;
     }
 }
