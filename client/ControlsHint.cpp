@@ -97,8 +97,11 @@ std::vector<HelpRow> help_rows(InputKind kind, const KeyBindings& keys, bool pad
     std::vector<HelpRow> rows;
     switch (kind) {
         case InputKind::Keyboard: {
+            // Read as players know it: forward, left, back, right ("WASD").
+            const std::vector<std::string_view> dirs = keys.stick_keys(false);
             std::string stick;
-            for (std::string_view k : keys.stick_keys(false)) stick += printable_key(k);
+            for (std::size_t i : {0u, 2u, 1u, 3u})
+                if (i < dirs.size()) stick += printable_key(dirs[i]);
             rows.push_back({stick + " / arrows", "Move, or fly"});
             for (const ControlAction& a : kActions) {
                 const std::string key = bound_key(a.control, keys);

@@ -42,6 +42,7 @@ TEST(ControlsHint, RowsShowTheKeysTheTablesBind) {
     EXPECT_TRUE(has_row(keys, "J", "Attack"));
     EXPECT_TRUE(has_row(keys, "F", "Take off / land"));
     EXPECT_TRUE(has_row(keys, "F1", "This help"));
+    EXPECT_TRUE(has_row(keys, "WASD / arrows", "Move, or fly"));
     // A remapped key is what the card shows.
     KeyBindings remapped;
     remapped.set(KeyBindings::find("attack"), "L");
