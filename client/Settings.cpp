@@ -27,7 +27,7 @@ std::string type_name(PrefType t) { return to_string(t); }
 // was there at all.
 std::optional<PrefValue> checked(const Prefs& prefs, std::string_view key, const SettingRule& r,
                                  std::ostream& warn) {
-    const std::optional<PrefValue> v = prefs.get(key);
+    std::optional<PrefValue> v = prefs.get(key);
     if (!v) return std::nullopt;
     std::string why;
     if (v->type != r.type) {

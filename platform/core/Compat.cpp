@@ -22,7 +22,8 @@ float read_back(const char* s, float) { return std::strtof(s, nullptr); }
 std::to_chars_result put(char* first, char* last, const std::string& s) {
     if (static_cast<std::size_t>(last - first) < s.size())
         return {last, std::errc::value_too_large};
-    std::memcpy(first, s.data(), s.size());
+    // to_chars writes no terminator: the caller gets the end of the text instead.
+    std::memcpy(first, s.data(), s.size());  // NOLINT(bugprone-not-null-terminated-result)
     return {first + s.size(), std::errc()};
 }
 

@@ -105,6 +105,12 @@ void World::mark_destroy(GameObject* obj) {
 
 namespace {
 
+// The object's child and component lists lie side by side; a hint asks for both vectors' own
+// headers (their pointers), not their elements.
+constexpr std::size_t kListHeaders =
+    sizeof(std::vector<GameObject*>) +                // NOLINT(bugprone-sizeof-container)
+    sizeof(std::vector<std::unique_ptr<Component>>);  // NOLINT(bugprone-sizeof-container)
+
 // The per-tag lists are in scene order, so an object is found by binary search rather than by
 // a scan of every object of its tag (a scene build retags each tagged object once).
 void erase_in_scene_order(std::vector<GameObject*>& v, const GameObject* obj) {
@@ -349,7 +355,7 @@ void World::warm_near(const GameObject& o, int level) {
         for (const GameObject* g : o.children_) {
             if (level == 1) {
                 prefetch(g, 2 * kCacheLine);
-                prefetch(&g->children_, sizeof(g->children_) + sizeof(g->components_));
+                prefetch(&g->children_, kListHeaders);
             } else if (level - 2 <= 2) {
                 // The grandchild's own stages, two behind.
                 if (level - 2 == 0) {
@@ -382,7 +388,7 @@ void World::update_hint(const Component* c, int stage) {
     if (stage == kUpdateHintStages - 2) {
         prefetch(c, c->lines_ * kCacheLine);
         prefetch(o, 2 * kCacheLine);
-        prefetch(&o->children_, sizeof(o->children_) + sizeof(o->components_));
+        prefetch(&o->children_, kListHeaders);
         return;
     }
     if (o->components_.size() > kSiblings || o->children_.size() > kSiblings) return;
@@ -401,7 +407,7 @@ void World::update_hint(const Component* c, int stage) {
                 if (s.get() != c) prefetch(s.get(), sizeof(Component));
             for (const GameObject* ch : o->children_) {
                 prefetch(ch, 2 * kCacheLine);
-                prefetch(&ch->children_, sizeof(ch->children_) + sizeof(ch->components_));
+                prefetch(&ch->children_, kListHeaders);
             }
             return;
         case 2:
