@@ -67,11 +67,13 @@ std::unique_ptr<SdlAudio> SdlAudio::open(const std::filesystem::path& sounds) {
     Mix_ReserveChannels(kFirstEffect);
     Mix_GroupChannels(kFirstEffect, kChannels - 1, 1);
     Mix_HookMusic(&SdlAudio::music_hook, a.get());
+#ifndef __EMSCRIPTEN__  // the page has no threads: its sounds load when first played
     a->preload_ = std::thread([bank = a->bank_.get()] {
         for (const char* n : {"music_menu", "amb_birds", "amb_wind", "music_explore", "music_fight",
                               "amb_water", "music_victory", "level_clear", "level_failed"})
             bank->get(n, false);
     });
+#endif
     return a;
 }
 
