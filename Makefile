@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | models | world | sounds | sanitize-test | bench | screenshots | web-check | format | clean
+#   make demo | test | build | models | world | sounds | sanitize-test | bench | screenshots | web-check | web | format | clean
 #   make test PRESET=ci        same, with warnings as errors (PRESET=clang: built with clang)
 #   make tidy | format-check | fuzz [FUZZ_SECONDS=300]
 
@@ -17,7 +17,7 @@ SOURCE_DIRS := $(wildcard app client game platform tests bench tools fuzz)
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 
-.PHONY: all deps configure build demo test models world sounds sanitize-test bench screenshots format format-check tidy fuzz clean web-check
+.PHONY: all deps configure build demo test models world sounds sanitize-test bench screenshots format format-check tidy fuzz clean web-check web web-smoke
 
 all: build
 
@@ -90,6 +90,10 @@ screenshots: build
 # the native build, the suite under node.
 web-check: build
 	NATIVE_BUILD=$(BUILD_DIR) scripts/web-ci
+
+# The browser page in build/web (docs/web.md): serve the folder and open index.html.
+web:
+	scripts/build-web --page
 
 format:
 	@command -v clang-format >/dev/null || { echo "format: clang-format not found (apt-get install clang-format)" >&2; exit 1; }

@@ -342,10 +342,16 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     for (KeyEvent& k : keys)
         wo.keys.emplace(k.frame, client::WindowOptions::ScriptedKey{std::move(k.key), k.down});
     // Declared before the bot, which works through it to the end.
+#ifdef __EMSCRIPTEN__
+    // In the page the frame loop goes on after this returns (GameWindow::run), and the bot with it.
+    static std::unique_ptr<autopilot::KeyboardHand> keyboard;
+    static std::unique_ptr<Autopilot> bot;
+#else
     std::unique_ptr<autopilot::KeyboardHand> keyboard;
     std::unique_ptr<Autopilot> bot;
+#endif
     if (options.autopilot)
-        wo.before_frame = [&bot] {
+        wo.before_frame = [&] {
             if (bot) bot->act();
         };
     std::string why;
@@ -383,6 +389,14 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     else
         world.load_scene(*index);
     const auto stop = window->run(world, out, err);
+#ifdef __EMSCRIPTEN__
+    if (stop == client::GameWindow::Stop::Running) {
+        // The page owns them from here: it runs the World frame by frame until it closes.
+        (void)window.release();
+        (void)app.release();
+        return 0;
+    }
+#endif
     if (keyboard) out << keyboard->summary() << "\n";
     switch (stop) {
         case client::GameWindow::Stop::LoadError:

@@ -1,6 +1,9 @@
 #include "client/GameWindow.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +70,18 @@ const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 
 }  // namespace
 
+using Clock = std::chrono::steady_clock;
+
+// What the frame loop carries from one frame to the next.
+struct GameWindow::RunState {
+    Clock::time_point last;
+    Clock::time_point measure_from;
+    Stop stop = Stop::Closed;
+    bool failed = false;
+    double game_time = 0.0;  // of the measured frames, inside World::frame
+    bool card_open = false;
+};
+
 struct GameWindow::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
@@ -86,6 +101,7 @@ struct GameWindow::Impl {
     InputKind input_kind = InputKind::Keyboard;
     bool input_kind_fixed = false;
     SdlAudio* audio = nullptr;  // owned by the World's AudioSystem while the window runs
+    std::unique_ptr<RunState> run_state;
     GameSounds sounds;
     SDL_GameController* pad = nullptr;
 
@@ -899,6 +915,9 @@ struct GameWindow::Impl {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         {
+            // Two frames inside one tick of a coarse clock (the browser's) would give Dear
+            // ImGui a zero step, which it refuses.
+            if (ImGui::GetIO().DeltaTime <= 0.0f) ImGui::GetIO().DeltaTime = 1.0f / 1000.0f;
             // Dear ImGui gets the pointer from the window's own events, so scripted taps reach
             // the Settings screen as a player's clicks do; a press and release within one
             // frame still counts as a click (down this frame, up the next).
@@ -932,11 +951,15 @@ struct GameWindow::Impl {
 
         bool ok = true;
         if (capture) {
-            std::vector<std::uint8_t> px(static_cast<std::size_t>(dw) *
-                                         static_cast<std::size_t>(dh) * 3);
+            // Read as RGBA, the one byte format OpenGL ES promises, then packed to RGB.
+            const std::size_t pixels = static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh);
+            std::vector<std::uint8_t> px(pixels * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadBuffer(GL_COLOR_ATTACHMENT0);
-            glReadPixels(0, 0, dw, dh, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+            glReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            for (std::size_t i = 0; i < pixels; ++i)
+                for (std::size_t c = 0; c < 3; ++c) px[i * 3 + c] = px[i * 4 + c];
+            px.resize(pixels * 3);
             // OpenGL's rows run bottom-up; a picture's top-down.
             const std::size_t row = static_cast<std::size_t>(dw) * 3;
             for (int y = 0; y < dh / 2; ++y)
@@ -984,6 +1007,16 @@ struct GameWindow::Impl {
 };
 
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+#ifdef __EMSCRIPTEN__
+void GameWindow::web_frame(void* arg) {
+    auto& l = *static_cast<WebLoop*>(arg);
+    if (l.window->step(*l.world, *l.out, *l.err)) return;
+    emscripten_cancel_main_loop();
+    l.window->finish(*l.world, *l.out, *l.err);
+    *l.out << "play: the game has ended; reload the page to play again\n";
+}
+#endif
 GameWindow::~GameWindow() = default;
 
 bool GameWindow::known_key(std::string_view name) {
@@ -997,10 +1030,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         const char* v = SDL_getenv(name);
         return v && *v;
     };
+#ifndef __EMSCRIPTEN__  // the page's canvas is always there
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -1019,9 +1054,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     impl->options = options;
     // A missing gamepad subsystem only means no gamepad.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0: WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The water marks the pixels it has covered, so overlapping volumes blend once.
@@ -1072,7 +1114,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     impl->font = font;
     impl->hud->set_settings(&impl->settings);
     impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->gl);
+#ifdef __EMSCRIPTEN__
+    impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     if (!impl->imgui_sdl || !impl->imgui_gl) {
         error = "the user interface could not start on this OpenGL";
         return nullptr;
@@ -1175,75 +1221,93 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         w.renderer->set_quality(quality_settings(q.value_or(Quality::High)));
         if (q) w.settings.quality = quality_name(*q);
     }
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    Clock::time_point measure_from = last;
-    Stop stop = Stop::Closed;
-    bool failed = false;
-    double game_time = 0.0;  // of the measured frames, inside World::frame
-    bool card_open = false;
-    while (true) {
-        const auto now = Clock::now();
-        const double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        w.real_dt = static_cast<float>(scripted ? kScriptedFrameTime : std::min(real, 0.25));
-        ++w.frame_no;
-        if (w.frame_no == kWarmUpFrames + 1) measure_from = now;
-
-        if (w.options.before_frame) w.options.before_frame();
-        const auto frame_start = Clock::now();
-        world.frame(scripted ? kScriptedFrameTime : real);
-        if (w.frame_no > kWarmUpFrames)
-            game_time += std::chrono::duration<double>(Clock::now() - frame_start).count();
-        if (world.load_error()) {
-            stop = Stop::LoadError;
-            break;
-        }
-        w.services(world);
-        w.hint.update(world);
-        // A script can tell when the card came and went.
-        if (scripted && w.hint.open() != card_open) {
-            card_open = w.hint.open();
-            out << "play: controls card " << (card_open ? "shown" : "closed") << " at frame "
-                << w.frame_no << " (" << input_kind_name(w.input_kind) << ")\n";
-        }
-        const std::filesystem::path* capture = nullptr;
-        if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end())
-            capture = &it->second;
-        if (scripted && w.frame_no == w.options.frames && w.options.screenshot) {
-            // A scripted shot of the last frame as well: save that one first, then the final one.
-            if (capture) failed |= !w.render(world, capture, err);
-            capture = &*w.options.screenshot;
-        }
-        failed |= !w.render(world, capture, err);
-        // Frames 60 to 240 (about three seconds) tell what this machine can draw; the first
-        // ones build meshes and are left out.
-        if (w.measuring_quality && w.frame_no > 60) {
-            w.measured_ms += w.last_draw_ms;
-            if (++w.measured_frames == 180) {
-                w.measuring_quality = false;
-                const Quality q = pick_quality(w.measured_ms / w.measured_frames, Quality::Medium);
-                w.renderer->set_quality(quality_settings(q));
-                if (world.has_prefs()) {
-                    world.prefs().set_string(kQualityPref, quality_name(q));
-                    w.settings.quality = quality_name(q);
-                    world.prefs().commit();
-                }
-                out << "play: picture quality " << quality_name(q) << " (a frame took "
-                    << w.measured_ms / w.measured_frames << " ms to draw at medium)\n";
-            }
-        }
-        if (world.device().quit_requested()) {
-            stop = Stop::Quit;
-            break;
-        }
-        if (shutdown_requested()) {
-            stop = Stop::Signal;
-            break;
-        }
-        if (w.closed) break;
-        if (scripted && w.frame_no >= w.options.frames) break;
+    impl_->run_state = std::make_unique<RunState>();
+    impl_->run_state->last = impl_->run_state->measure_from = Clock::now();
+#ifdef __EMSCRIPTEN__
+    // The browser draws when the page's turn comes: each animation frame runs one of ours and
+    // hands control back. run() returns at once; everything the loop reads outlives it (the
+    // page never unwinds its command).
+    static WebLoop loop;
+    loop = {this, &world, &out, &err};
+    emscripten_set_main_loop_arg(&GameWindow::web_frame, &loop, 0, 0);
+    return Stop::Running;
+#else
+    while (step(world, out, err)) {
     }
+    return finish(world, out, err);
+#endif
+}
+
+bool GameWindow::step(World& world, std::ostream& out, std::ostream& err) {
+    Impl& w = *impl_;
+    RunState& r = *w.run_state;
+    const bool scripted = w.options.frames > 0;
+    const auto now = Clock::now();
+    const double real = std::chrono::duration<double>(now - r.last).count();
+    r.last = now;
+    w.real_dt = static_cast<float>(scripted ? kScriptedFrameTime : std::min(real, 0.25));
+    ++w.frame_no;
+    if (w.frame_no == kWarmUpFrames + 1) r.measure_from = now;
+
+    if (w.options.before_frame) w.options.before_frame();
+    const auto frame_start = Clock::now();
+    world.frame(scripted ? kScriptedFrameTime : real);
+    if (w.frame_no > kWarmUpFrames)
+        r.game_time += std::chrono::duration<double>(Clock::now() - frame_start).count();
+    if (world.load_error()) {
+        r.stop = Stop::LoadError;
+        return false;
+    }
+    w.services(world);
+    w.hint.update(world);
+    // A script can tell when the card came and went.
+    if (scripted && w.hint.open() != r.card_open) {
+        r.card_open = w.hint.open();
+        out << "play: controls card " << (r.card_open ? "shown" : "closed") << " at frame "
+            << w.frame_no << " (" << input_kind_name(w.input_kind) << ")\n";
+    }
+    const std::filesystem::path* capture = nullptr;
+    if (auto it = w.options.shots.find(w.frame_no); it != w.options.shots.end())
+        capture = &it->second;
+    if (scripted && w.frame_no == w.options.frames && w.options.screenshot) {
+        // A scripted shot of the last frame as well: save that one first, then the final one.
+        if (capture) r.failed |= !w.render(world, capture, err);
+        capture = &*w.options.screenshot;
+    }
+    r.failed |= !w.render(world, capture, err);
+    // Frames 60 to 240 (about three seconds) tell what this machine can draw; the first
+    // ones build meshes and are left out.
+    if (w.measuring_quality && w.frame_no > 60) {
+        w.measured_ms += w.last_draw_ms;
+        if (++w.measured_frames == 180) {
+            w.measuring_quality = false;
+            const Quality q = pick_quality(w.measured_ms / w.measured_frames, Quality::Medium);
+            w.renderer->set_quality(quality_settings(q));
+            if (world.has_prefs()) {
+                world.prefs().set_string(kQualityPref, quality_name(q));
+                w.settings.quality = quality_name(q);
+                world.prefs().commit();
+            }
+            out << "play: picture quality " << quality_name(q) << " (a frame took "
+                << w.measured_ms / w.measured_frames << " ms to draw at medium)\n";
+        }
+    }
+    if (world.device().quit_requested()) {
+        r.stop = Stop::Quit;
+        return false;
+    }
+    if (shutdown_requested()) {
+        r.stop = Stop::Signal;
+        return false;
+    }
+    if (w.closed) return false;
+    return !(scripted && w.frame_no >= w.options.frames);
+}
+
+GameWindow::Stop GameWindow::finish(World& world, std::ostream& out, std::ostream&) {
+    Impl& w = *impl_;
+    RunState& r = *w.run_state;
+    const bool scripted = w.options.frames > 0;
     world.on_input = nullptr;
     world.device().on_open_url = nullptr;
     // The mixer closes while SDL is still up (the window's end quits SDL).
@@ -1252,13 +1316,13 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     w.audio = nullptr;
 
     if (scripted && w.frame_no > kWarmUpFrames) {
-        const double secs = std::chrono::duration<double>(Clock::now() - measure_from).count();
+        const double secs = std::chrono::duration<double>(Clock::now() - r.measure_from).count();
         const double frames = static_cast<double>(w.frame_no - kWarmUpFrames);
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(w.window, &dw, &dh);
         out << "play: " << w.frame_no << " frames at " << dw << "x" << dh << "; " << frames / secs
             << " frames per second after the first " << kWarmUpFrames << " ("
-            << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * game_time / frames
+            << 1000.0 * secs / frames << " ms a frame, of which " << 1000.0 * r.game_time / frames
             << " ms in the game's own frame; " << w.renderer->draw_calls()
             << " draw calls; quality " << quality_name(w.renderer->quality().level) << ")\n";
     } else if (scripted) {
@@ -1270,8 +1334,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
             << "counts after the first " << kWarmUpFrames << "; quality "
             << quality_name(w.renderer->quality().level) << ")\n";
     }
-    if (failed && stop == Stop::Closed) stop = Stop::Failed;
-    return stop;
+    if (r.failed && r.stop == Stop::Closed) r.stop = Stop::Failed;
+    return r.stop;
 }
 
 }  // namespace sk::client

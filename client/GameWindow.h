@@ -67,7 +67,8 @@ struct WindowOptions {
 
 class GameWindow {
 public:
-    enum class Stop { Closed, Quit, LoadError, Signal, Failed };
+    // Running: in the browser, where run() hands the loop to the page and returns at once.
+    enum class Stop { Closed, Quit, LoadError, Signal, Failed, Running };
 
     // Opens the window; null with the reason in `error` when there is no display or no
     // OpenGL 3.3.
@@ -89,7 +90,20 @@ public:
 
 private:
     struct Impl;
+    struct RunState;
     explicit GameWindow(std::unique_ptr<Impl> impl);
+    // One frame of the loop: false once it should end; then finish() closes the run.
+    bool step(World& world, std::ostream& out, std::ostream& err);
+    Stop finish(World& world, std::ostream& out, std::ostream& err);
+#ifdef __EMSCRIPTEN__
+    struct WebLoop {
+        GameWindow* window = nullptr;
+        World* world = nullptr;
+        std::ostream* out = nullptr;
+        std::ostream* err = nullptr;
+    };
+    static void web_frame(void* arg);
+#endif
     std::unique_ptr<Impl> impl_;
 };
 

@@ -2,13 +2,45 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 namespace sk::client {
 
 namespace {
 
-GLuint compile(GLenum type, const std::string& src, const char* name, std::string& error) {
+// Every shader is written once, for GLSL 3.30; on OpenGL ES 3.0 (WebGL 2 in the browser) the
+// same body compiles as GLSL ES 3.00 once its version line is swapped and the precisions ES
+// leaves open are given.
+const std::string& es_preamble() {
+    static const std::string text =
+        "#version 300 es\n"
+        "precision highp float;\nprecision highp int;\n"
+        "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+    return text;
+}
+
+bool context_is_es() {
+    static const bool es = [] {
+        const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return v && (std::strncmp(v, "OpenGL ES", 9) == 0 || std::strstr(v, "WebGL"));
+    }();
+    return es;
+}
+
+}  // namespace
+
+std::string shader_source_for_context(const std::string& src) {
+    constexpr std::string_view kDesktop = "#version 330 core\n";
+    if (!context_is_es() || src.compare(0, kDesktop.size(), kDesktop) != 0) return src;
+    return es_preamble() + src.substr(kDesktop.size());
+}
+
+namespace {
+
+GLuint compile(GLenum type, const std::string& source, const char* name, std::string& error) {
     const GLuint s = glCreateShader(type);
+    const std::string src = shader_source_for_context(source);
     const char* text = src.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);

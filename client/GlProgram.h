@@ -12,6 +12,10 @@
 
 namespace sk::client {
 
+// `src` as the current context compiles it: as written on desktop OpenGL; on OpenGL ES (WebGL 2)
+// a leading "#version 330 core" line becomes "#version 300 es" and default precisions.
+std::string shader_source_for_context(const std::string& src);
+
 // A linked program, or 0 with the compiler's log (prefixed by `name`) in `error`.
 GLuint link_program(const char* name, const std::string& vertex, const std::string& fragment,
                     std::string& error);

@@ -1,6 +1,8 @@
 #include "client/SdlAudio.h"
 
+#ifndef __EMSCRIPTEN__  // the page has no ALSA
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,10 @@ constexpr float kRampSeconds = 0.05f;
 constexpr float kMusicGain = 0.5f;
 constexpr float kSoundGain = 0.65f;
 
+#ifndef __EMSCRIPTEN__
 // ALSA reports a missing card on stderr itself; SDL's own failure is all the window needs.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 int mix_volume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -50,7 +54,9 @@ std::optional<Placement> place_sound(Vec3 listener, Quat rotation, Vec3 at, floa
 }
 
 std::unique_ptr<SdlAudio> SdlAudio::open(const std::filesystem::path& sounds) {
+#ifndef __EMSCRIPTEN__
     snd_lib_error_set_handler(&quiet_alsa);
+#endif
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     // SDL converts to whatever the device wants, so the hook always sees 16-bit stereo.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
@@ -63,11 +69,13 @@ std::unique_ptr<SdlAudio> SdlAudio::open(const std::filesystem::path& sounds) {
     Mix_ReserveChannels(kFirstEffect);
     Mix_GroupChannels(kFirstEffect, kChannels - 1, 1);
     Mix_HookMusic(&SdlAudio::music_hook, a.get());
+#ifndef __EMSCRIPTEN__  // the page has no threads: its sounds load when first played
     a->preload_ = std::thread([bank = a->bank_.get()] {
         for (const char* n : {"music_menu", "amb_birds", "amb_wind", "music_explore", "music_fight",
                               "amb_water", "music_victory", "level_clear", "level_failed"})
             bank->get(n, false);
     });
+#endif
     return a;
 }
 

@@ -12,7 +12,7 @@ include("${SKYKIN_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 get_filename_component(_skykin_source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(SKYKIN_WEB_PREFIX "${_skykin_source}/build/web-deps/prefix" CACHE PATH "Libraries built for the web")
 list(APPEND CMAKE_FIND_ROOT_PATH "${SKYKIN_WEB_PREFIX}")
-list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/modules")
+list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/modules")  # before emscripten's own FindOpenGL
 set(ENV{PKG_CONFIG_LIBDIR} "${SKYKIN_WEB_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(IMGUI_BACKENDS_DIR "${SKYKIN_WEB_PREFIX}/share/imgui/backends" CACHE PATH "")

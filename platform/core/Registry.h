@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Component.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Prefetch.h"
@@ -157,7 +158,7 @@ public:
             // game builds for); the hint only reads through it.
             static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
             static_assert(std::is_base_of_v<Component, C>);
-            const auto at = std::bit_cast<std::ptrdiff_t>(member);
+            const auto at = sk::bit_cast<std::ptrdiff_t>(member);
             if (at >= 0 && static_cast<std::size_t>(at) < sizeof(C))
                 info_.ref_fields.push_back({static_cast<std::size_t>(at), &RefFieldHint<T>::warm});
         }
