@@ -19,8 +19,8 @@ namespace sk::slab {
 
 namespace {
 
-constexpr std::size_t kGrain = 16;      // block sizes are multiples of this
-constexpr std::size_t kLargest = 4096;  // larger objects go to the general heap
+constexpr std::size_t kGrain = 16;                       // block sizes are multiples of this
+[[maybe_unused]] constexpr std::size_t kLargest = 4096;  // larger objects go to the general heap
 // Bytes cut at a time: small enough that the general heap takes them from its main region (not
 // a mapping of their own), which a loaded scene may move to large pages (HugePages.h).
 constexpr std::size_t kRun = std::size_t{64} << 10;
