@@ -341,7 +341,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     wo.taps = std::move(taps);
     for (KeyEvent& k : keys)
         wo.keys.emplace(k.frame, client::WindowOptions::ScriptedKey{std::move(k.key), k.down});
-    // Declared before the bot, which works through it to the end.
+        // Declared before the bot, which works through it to the end.
 #ifdef __EMSCRIPTEN__
     // In the page the frame loop goes on after this returns (GameWindow::run), and the bot with it.
     static std::unique_ptr<autopilot::KeyboardHand> keyboard;
