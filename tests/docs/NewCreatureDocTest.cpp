@@ -11,7 +11,9 @@
 #include <sstream>
 #include <string>
 
+#if SKYKIN_HAS_CLIENT
 #include "client/Models.h"
+#endif
 #include "docs/Jackal.h"
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/Damageable.h"
@@ -108,7 +110,9 @@ TEST(NewCreatureDoc, ThePagesCodeIsTheClassTheTestsBuild) {
     for (const Json& c : t.at("components"))
         if (c.at("type") == "Renderer") mesh = c.at("mesh");
     ASSERT_EQ(mesh.rfind("model:", 0), 0u) << mesh;
+#if SKYKIN_HAS_CLIENT
     EXPECT_NE(client::builtin_model(mesh.substr(6)), nullptr) << mesh;
+#endif
 }
 
 TEST(NewCreatureDoc, TheTemplateLoadsAndTheJackalTrotsToItsWaypoint) {
