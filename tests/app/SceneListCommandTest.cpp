@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "support/WebSkip.h"
 
 namespace sk {
 namespace {
 
 TEST(SceneListCommand, ABadListIsBadInputForTheCommandsThatStartTheGame) {
+    SKYKIN_SKIP_ON_WEB("runs the skykin program as a child process");
     test::TempDir dir;
     std::filesystem::create_directories(dir / "scenes");
     const auto list = dir.write("scenes/build.json", R"({"scenes": ["menu.json", 7]})");
