@@ -4,6 +4,7 @@
 
 #include "platform/core/HugePages.h"
 #include "platform/core/Prefetch.h"
+#include "platform/core/detail/MemoryHint.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk {
@@ -122,10 +123,17 @@ void erase_in_scene_order(std::vector<GameObject*>& v, const GameObject* obj) {
 }
 }  // namespace
 
+// A world with none of these (only small self-contained updates) runs the plain loop: the hints
+// would cost more than the waits they save.
+bool World::wants_hints(const Component* c) {
+    return c->warm_ || (c->hooks_.update && c->type_ && !c->type_->ref_fields.empty());
+}
+
 void World::register_component(Component* c) {
     c->order_ = next_order_++;
     components_.push_back(c);
     const HookMask m = c->hooks_;
+    hint_sources_ += wants_hints(c);
     if (m.update) updates_.push_back(c);
     if (m.late) late_updates_.push_back(c);
     if (m.fixed) fixed_updates_.push_back(c);
@@ -220,6 +228,8 @@ void World::compact() {
     auto gone = [](Component* c) { return c->removed_; };
     for (auto* v : {&components_, &pending_start_, &updates_, &late_updates_, &fixed_updates_})
         v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+    hint_sources_ = static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), wants_hints));
     graveyard_.clear();
     components_dirty_ = false;
 }
@@ -293,6 +303,7 @@ void World::unload_all() {
     components_.clear();
     pending_start_.clear();
     updates_.clear();
+    hint_sources_ = 0;
     late_updates_.clear();
     fixed_updates_.clear();
     graveyard_.clear();
@@ -510,9 +521,15 @@ void World::frame(double raw_dt) {
     // 4. Fixed steps.
     fixed_steps();
     // 5. Per-frame hooks, with memory hints for the components ahead (update_hint).
-    for_each_prefetched(updates_, 1, kUpdateHintStages, update_hint, [](Component* c) {
+    const auto update = [](Component* c) {
         if (c->runnable_) c->update();
-    });
+    };
+    if (hint_sources_ == 0) {
+        const std::size_t n = updates_.size();  // those made during the pass start next frame
+        for (std::size_t i = 0; i < n; ++i) update(updates_[i]);
+    } else {
+        for_each_prefetched(updates_, 1, kUpdateHintStages, update_hint, update);
+    }
     // 6. Delayed calls and routines.
     scheduler_.run_due(clock_.time(), clock_.frame_count(), clock_.time_scale() > 0.0f, *this);
     // 7. Navigation and animation.

@@ -26,6 +26,9 @@
 namespace sk {
 
 class Prefs;
+namespace detail {
+struct MemoryHint;
+}
 
 // An engine service that takes part in the frame (physics, navigation, animation).
 class WorldSystem {
@@ -183,6 +186,14 @@ private:
     // Only the components whose class overrides the hook, in scene order: a frame costs nothing
     // for hooks nobody wrote.
     std::vector<Component*> updates_;
+    // Components the update pass has something to warm for (World.cpp's wants_hints); with
+    // none, it runs without hints. Counted as they come, exact again after each compaction.
+    std::size_t hint_sources_ = 0;
+    // Something to warm beyond the component itself and its object: state of its own in a
+    // system (a body, an agent), or what its type's scene fields refer to.
+    static bool wants_hints(const Component* c);
+    friend struct detail::MemoryHint;
+    void note_hint_source() { ++hint_sources_; }
     std::vector<Component*> late_updates_;
     std::vector<Component*> fixed_updates_;
     std::vector<Component*> pending_start_;

@@ -7,6 +7,7 @@
 // states). Those components name a warm function here when they get that state; game components
 // name none, and nothing here is for game code.
 #include "platform/core/Component.h"
+#include "platform/core/World.h"
 
 namespace sk::detail {
 
@@ -15,7 +16,10 @@ struct MemoryHint {
     // 1 and then 0 as the update of its object nears: stage 2 may only read the component (at
     // hand by then), each later one what the earlier ones asked for. Changes nothing.
     using Warm = void (*)(const Component& c, int stage);
-    static void set(Component& c, Warm warm) { c.warm_ = warm; }
+    static void set(Component& c, Warm warm) {
+        if (!c.warm_ && c.world_) c.world_->note_hint_source();
+        c.warm_ = warm;
+    }
     static Warm warm(const Component& c) { return c.warm_; }
 };
 
