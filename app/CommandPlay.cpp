@@ -372,7 +372,7 @@ int play_command(std::shared_ptr<const Registry> registry, const PlayOptions& op
     }
     World& world = app->world();
     if (auto* ads = world.system<AdNetworks>())
-        ads->set_backend(play_ad_backend(options.ads, world.prefs()));
+        ads->set_backend(play_ad_backend(options.ads, prefs_of(world)));
     if (options.autopilot) {
         Autopilot::Options bot_options;
         if (options.verbose) bot_options.trace = &out;

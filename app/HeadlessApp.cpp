@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Types.h"
+#include "platform/device/Device.h"
 #include "platform/device/ShutdownSignal.h"
 #include "platform/prefs/StoreCommit.h"
 
@@ -34,7 +35,8 @@ HeadlessApp::HeadlessApp(std::shared_ptr<const Registry> registry, const Options
         }
     }
     registry_->reset_statics();
-    world_ = std::make_unique<World>(registry_, prefs_.get(), options.seed);
+    world_ = std::make_unique<World>(registry_, options.seed);
+    world_->lend(*prefs_);
     world_->set_huge_pages(options.huge_pages);
     install_platform_systems(*world_);
     // Each frame's progress reaches the disk at its end.
@@ -55,7 +57,7 @@ HeadlessApp::Stop HeadlessApp::stopped() const {
     // A signal first: a load it cut short (a navigation build) fails for that reason only.
     if (shutdown_requested()) return Stop::Signal;
     if (world_->load_error()) return Stop::LoadError;
-    if (world_->device().quit_requested()) return Stop::Quit;
+    if (device_of(*world_).quit_requested()) return Stop::Quit;
     return Stop::None;
 }
 

@@ -6,8 +6,10 @@
 
 #include "app/HeadlessApp.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/device/Device.h"
 #include "platform/device/ShutdownSignal.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Button.h"
 
 namespace sk {
@@ -43,14 +45,14 @@ public:
         out["time"] = float_json(static_cast<float>(world_.clock().time()));
         out["time_scale"] = float_json(world_.clock().requested_time_scale());
         OJson prefs = OJson::object();
-        for (const auto& [key, v] : world_.prefs().all())
+        for (const auto& [key, v] : prefs_of(world_).all())
             prefs[key] = OJson{{"type", to_string(v.type)}, {"value", pref_to_json(v)}};
         out["prefs"] = std::move(prefs);
         OJson statics = OJson::object();
         for (const auto& [name, info] : world_.registry().types())
             for (const auto& st : info->statics) statics[name + "." + st.name] = st.read();
         out["statics"] = std::move(statics);
-        out["counters"] = OJson{{"vibrations", world_.device().vibrations()},
+        out["counters"] = OJson{{"vibrations", device_of(world_).vibrations()},
                                 {"pending_calls", world_.scheduler().live_calls()},
                                 {"log_lines", world_.log().line_count()},
                                 {"objects", world_.object_count()}};

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/World.h"
+#include "platform/prefs/Prefs.h"
 
 namespace sk {
 
@@ -471,7 +472,7 @@ Component* path_root(const StatePath& p, World& world) {
 Json read_path(const StatePath& p, World& world) {
     switch (p.kind) {
         case StatePath::Kind::Pref: {
-            const auto v = world.prefs().get(p.pref_key);
+            const auto v = prefs_of(world).get(p.pref_key);
             return v ? pref_to_json(*v) : Json(nullptr);
         }
         case StatePath::Kind::Static:
@@ -487,11 +488,11 @@ WriteOutcome write_path(const StatePath& p, const Json& value, World& world) {
     switch (p.kind) {
         case StatePath::Kind::Pref: {
             const PrefValue v = pref_from_json(value);
-            const auto old = world.prefs().get(p.pref_key);
+            const auto old = prefs_of(world).get(p.pref_key);
             if (old && old->type != v.type)
                 out.warning = "prefs." + p.pref_key + " was stored as " + to_string(old->type) +
                               ", now " + to_string(v.type);
-            world.prefs().set(p.pref_key, v);
+            prefs_of(world).set(p.pref_key, v);
             return out;
         }
         case StatePath::Kind::Static:

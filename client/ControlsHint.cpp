@@ -147,9 +147,9 @@ void ControlsHint::update(World& world) {
         // it was asked for.
         open_ = false;
         first_run_card_ = false;
-        if (first_run_ && scene == kGameScene && world.has_prefs() &&
-            world.prefs().get_int(kSavedLevelPref) == 0 &&
-            world.prefs().get_int(kControlsHintPref) != 1) {
+        if (first_run_ && scene == kGameScene && has_prefs(world) &&
+            prefs_of(world).get_int(kSavedLevelPref) == 0 &&
+            prefs_of(world).get_int(kControlsHintPref) != 1) {
             open_ = true;
             first_run_card_ = true;
         }
@@ -161,9 +161,9 @@ void ControlsHint::update(World& world) {
 }
 
 void ControlsHint::close(World& world) {
-    if (open_ && first_run_card_ && remember_ && world.has_prefs()) {
-        world.prefs().set_int(kControlsHintPref, 1);
-        world.prefs().commit();
+    if (open_ && first_run_card_ && remember_ && has_prefs(world)) {
+        prefs_of(world).set_int(kControlsHintPref, 1);
+        prefs_of(world).commit();
     }
     open_ = false;
     first_run_card_ = false;

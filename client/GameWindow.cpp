@@ -851,9 +851,9 @@ struct GameWindow::Impl {
     }
 
     void save_settings(World& world) {
-        if (!world.has_prefs()) return;
-        settings.save(world.prefs());
-        world.prefs().commit();
+        if (!has_prefs(world)) return;
+        settings.save(prefs_of(world));
+        prefs_of(world).commit();
     }
 
     // What the window does itself with a changed setting; the HUD and the camera read theirs.
@@ -944,7 +944,7 @@ struct GameWindow::Impl {
                     help_rows(input_kind, settings.keys, settings.pad_swapped, settings.southpaw),
                     input_kind, window_size(), mouse, font, ImGui::GetForegroundDrawList());
         }
-        if (world.has_prefs() && world.prefs().save_failing())
+        if (has_prefs(world) && prefs_of(world).save_failing())
             draw_save_warning(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -988,16 +988,16 @@ struct GameWindow::Impl {
 
     // Once a frame after the World's: the device services and the sound volumes.
     void services(World& world) {
-        const std::uint64_t v = world.device().vibrations();
+        const std::uint64_t v = device_of(world).vibrations();
         if (v != vibrations_seen) {
             vibrations_seen = v;
             if (pad) SDL_GameControllerRumble(pad, 0x6000, 0xC000, 250);
         }
         if (audio) {
             float music = 1.0f, sound = 1.0f;
-            if (world.has_prefs()) {
-                music = world.prefs().get_float("music", 1.0f);
-                sound = world.prefs().get_float("sound", 1.0f);
+            if (has_prefs(world)) {
+                music = prefs_of(world).get_float("music", 1.0f);
+                sound = prefs_of(world).get_float("sound", 1.0f);
             }
             audio->set_volumes(music, sound);
             // The camera of the frame drawn last is the listener.
@@ -1141,14 +1141,14 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     const bool scripted = w.options.frames > 0;
     // A scripted run never starts a browser: it says what it would have opened.
     if (scripted)
-        world.device().on_open_url = [&out](const std::string& url) {
+        device_of(world).on_open_url = [&out](const std::string& url) {
             out << "play: a scripted run opens no page (" << url << ")\n";
         };
     else
-        world.device().on_open_url = [](const std::string& url) {
+        device_of(world).on_open_url = [](const std::string& url) {
             spawn_detached({"xdg-open", url});
         };
-    w.vibrations_seen = world.device().vibrations();
+    w.vibrations_seen = device_of(world).vibrations();
     // The viewer closes an ad that has ended, with the close box.
     if (auto* ads = world.system<AdNetworks>()) ads->set_auto_close(false);
     world.on_input = [&w, &world] { w.input(world); };
@@ -1169,7 +1169,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
 
     // The player's settings; a scripted run keeps the size and screen mode it asked for, and the
     // keyboard autopilot the controls it knows.
-    if (world.has_prefs()) w.settings = Settings::load(world.prefs(), err);
+    if (has_prefs(world)) w.settings = Settings::load(prefs_of(world), err);
     // A binding by a name SDL does not know reaches no key: the default, said once. One it knows
     // in another case ("l") is kept as SDL writes it, which is what key events carry.
     for (std::size_t i = 0; i < w.settings.keys.size(); ++i) {
@@ -1209,11 +1209,11 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     {
         std::optional<Quality> q = parse_quality(w.options.quality);
         // One asked for in a game played by hand is remembered for the next.
-        if (q && !scripted && world.has_prefs()) {
-            world.prefs().set_string(kQualityPref, quality_name(*q));
-            world.prefs().commit();
+        if (q && !scripted && has_prefs(world)) {
+            prefs_of(world).set_string(kQualityPref, quality_name(*q));
+            prefs_of(world).commit();
         }
-        if (!q && world.has_prefs()) q = parse_quality(world.prefs().get_string(kQualityPref));
+        if (!q && has_prefs(world)) q = parse_quality(prefs_of(world).get_string(kQualityPref));
         if (!q && !scripted) {
             q = Quality::Medium;
             w.measuring_quality = true;
@@ -1283,16 +1283,16 @@ bool GameWindow::step(World& world, std::ostream& out, std::ostream& err) {
             w.measuring_quality = false;
             const Quality q = pick_quality(w.measured_ms / w.measured_frames, Quality::Medium);
             w.renderer->set_quality(quality_settings(q));
-            if (world.has_prefs()) {
-                world.prefs().set_string(kQualityPref, quality_name(q));
+            if (has_prefs(world)) {
+                prefs_of(world).set_string(kQualityPref, quality_name(q));
                 w.settings.quality = quality_name(q);
-                world.prefs().commit();
+                prefs_of(world).commit();
             }
             out << "play: picture quality " << quality_name(q) << " (a frame took "
                 << w.measured_ms / w.measured_frames << " ms to draw at medium)\n";
         }
     }
-    if (world.device().quit_requested()) {
+    if (device_of(world).quit_requested()) {
         r.stop = Stop::Quit;
         return false;
     }
@@ -1309,7 +1309,7 @@ GameWindow::Stop GameWindow::finish(World& world, std::ostream& out, std::ostrea
     RunState& r = *w.run_state;
     const bool scripted = w.options.frames > 0;
     world.on_input = nullptr;
-    world.device().on_open_url = nullptr;
+    device_of(world).on_open_url = nullptr;
     // The mixer closes while SDL is still up (the window's end quits SDL).
     if (w.audio)
         if (auto* audio = AudioSystem::of(world)) audio->set_backend(nullptr);

@@ -61,7 +61,7 @@ std::vector<ShopEntry> shop_entries(World& world) {
     const GameObject* screen = world.find_by_id("character_screen");
     const GameObject* catalogue = world.find_by_id("shop_catalogue");
     if (!screen || !screen->active_in_hierarchy() || !catalogue) return out;
-    const bool prefs = world.has_prefs();
+    const bool prefs = has_prefs(world);
     int index = 0;
     for (const GameObject* c : catalogue->children()) {
         ShopEntry e;
@@ -74,8 +74,8 @@ std::vector<ShopEntry> shop_entries(World& world) {
             e.price = int_field(*pick.shop, "price_step", 0) * index;
             e.on_show = int_field(*pick.shop, "selectionindex", -1) == index;
         }
-        e.owned = index == 0 || (prefs && world.prefs().get_int(owned_pref(index)) == 1);
-        e.chosen = prefs && world.prefs().get_int(kChosenPref) == index;
+        e.owned = index == 0 || (prefs && prefs_of(world).get_int(owned_pref(index)) == 1);
+        e.chosen = prefs && prefs_of(world).get_int(kChosenPref) == index;
         out.push_back(std::move(e));
         ++index;
     }

@@ -178,7 +178,7 @@ void Autopilot::new_game_scene() {
         scene_.up = m->up_button;
         scene_.down = m->down_button;
     }
-    playing_ = world_.prefs().get_int(keys::levelload);
+    playing_ = prefs_of(world_).get_int(keys::levelload);
     level_start_ = world_.clock().time();
     level_reported_ = false;
     death_counted_ = false;
@@ -196,7 +196,7 @@ void Autopilot::game() {
         doing_ = "no player or level script in the game scene";
         return;
     }
-    const int saved = world_.prefs().get_int(keys::levelload);
+    const int saved = prefs_of(world_).get_int(keys::levelload);
     const auto* screen = world_.find_component<Play_Screen>();
     if (screen && screen->objective && objective_.empty()) objective_ = screen->objective->text;
 
@@ -226,8 +226,8 @@ void Autopilot::game() {
                 r.level = playing_ + 1;
                 r.objective = objective_;
                 r.game_seconds = level_time();
-                r.coins = world_.prefs().get_int(keys::coins);
-                r.health = world_.prefs().get_float(keys::health);
+                r.coins = prefs_of(world_).get_int(keys::coins);
+                r.health = prefs_of(world_).get_float(keys::health);
                 results_.push_back(r);
                 level_reported_ = true;
             }

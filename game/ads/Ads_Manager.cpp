@@ -202,7 +202,7 @@ void Ads_Manager::requestrewardedvideo() {
 }
 
 void Ads_Manager::GetReward() {
-    Prefs& p = world().prefs();
+    Prefs& p = prefs_of(world());
     if (p.has_key(keys::coins))
         p.set_int(keys::coins, p.get_int(keys::coins) + 100);
     else
@@ -219,7 +219,7 @@ void Ads_Manager::HandleOnUserEarnedReward(const AdReward& reward) {
     requestrewardedvideo();
     log("HandleRewardedAdRewarded event received for " + double_text(reward.amount) + " " +
         reward.type);
-    Prefs& p = world().prefs();
+    Prefs& p = prefs_of(world());
     p.set_int(keys::coins, p.get_int(keys::coins) + 50);
 }
 

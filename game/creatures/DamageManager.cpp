@@ -1,6 +1,7 @@
 #include "game/creatures/DamageManager.h"
 
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 
 namespace sk::game {
 
@@ -11,7 +12,7 @@ void DamageManager::Dead(int suffix) {
     // A null entry is as good as no template: the caller relies on "no template, no change".
     if (!body) return;
     GameObject* corpse = world().spawn(body, transform().position(), transform().rotation());
-    world().device().vibrate();
+    device_of(world()).vibrate();
     CopyTransformsRecurse(&game_object(), corpse);
     world().destroy(corpse, 3.0);
     game_object().set_active(false);

@@ -35,7 +35,7 @@ float distance_between(const ObjRef& a, const ObjRef& b) {
 
 }  // namespace
 
-int Levels_script::saved_level() const { return world().prefs().get_int(keys::levelload); }
+int Levels_script::saved_level() const { return prefs_of(world()).get_int(keys::levelload); }
 
 void Levels_script::move_player_to(const ObjRef& marker, bool turn) {
     GameObject* player = Player.get();
@@ -49,14 +49,14 @@ void Levels_script::move_player_to(const ObjRef& marker, bool turn) {
 void Levels_script::store_player_position() {
     GameObject* player = Player.get();
     if (player == nullptr) return;
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_float(keys::plr_x, player->transform().position().x);
     prefs.set_float(keys::plr_y, player->transform().position().y);
     prefs.set_float(keys::plr_z, player->transform().position().z);
 }
 
 void Levels_script::win_step() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::coins, prefs.get_int(keys::coins) + kWinCoins);
     count = 1;
     prefs.set_int(keys::levelload, prefs.get_int(keys::levelload) + 1);
@@ -128,7 +128,7 @@ void Levels_script::first_level_check() {
         if (foodParticle_lvl_1) foodParticle_lvl_1->set_active(false);
         count = 4;
         if (screen != nullptr) screen->Clear_screen(0.0f);
-        Prefs& prefs = world().prefs();
+        Prefs& prefs = prefs_of(world());
         prefs.set_int(keys::levelload, prefs.get_int(keys::levelload) + 1);
         prefs.set_int(keys::coins, prefs.get_int(keys::coins) + kWinCoins);
         store_player_position();
@@ -148,7 +148,7 @@ void Levels_script::story_level_check() {
         bar_below(hayena3, 0.1)) {
         // The second level pays in its own order: stage first, then coins and level.
         count = 1;
-        Prefs& prefs = world().prefs();
+        Prefs& prefs = prefs_of(world());
         prefs.set_int(keys::coins, prefs.get_int(keys::coins) + kWinCoins);
         prefs.set_int(keys::levelload, prefs.get_int(keys::levelload) + 1);
         store_player_position();
@@ -213,7 +213,7 @@ void Levels_script::player_pos_func() {
 }
 
 void Levels_script::last_level() {
-    if (saved_level() == kStoryComplete) world().prefs().set_int(keys::levelload, 0);
+    if (saved_level() == kStoryComplete) prefs_of(world()).set_int(keys::levelload, 0);
 }
 
 void Levels_script::describe(TypeBuilder<Levels_script>& t) {

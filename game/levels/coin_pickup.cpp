@@ -18,7 +18,7 @@ constexpr double kEffectLifetime = 1.0;
 
 void coin_pickup::update() {
     if (Text* text = Player_coins.get())
-        text->text = std::to_string(world().prefs().get_int(keys::coins));
+        text->text = std::to_string(prefs_of(world()).get_int(keys::coins));
 }
 
 void coin_pickup::on_trigger_enter(Collider& other) {
@@ -28,7 +28,7 @@ void coin_pickup::on_trigger_enter(Collider& other) {
                 world().spawn(particle, posi->transform().position(), identity_quat()))
             world().destroy(effect, kEffectLifetime);
     }
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::coins, prefs.get_int(keys::coins) + kCoinValue);
     GameObject& coin = other.game_object();
     coin.set_tag(tags::untagged);

@@ -40,11 +40,11 @@ void set_colliders(GameObject& obj, bool on) {
 
 void Player::awake() {
     // Every load of the game scene starts at full health.
-    world().prefs().set_float(keys::health, 100.0f);
+    prefs_of(world()).set_float(keys::health, 100.0f);
 }
 
 void Player::start() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     if (prefs.get_int(keys::levelload) >= 1) {
         transform().set_position({prefs.get_float(keys::plr_x), prefs.get_float(keys::plr_y),
                                   prefs.get_float(keys::plr_z)});
@@ -55,7 +55,7 @@ void Player::start() {
 }
 
 void Player::update() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
 
     // 1. Hit flash fades by a fixed amount per frame: 0.8 is gone after 12 frames.
     if (Image* flash = image_of(gethit_screen)) {
@@ -158,7 +158,7 @@ void Player::on_trigger_stay(Collider& other) {
 
 void Player::eat_from(GameObject& item) {
     invoke(&Player::eat_effect, 0.3);
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_float(keys::health, prefs.get_float(keys::health) + 20.0f * delta_time());
     log("eating");
     Transform& t = item.transform();
@@ -219,13 +219,13 @@ void Player::show_rewarded_ad() {
 void Player::power(float damage) {
     // Taken from this frame's copy, which is at most 100.
     health = health - damage;
-    world().prefs().set_float(keys::health, health);
+    prefs_of(world()).set_float(keys::health, health);
 }
 
 void Player::take_damage(float amount, const GameObject* /*source*/) { power(amount); }
 
 void Player::health_increment() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     if (healthbar && healthbar->fill() == 1.0f) {
         set_shown(health_ful, true);
         invoke(&Player::Health_full, 15.0);
@@ -243,7 +243,7 @@ void Player::Health_full() {
 }
 
 void Player::watchvideo() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::coins, prefs.get_int(keys::coins) + 70);
 }
 
@@ -264,7 +264,7 @@ void Player::Eat_Off() {
 void Player::Drink_On() {
     if (anim) anim->set_bool("drink", true);
     drink = true;
-    if (waterbar) world().prefs().set_float(keys::watergain, waterbar->fill());
+    if (waterbar) prefs_of(world()).set_float(keys::watergain, waterbar->fill());
 }
 
 void Player::Drink_Off() {

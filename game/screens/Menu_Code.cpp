@@ -9,6 +9,7 @@
 #include "game/state/Keys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 
 namespace sk::game {
@@ -41,7 +42,7 @@ void Menu_Code::start() {
         child->set_active(false);
     }
     if (GameObject* shown = model(selectionindex)) shown->set_active(true);
-    userName = world().prefs().get_string(keys::player_name);
+    userName = prefs_of(world()).get_string(keys::player_name);
     if (InputField* field = inputField.get()) field->set_text("");
 }
 
@@ -61,7 +62,7 @@ void Menu_Code::update() {
     set_active(ok_btn, true);
     if (Text* name = Naame_readonly.get()) name->text = userName;
 
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     if (Slider* music = Music_slider.get()) prefs.set_float(keys::music, music->value());
     if (Slider* sound = Sound_slider.get()) prefs.set_float(keys::sound, sound->value());
     if (AudioSource* source = Audio_source.get()) source->set_volume(prefs.get_float(keys::sound));
@@ -101,7 +102,7 @@ void Menu_Code::update() {
 }
 
 void Menu_Code::shop_state() {
-    if (world().prefs().get_int(keys::unlock(selectionindex)) == 1) {
+    if (prefs_of(world()).get_int(keys::unlock(selectionindex)) == 1) {
         set_active(buy, false);
         set_active(start_button, true);
         set_active(pricebox, false);
@@ -165,7 +166,7 @@ void Menu_Code::BuyUnicorn() {
     play_click();
     // A negative index would have a negative price and pay the buyer.
     if (selectionindex < 0) return;
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     const std::string key = keys::unlock(selectionindex);
     // Owned already: a second tap before the shop hides the buy button must not charge again.
     if (prefs.get_int(key) == 1) return;
@@ -184,7 +185,7 @@ void Menu_Code::NoCoins() { set_active(NOcoins, false); }
 
 void Menu_Code::Horse_Selection_next() {
     play_click();
-    world().prefs().set_int(keys::selected_unicorn, selectionindex);
+    prefs_of(world()).set_int(keys::selected_unicorn, selectionindex);
     Number = 5;
 }
 
@@ -195,15 +196,15 @@ void Menu_Code::Onclick_lvl_Selection(int Lvl_Value) {
 
 void Menu_Code::Lvl_Load() {
     play_click();
-    world().prefs().set_int(keys::levelload, lvl_number);
+    prefs_of(world()).set_int(keys::levelload, lvl_number);
     Number = 5;
 }
 
 void Menu_Code::SetUserName() {
     if (InputField* field = inputField.get()) userName = field->text();
-    world().prefs().set_string(keys::player_name, userName);
+    prefs_of(world()).set_string(keys::player_name, userName);
     Onclick_Selecttion(2);
-    world().prefs().set_int(keys::screen_on, 1);
+    prefs_of(world()).set_int(keys::screen_on, 1);
 }
 
 void Menu_Code::Male_On() {
@@ -219,7 +220,7 @@ void Menu_Code::Female_On() {
 }
 
 void Menu_Code::watchvideo() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     // Saturates rather than wrapping round to a negative balance.
     const long long coins = static_cast<long long>(prefs.get_int(keys::coins)) + 50;
     prefs.set_int(keys::coins,
@@ -228,23 +229,23 @@ void Menu_Code::watchvideo() {
 }
 
 void Menu_Code::Rate_us() {
-    const std::string page = world().prefs().get_string("rate_page", store_page);
+    const std::string page = prefs_of(world()).get_string("rate_page", store_page);
     if (page.empty()) {
         log("no page set for Rate us");
         return;
     }
-    world().device().open_url(page);
+    device_of(world()).open_url(page);
 }
 
 void Menu_Code::QuitTheGame() {
     play_click();
-    world().device().quit();
+    device_of(world()).quit();
     log("Game is exiting");
 }
 
 std::optional<int> Menu_Code::story_coins() const {
-    if (!world().has_prefs()) return std::nullopt;
-    return world().prefs().get_int(keys::coins, 0);
+    if (!has_prefs(world())) return std::nullopt;
+    return prefs_of(world()).get_int(keys::coins, 0);
 }
 
 void Menu_Code::describe(TypeBuilder<Menu_Code>& t) {

@@ -49,7 +49,7 @@ bool stops_time(int number) { return number == 1 || number == 2; }
 
 }  // namespace
 
-int Play_Screen::saved_level() const { return world().prefs().get_int(keys::levelload); }
+int Play_Screen::saved_level() const { return prefs_of(world()).get_int(keys::levelload); }
 
 void Play_Screen::play_click() {
     if (AudioSource* source = audio_source.get()) source->play_one_shot(button_click);
@@ -57,7 +57,7 @@ void Play_Screen::play_click() {
 
 void Play_Screen::awake() {
     world().clock().set_time_scale(1.0f);
-    Unicorn_Selection = world().prefs().get_int(keys::selected_unicorn);
+    Unicorn_Selection = prefs_of(world()).get_int(keys::selected_unicorn);
     GameObject* player = Player.get();
     Renderer* body = player != nullptr ? skinned_renderer(*player) : nullptr;
     for (std::size_t i = 0; i < Selected_Dragon.size(); ++i) {
@@ -71,7 +71,7 @@ void Play_Screen::start() {
     Onclick_Playscreen(0);
     world().clock().set_time_scale(1.0f);
     if (Text* text = coinss.get())
-        text->text = std::to_string(world().prefs().get_int(keys::coins));
+        text->text = std::to_string(prefs_of(world()).get_int(keys::coins));
     // For the first level the level script writes the objective itself.
     if (saved_level() != 0) invoke(&Play_Screen::levelload, 0.0);
 }
@@ -80,7 +80,7 @@ void Play_Screen::update() {
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (GameObject* group = levels[i].get())
             group->set_active(static_cast<long long>(i) == saved_level());
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     if (Text* text = coinss.get()) text->text = std::to_string(prefs.get_int(keys::coins));
     if (AudioSource* source = audio_source.get()) source->set_volume(prefs.get_float(keys::music));
     for (std::size_t i = 0; i < PlayScreen.size(); ++i)
@@ -186,17 +186,17 @@ void Play_Screen::Home() {
 }
 
 void Play_Screen::watchvideo() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::coins, prefs.get_int(keys::coins) + 60);
 }
 
 void Play_Screen::plus() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::levelload, prefs.get_int(keys::levelload) + 1);
 }
 
 void Play_Screen::minus() {
-    Prefs& prefs = world().prefs();
+    Prefs& prefs = prefs_of(world());
     prefs.set_int(keys::levelload, prefs.get_int(keys::levelload) - 1);
 }
 
@@ -212,8 +212,8 @@ StoryPanel Play_Screen::story_panel() const {
 }
 
 std::optional<int> Play_Screen::story_coins() const {
-    if (!world().has_prefs()) return std::nullopt;
-    return world().prefs().get_int(keys::coins, 0);
+    if (!has_prefs(world())) return std::nullopt;
+    return prefs_of(world()).get_int(keys::coins, 0);
 }
 
 void Play_Screen::describe(TypeBuilder<Play_Screen>& t) {

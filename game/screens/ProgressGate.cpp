@@ -7,7 +7,7 @@
 
 namespace sk::game {
 
-bool ProgressGate::is_open() const { return world().prefs().get_int(keys::levelload) >= level; }
+bool ProgressGate::is_open() const { return prefs_of(world()).get_int(keys::levelload) >= level; }
 
 void ProgressGate::apply() {
     const bool on = is_open();

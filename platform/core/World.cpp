@@ -5,14 +5,11 @@
 #include "platform/core/HugePages.h"
 #include "platform/core/Prefetch.h"
 #include "platform/core/detail/MemoryHint.h"
-#include "platform/prefs/Prefs.h"
 
 namespace sk {
 
-World::World(std::shared_ptr<const Registry> registry, Prefs* prefs, std::uint64_t seed)
-    : registry_(std::move(registry)), prefs_(prefs), loader_(*registry_), random_(seed) {
-    device_.log = [this](const std::string& line) { log_line(line); };
-}
+World::World(std::shared_ptr<const Registry> registry, std::uint64_t seed)
+    : registry_(std::move(registry)), loader_(*registry_), random_(seed) {}
 
 World::~World() {
     // As at a scene change, the systems let go of the scene first: otherwise every removed body
@@ -24,14 +21,6 @@ World::~World() {
         if (o->alive_ && !o->parent_) roots.push_back(o.get());
     for (GameObject* r : roots) remove_object(r, true);
     graveyard_.clear();
-}
-
-Prefs& World::prefs() {
-    if (!prefs_) {
-        own_prefs_ = Prefs::in_memory();
-        prefs_ = own_prefs_.get();
-    }
-    return *prefs_;
 }
 
 // --- objects ---------------------------------------------------------------------------------

@@ -21,11 +21,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
-#include "platform/device/Device.h"
 
 namespace sk {
 
-class Prefs;
 namespace detail {
 struct MemoryHint;
 }
@@ -50,8 +48,7 @@ public:
 
 class World {
 public:
-    explicit World(std::shared_ptr<const Registry> registry, Prefs* prefs = nullptr,
-                   std::uint64_t seed = 1);
+    explicit World(std::shared_ptr<const Registry> registry, std::uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -121,10 +118,28 @@ public:
     Log& log() { return log_; }
     const Log& log() const { return log_; }
     void log_line(std::string_view line) { log_.write(line, clock_.frame_count()); }
-    Device& device() { return device_; }
-    const Device& device() const { return device_; }
-    Prefs& prefs();
-    bool has_prefs() const { return prefs_ != nullptr; }
+
+    // Services of the layers beside the core (the store, the device), held by type for the
+    // components and never looked into here: platform/prefs/Prefs.h's prefs_of(world) and
+    // platform/device/Device.h's device_of(world) are how code asks for them. lend() takes one the
+    // caller owns and keeps alive past the World; keep() hands one over. Either replaces an
+    // earlier one of the type.
+    template <class T>
+    T& lend(T& service) {
+        services_[typeid(T)] = std::shared_ptr<void>(&service, [](void*) {});
+        return service;
+    }
+    template <class T>
+    T& keep(std::unique_ptr<T> service) {
+        T& s = *service;
+        services_[typeid(T)] = std::shared_ptr<void>(std::move(service));
+        return s;
+    }
+    template <class T>
+    T* service() const {
+        const auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     template <class S>
     S* system() const {
@@ -167,16 +182,15 @@ private:
     void register_ids(GameObject* root);
 
     std::shared_ptr<const Registry> registry_;
-    Prefs* prefs_;
+    // Before the objects, so that they go first.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     SceneLoader loader_;
     Clock clock_;
     Scheduler scheduler_;
     Random random_;
     Log log_;
-    Device device_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
 
-    std::unique_ptr<Prefs> own_prefs_;
     std::vector<std::unique_ptr<GameObject>> pool_;  // slots are reused with a new generation
     std::vector<GameObject*> free_;
     std::size_t live_objects_ = 0;

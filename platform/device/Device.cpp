@@ -1,7 +1,10 @@
 #include "platform/device/Device.h"
 
 #include <cerrno>
+#include <memory>
 #include <thread>
+
+#include "platform/core/World.h"
 #if !defined(__EMSCRIPTEN__)
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +13,13 @@ extern char** environ;
 #endif
 
 namespace sk {
+
+Device& device_of(World& world) {
+    if (Device* d = world.service<Device>()) return *d;
+    auto d = std::make_unique<Device>();
+    d->log = [&world](const std::string& line) { world.log_line(line); };
+    return world.keep(std::move(d));
+}
 
 void Device::vibrate() {
     ++vibrations_;

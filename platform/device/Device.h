@@ -9,6 +9,7 @@
 
 namespace sk {
 
+class World;
 class Device {
 public:
     void vibrate();
@@ -32,6 +33,10 @@ private:
     bool quit_ = false;
     std::vector<std::string> opened_;
 };
+
+// The device a World's components use: the one lent to it (World::lend), else one the World keeps
+// from the first call on, its log lines going to the World's log.
+Device& device_of(World& world);
 
 // Starts `argv[0]` with the given arguments without a shell and without waiting for it.
 // Returns false when it could not be started.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Compat.h"
 #include "platform/core/Printable.h"
+#include "platform/core/World.h"
 #include "platform/prefs/PrefsTestSeam.h"
 
 #include <bit>
@@ -604,5 +605,12 @@ std::filesystem::path resolve_data_dir(const std::optional<std::filesystem::path
     }
     return fs::path(home) / ".local" / "share" / "skykin";
 }
+
+Prefs& prefs_of(World& world) {
+    if (Prefs* p = world.service<Prefs>()) return *p;
+    return world.keep(Prefs::in_memory());
+}
+
+bool has_prefs(const World& world) { return world.service<Prefs>() != nullptr; }
 
 }  // namespace sk

@@ -13,6 +13,7 @@
 
 namespace sk {
 
+class World;
 enum class PrefType : std::uint8_t { Int = 0, Float = 1, String = 2 };
 
 const char* to_string(PrefType t);
@@ -99,6 +100,12 @@ private:
     bool read_only_ = false;
     void (*error_sink_)(const std::string&) = nullptr;
 };
+
+// The store a World's components read and write: the one lent to it (World::lend, as the app and
+// the test world do), else an in-memory store the World keeps from the first call on.
+Prefs& prefs_of(World& world);
+// Whether anyone lent or asked for a store yet (screens that show saved values check first).
+bool has_prefs(const World& world);
 
 // The data folder: `cli_value` if given, else $SKYKIN_DATA_DIR, else $XDG_DATA_HOME/skykin,
 // else ~/.local/share/skykin.

@@ -5,7 +5,7 @@
 namespace sk {
 
 void StoreCommit::frame_end() {
-    if (world_.has_prefs() && world_.prefs().dirty()) world_.prefs().commit();
+    if (has_prefs(world_) && prefs_of(world_).dirty()) prefs_of(world_).commit();
 }
 
 }  // namespace sk

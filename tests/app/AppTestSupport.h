@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "support/TempDir.h"
@@ -121,12 +122,12 @@ public:
     void Point(GameObject* o) { target = o; }
     void Vanish() { world().destroy(&game_object()); }
     void Say(std::string line) { log(line); }
-    void Quit() { world().device().quit(); }
+    void Quit() { device_of(world()).quit(); }
     void Load(int index) { world().load_scene(index); }
     // Logs (for traces) and reads the store (scenario prefs come before creation).
     void awake() override {
         log("awake " + game_object().id());
-        count += world().prefs().get_int("probe_bonus", 0);
+        count += prefs_of(world()).get_int("probe_bonus", 0);
     }
 
     static void describe(TypeBuilder<Probe>& t) {

@@ -10,6 +10,7 @@
 
 #include "platform/Types.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/StoreCommit.h"
 #include "support/TestRegistry.h"
@@ -27,7 +28,8 @@ public:
                        const std::function<void(Registry&)>& extend = {})
         : registry_(test_registry(extend)), prefs_(Prefs::in_memory()), frame_time_(frame_time) {
         registry_->reset_statics();
-        world_ = std::make_unique<World>(registry_, prefs_.get(), seed);
+        world_ = std::make_unique<World>(registry_, seed);
+        world_->lend(*prefs_);
         install_platform_systems(*world_);
         world_->add_system<StoreCommit>(*world_);
     }

@@ -160,14 +160,14 @@ TEST(AiEnemyDeathTest, DiesIntoACorpseWithAnEmptyBarAndHiddenCanvas) {
     EXPECT_EQ(a.bar->fill(), 0.0f);
     // The level script's "below 0.1" test now passes.
     EXPECT_LT(static_cast<double>(a.bar->fill()), 0.1);
-    EXPECT_EQ(a.tw->device().vibrations(), 1u);
+    EXPECT_EQ(device_of(a.tw.world()).vibrations(), 1u);
     int corpses = 0;
     for (GameObject* o : a.tw->objects())
         if (o->name() == "hyena_corpse" && o->active_in_hierarchy()) ++corpses;
     EXPECT_EQ(corpses, 1);
     // An inactive enemy does no more work: nothing else dies or swaps.
     a.tw.step(10);
-    EXPECT_EQ(a.tw->device().vibrations(), 1u);
+    EXPECT_EQ(device_of(a.tw.world()).vibrations(), 1u);
 }
 
 // Speed recovery, isolated in the exactly-5-m state where no behaviour runs.

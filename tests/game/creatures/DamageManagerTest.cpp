@@ -51,7 +51,7 @@ TEST_F(DamageManagerTest, DeadSwapsInACorpseInTheLivingPose) {
     auto corpses = named(tw.world(), "corpse");
     ASSERT_EQ(corpses.size(), 1u);
     GameObject* corpse = corpses[0];
-    EXPECT_EQ(tw->device().vibrations(), 1u);
+    EXPECT_EQ(device_of(tw.world()).vibrations(), 1u);
     EXPECT_FALSE(living->active_self());
 
     expect_same_pose(corpse, living);
@@ -90,7 +90,7 @@ TEST_F(DamageManagerTest, EveryValidCallSwapsAgainEvenOnAnInactiveCharacter) {
     dm->Dead(0);
     dm->Dead(0);
     EXPECT_EQ(named(tw.world(), "corpse").size(), 2u);
-    EXPECT_EQ(tw->device().vibrations(), 2u);
+    EXPECT_EQ(device_of(tw.world()).vibrations(), 2u);
     tw.step_seconds(3.1);
     EXPECT_EQ(named(tw.world(), "egg").size(), 2u);
 }
@@ -107,7 +107,7 @@ TEST_F(DamageManagerTest, AnIndexOutsideTheTemplatesChangesNothing) {
         o->get_component<DamageManager>()->Dead(c.index);
         tw.step_seconds(3.5);
         EXPECT_EQ(tw->object_count(), objects);
-        EXPECT_EQ(tw->device().vibrations(), 0u);
+        EXPECT_EQ(device_of(tw.world()).vibrations(), 0u);
         EXPECT_TRUE(o->active_self());
     }
 }

@@ -10,6 +10,7 @@
 #include "game/creatures/Ai_Enemy.h"
 #include "game/creatures/Partner.h"
 #include "platform/anim/Animator.h"
+#include "platform/device/Device.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/TestWorld.h"
@@ -260,7 +261,7 @@ TEST_P(PartnerDeathTest, DiesIntoACorpseAtOneTwentiethOrLess) {
 
     f.tw.step();
     EXPECT_EQ(f.son->active_self(), !c.dies);
-    EXPECT_EQ(f.tw->device().vibrations(), c.dies ? 1u : 0u);
+    EXPECT_EQ(device_of(f.tw.world()).vibrations(), c.dies ? 1u : 0u);
     EXPECT_EQ(f.tw->object_count() > before, c.dies);  // the corpse
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/creatures/DamageManager.h"
 #include "platform/Types.h"
+#include "platform/device/Device.h"
 #include "tests/game/player/PlayerWorld.h"
 
 namespace sk::game {
@@ -62,7 +63,7 @@ TEST(PlayerDeathSequence, SwapsInTheCorpseAndShowsTheFailedPanel) {
     w.tw.step();
 
     EXPECT_EQ(Play_Screen::Number, 2);
-    EXPECT_EQ(w.tw->device().vibrations(), 1u);
+    EXPECT_EQ(device_of(w.tw.world()).vibrations(), 1u);
     EXPECT_FALSE(body->active_self());
     EXPECT_TRUE(body->get_component<Animator>()->get_bool("die"));
     EXPECT_FLOAT_EQ(w.player->health, 0.0f);
@@ -92,7 +93,7 @@ TEST(PlayerDeathSequence, SwapsInTheCorpseAndShowsTheFailedPanel) {
     GameObject* egg = first_named(w.tw.world(), "egg");
     ASSERT_NE(egg, nullptr);
     EXPECT_LT(glm::length(egg->transform().position() - Vec3{2.0f, 0.5f, -1.0f}), 1e-5f);
-    EXPECT_EQ(w.tw->device().vibrations(), 1u);
+    EXPECT_EQ(device_of(w.tw.world()).vibrations(), 1u);
 }
 
 // Stands in for the ads manager, which the player only knows by name.
@@ -120,7 +121,8 @@ struct PlayerAdTest : ::testing::Test {
         registry->add<DamageManager>("DamageManager");
         registry->add<FakeAds>("Ads_Manager");
         Play_Screen::Number = 0;
-        world = std::make_unique<World>(registry, prefs.get());
+        world = std::make_unique<World>(registry);
+        world->lend(*prefs);
         install_platform_systems(*world);
         world->load_scene_now(world->loader().load_file(test::fixture("game/player.json")), -1);
         GameObject* off = world->create_object("ads_off");
@@ -146,7 +148,7 @@ TEST_F(PlayerAdTest, WithoutACorpseTheDeathSequenceStillRunsOnlyOnce) {
     for (int i = 0; i < 30; ++i) world->frame(1.0 / 60.0);
     EXPECT_TRUE(player->game_object().active_self());
     EXPECT_EQ(ads->shown, 1);
-    EXPECT_EQ(world->device().vibrations(), 0u);
+    EXPECT_EQ(device_of(*world).vibrations(), 0u);
     EXPECT_EQ(Play_Screen::Number, 2);
     EXPECT_TRUE(player->ad);
 }

@@ -10,6 +10,7 @@
 #include "game/screens/Menu_Code.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -311,18 +312,18 @@ TEST(MenuCode, GenderVideoRatingAndQuit) {
 
     // No page set anywhere: a notice, nothing opened; the scene's page, then the setting's.
     m.menu->Rate_us();
-    EXPECT_TRUE(m.tw->device().opened_urls().empty());
+    EXPECT_TRUE(device_of(m.tw.world()).opened_urls().empty());
     EXPECT_EQ(m.tw->log().recent().back(), "no page set for Rate us");
     m.menu->store_page = "https://skykin.example/game";
     m.menu->Rate_us();
     m.tw.prefs().set_string("rate_page", "https://skykin.example/rate");
     m.menu->Rate_us();
-    ASSERT_EQ(m.tw->device().opened_urls().size(), 2u);
-    EXPECT_EQ(m.tw->device().opened_urls()[0], "https://skykin.example/game");
-    EXPECT_EQ(m.tw->device().opened_urls()[1], "https://skykin.example/rate");
+    ASSERT_EQ(device_of(m.tw.world()).opened_urls().size(), 2u);
+    EXPECT_EQ(device_of(m.tw.world()).opened_urls()[0], "https://skykin.example/game");
+    EXPECT_EQ(device_of(m.tw.world()).opened_urls()[1], "https://skykin.example/rate");
 
     m.menu->QuitTheGame();
-    EXPECT_TRUE(m.tw->device().quit_requested());
+    EXPECT_TRUE(device_of(m.tw.world()).quit_requested());
     EXPECT_EQ(m.tw->log().recent().back(), "Game is exiting");
 }
 

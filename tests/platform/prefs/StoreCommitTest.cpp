@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    void write() { world().prefs().set_int("written", ++value); }
+    void write() { prefs_of(world()).set_int("written", ++value); }
 };
 
 TEST(StoreCommit, EachFrameThatChangedTheStoreCommitsItOnceAtItsEnd) {
@@ -52,7 +52,8 @@ TEST(StoreCommit, EachFrameThatChangedTheStoreCommitsItOnceAtItsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto prefs = Prefs::in_memory();
-        World world(test::test_registry(), prefs.get());
+        World world(test::test_registry());
+        world.lend(*prefs);
         install_platform_systems(world);
         if (c.installed) world.add_system<StoreCommit>(world);
         GameObject* o = world.create_object("writer");
