@@ -9,6 +9,7 @@
 
 #include "platform/Types.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/StoreCommit.h"
 #include "support/TestRegistry.h"
@@ -70,6 +71,35 @@ TEST(StoreCommit, EachFrameThatChangedTheStoreCommitsItOnceAtItsEnd) {
             EXPECT_EQ(prefs->commit_count(), c.commits);
         }
     }
+}
+
+// The store and the device reach components through the World's table of services: the lent
+// store is the one they write, a World nobody lent one to keeps an in-memory store of its own
+// from the first call, and a later lend replaces it.
+TEST(StoreCommit, ComponentsReachTheLentStoreElseOneTheWorldKeeps) {
+    World world(test::test_registry());
+    EXPECT_FALSE(has_prefs(world));
+    Prefs& own = prefs_of(world);
+    own.set_int("k", 1);
+    EXPECT_TRUE(has_prefs(world));
+    EXPECT_EQ(&prefs_of(world), &own) << "the same store on every call";
+
+    const auto lent = Prefs::in_memory();
+    world.lend(*lent);
+    GameObject* o = world.create_object("writer");
+    o->add_component<Writer>();
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(lent->get_int("written"), 1);
+    EXPECT_EQ(prefs_of(world).get_int("k", -1), -1) << "the lent store replaced the kept one";
+
+    // One device per World, its lines in the World's log.
+    Device& d = device_of(world);
+    EXPECT_EQ(&device_of(world), &d);
+    d.vibrate();
+    EXPECT_TRUE(world.log().contains("vibrate"));
+    World other(test::test_registry());
+    EXPECT_NE(&device_of(other), &d);
+    EXPECT_EQ(device_of(other).vibrations(), 0u);
 }
 
 }  // namespace
