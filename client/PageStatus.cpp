@@ -87,8 +87,8 @@ nlohmann::json value_of(const PrefValue& v) {
 
 }  // namespace
 
-std::string page_status(const World& world, const std::vector<WidgetBox>& boxes,
-                        const Prefs* prefs, const PageFacts& facts) {
+std::string page_status(const World& world, const std::vector<WidgetBox>& boxes, const Prefs* prefs,
+                        const PageFacts& facts) {
     nlohmann::json j;
     j["frame"] = facts.frame;
     j["scene"] = world.scene_index();

@@ -25,7 +25,7 @@ struct PageFacts {
 };
 
 // `prefs` may be null (a World without a store): the store's part is then left out.
-std::string page_status(const World& world, const std::vector<WidgetBox>& boxes,
-                        const Prefs* prefs, const PageFacts& facts);
+std::string page_status(const World& world, const std::vector<WidgetBox>& boxes, const Prefs* prefs,
+                        const PageFacts& facts);
 
 }  // namespace sk::client

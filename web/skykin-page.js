@@ -61,28 +61,31 @@
     ready: false,     // the saved game has been read
     timer: 0,
     busy: false,
-    again: false,
+    again: '',        // the reason of a flush asked for while one runs
     flushes: 0,       // completed copies to IndexedDB
+    reason: '',       // of the last one: 'commit', 'hidden' or 'pagehide'
     lastError: '',
     changed() {
       if (!this.writer || this.timer) return;
-      this.timer = setTimeout(() => { this.timer = 0; this.flush(); }, FLUSH_DELAY_MS);
+      this.timer = setTimeout(() => { this.timer = 0; this.flush('commit'); }, FLUSH_DELAY_MS);
     },
-    flush() {
+    flush(reason) {
       if (!this.writer || !this.ready) return;
       if (this.timer) { clearTimeout(this.timer); this.timer = 0; }
-      if (this.busy) { this.again = true; return; }
+      if (this.busy) { this.again = reason; return; }
       this.busy = true;
       // The copy takes every file of the folder between two frames, so it is a committed state.
       FS.syncfs(false, (err) => {
         this.busy = false;
         if (err) {
-          this.lastError = String(err && err.message || err);
-          console.warn('skykin: saving to IndexedDB failed:', err);
+          // Said once on the page; every later commit tries again.
+          if (!this.lastError) say('Progress could not be saved in this browser (' + (err.message || err) + '); still trying.');
+          this.lastError = String(err.message || err);
         } else {
           this.flushes++;
+          this.reason = reason;
         }
-        if (this.again) { this.again = false; this.flush(); }
+        if (this.again) { const next = this.again; this.again = ''; this.flush(next); }
       });
     },
     // Nothing waiting and nothing running: what the game has committed is on IndexedDB.
@@ -144,9 +147,9 @@
     },
   };
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') save.flush();
+    if (document.visibilityState === 'hidden') save.flush('hidden');
   });
-  window.addEventListener('pagehide', () => save.flush());
+  window.addEventListener('pagehide', () => save.flush('pagehide'));
   // Keys and taps belong to the game, not to the page's scrolling.
   window.addEventListener('keydown', (e) => {
     if (['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Tab'].includes(e.code)) e.preventDefault();

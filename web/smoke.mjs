@@ -7,7 +7,7 @@
 // changed layout moves the clicks with it; a step that does not come fails with one line.
 //     node web/smoke.mjs URL OUT_DIR NODE_MODULES
 import { createRequire } from 'node:module';
-import { mkdirSync } from 'node:fs';
+import { appendFileSync, mkdirSync, writeFileSync } from 'node:fs';
 
 const [url, outDir, modulesDir] = process.argv.slice(2);
 const require = createRequire(modulesDir + '/');
@@ -17,8 +17,15 @@ mkdirSync(outDir, { recursive: true });
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const chromiumArgs = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                       '--autoplay-policy=user-gesture-required', '--window-size=1280,720'];
-// Real time a step may take on a loaded machine (the menu's loading bars fill by frames).
+// Real time a step may take on a loaded machine (the menu's loading bars fill by frames), and
+// the whole run: past it the run fails with the step it was at, and closes its browsers.
 const STEP_MS = Number(process.env.SMOKE_STEP_MS || 90000);
+const TOTAL_S = Number(process.env.SMOKE_TIMEOUT || 300);
+// The browsers' process ids, for scripts/web-smoke to end them should this program not.
+const pidFile = `${outDir}/browser.pids`;
+writeFileSync(pidFile, '');
+const browsers = new Set();
+let stepNow = 'starting';
 const KEY_NAME = 'Ayla';
 const TOUCH_NAME = 'Tamsin';
 const OTHER_TAB_NAME = 'Intruder';
@@ -50,9 +57,22 @@ const frameCounter = () => {
 };
 
 async function launch(extra = []) {
-  return puppeteer.launch({ executablePath: chromium, headless: 'new', args: [...chromiumArgs, ...extra],
-                            defaultViewport: { width: 1280, height: 720 } });
+  const b = await puppeteer.launch({ executablePath: chromium, headless: 'new', args: [...chromiumArgs, ...extra],
+                                     defaultViewport: { width: 1280, height: 720 } });
+  browsers.add(b);
+  if (b.process()) appendFileSync(pidFile, b.process().pid + '\n');
+  return b;
 }
+async function closeAll() {
+  await Promise.all([...browsers].map((b) => b.close().catch(() => {})));
+  browsers.clear();
+}
+setTimeout(async () => {
+  console.log(`FAIL web-smoke: the whole run took over ${TOTAL_S} s (at: ${stepNow})`);
+  console.log([...new Set(log)].slice(-30).join('\n'));
+  await closeAll();
+  process.exit(1);
+}, TOTAL_S * 1000).unref();
 
 // A page in a window of its own when `ownWindow`: a browser stops drawing a tab behind another
 // one, so two tabs that both play are two windows side by side.
@@ -83,7 +103,7 @@ async function openPage(context, who, viewport, ownWindow = false) {
 const status = (page) => page.evaluate(() => (window.skykin && window.skykin.status ? window.skykin.status() : null));
 const saveState = (page) => page.evaluate(() => {
   const s = window.skykin && window.skykin.save;
-  return s ? { writer: s.writer, flushes: s.flushes, settled: s.settled(), error: s.lastError } : null;
+  return s ? { writer: s.writer, flushes: s.flushes, reason: s.reason, settled: s.settled(), error: s.lastError } : null;
 });
 
 // The widget whose id is `id` or ends in "/" + id.
@@ -100,6 +120,7 @@ function brief(s) {
 
 // Waits until `pred(status)` holds; fails the walk with one line naming the step otherwise.
 async function waitFor(page, what, pred, timeoutMs = STEP_MS) {
+  stepNow = `${page.who}: ${what}`;
   const until = Date.now() + timeoutMs;
   let s = null;
   while (Date.now() < until) {
@@ -111,6 +132,7 @@ async function waitFor(page, what, pred, timeoutMs = STEP_MS) {
   throw new Missed(what);
 }
 async function waitUntil(what, pred, timeoutMs, who) {
+  stepNow = `${who}: ${what}`;
   const until = Date.now() + timeoutMs;
   while (Date.now() < until) {
     if (await pred()) return true;
@@ -241,9 +263,9 @@ async function firstRun(page, how, name, tag) {
 }
 
 async function webglMissing() {
-  const browser = await launch(['--disable-webgl', '--disable-3d-apis']);
+  const plain = await launch(['--disable-webgl', '--disable-3d-apis']);
   try {
-    const page = await openPage(browser, 'no-webgl');
+    const page = await openPage(plain, 'no-webgl');
     const text = await page.waitForFunction(() => {
       const el = document.getElementById('status');
       return el && /WebGL 2/.test(el.textContent) && getComputedStyle(document.getElementById('overlay')).display !== 'none' && el.textContent;
@@ -254,7 +276,8 @@ async function webglMissing() {
     check(!loaded, 'no WebGL: the game is not loaded');
     await shot(page, 'no-webgl');
   } finally {
-    await browser.close();
+    browsers.delete(plain);
+    await plain.close();
   }
 }
 
@@ -281,6 +304,7 @@ async function fullscreenButton(page) {
 }
 
 let browser;
+let figures = '';
 try {
   const walks = [];
   const noWebgl = webglMissing().catch((e) => check(false, `no WebGL: ${e.message}`));
@@ -355,6 +379,8 @@ try {
   check(s.store.values.controls_hint_seen === 1 && s.store.values.playerName === KEY_NAME,
         `reloaded: the store has the name and the card seen (${JSON.stringify(s.store.values)})`);
   await shot(c, 'reloaded-main');
+  const fpsMenu = await frameRate(c, 3000);
+  check(true, `frames per second at 1280x720 on the main menu: ${fpsMenu.toFixed(1)}`);
   // The character shop's Start saves the character chosen: the new tab writes it.
   const before = filesStamp(await savedFiles(c, []));
   const flushes = (await saveState(c)).flushes;
@@ -370,15 +396,28 @@ try {
   files = await savedFiles(c, [KEY_NAME]);
   check(filesStamp(files) !== before && anyFileHas(files, KEY_NAME),
         `reloaded: the new tab's change reached IndexedDB ${Date.now() - flushWait} ms after it was committed`);
+  // Hidden (another tab in front), the page copies to IndexedDB at once.
+  const beforeHide = (await saveState(c)).flushes;
+  const front = await desk.newPage();
+  await waitUntil('a copy to IndexedDB when the page is hidden', async () => {
+    const st = await saveState(c);
+    return st.flushes > beforeHide && st.reason === 'hidden' && st.settled;
+  }, 5000, 'reloaded');
+  check(true, 'reloaded: hidden behind another tab, the page copied the saved game at once');
+  await front.close();
   await c.close();
   await noWebgl;
+  figures = `first frame ${(firstMs / 1000).toFixed(2)} s after the page's start; ` +
+    `${fpsLevel.toFixed(1)} frames per second at 1280x720 in Level 1, ${fpsMenu.toFixed(1)} on the main menu ` +
+    `(SwiftShader, quality picked: ${s.store.values.quality})`;
 } catch (e) {
   if (!(e instanceof Missed)) check(false, `smoke: ${e.stack || e.message}`);
 } finally {
   const errors = log.filter((l) => /page error|Aborted|exception/i.test(l));
   if (failures || process.env.SMOKE_VERBOSE) console.log([...new Set(log)].slice(-60).join('\n'));
   else if (errors.length) console.log(errors.slice(0, 20).join('\n'));
-  if (browser) await browser.close().catch(() => {});
+  await closeAll();
 }
+if (figures) console.log(`web-smoke: ${figures}`);
 console.log(`web-smoke: ${failures ? failures + ' check(s) failed' : 'all checks passed'} in ${((Date.now() - started) / 1000).toFixed(0)} s`);
 process.exit(failures ? 1 : 0);
