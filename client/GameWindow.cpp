@@ -1025,8 +1025,12 @@ void GameWindow::web_frame(void* arg) {
     }
     if (going) return;
     emscripten_cancel_main_loop();
-    l.window->finish(*l.world, *l.out, *l.err);
+    if (l.window->finish(*l.world, *l.out, *l.err) == Stop::LoadError && l.world->load_error())
+        *l.err << *l.world->load_error() << "\n";
     *l.out << "play: the game has ended; reload the page to play again\n";
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
 }
 
 std::string GameWindow::web_status() {

@@ -63,7 +63,7 @@
     busy: false,
     again: '',        // the reason of a flush asked for while one runs
     flushes: 0,       // completed copies to IndexedDB
-    reason: '',       // of the last one: 'commit', 'hidden' or 'pagehide'
+    reason: '',       // of the last one: 'commit', 'hidden', 'pagehide' or 'ended'
     lastError: '',
     changed() {
       if (!this.writer || this.timer) return;
@@ -134,7 +134,14 @@
       // The store made at the first start is written before any frame commits.
       setTimeout(() => save.changed(), 0);
     },
+    // The game's loop has ended (it failed to load a scene, or quit): the page says so.
+    onGameEnded() {
+      window.skykin.stopped = 'the game has ended';
+      save.flush('ended');
+      fail('The game has ended. Reload the page to play again.');
+    },
     onAbort(what) {
+      window.skykin.stopped = String(what);
       fail('Skykin stopped: ' + what);
     },
   };

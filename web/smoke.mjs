@@ -67,7 +67,9 @@ async function closeAll() {
   await Promise.all([...browsers].map((b) => b.close().catch(() => {})));
   browsers.clear();
 }
+let timedOut = false;
 setTimeout(async () => {
+  timedOut = true;
   console.log(`FAIL web-smoke: the whole run took over ${TOTAL_S} s (at: ${stepNow})`);
   console.log([...new Set(log)].slice(-30).join('\n'));
   await closeAll();
@@ -126,6 +128,11 @@ async function waitFor(page, what, pred, timeoutMs = STEP_MS) {
   while (Date.now() < until) {
     s = await status(page);
     if (s && pred(s)) return s;
+    const stopped = await page.evaluate(() => window.skykin && window.skykin.stopped);
+    if (stopped) {
+      check(false, `${page.who}: the game stopped (${stopped}) while waiting for ${what}`);
+      throw new Missed(what);
+    }
     await sleep(100);
   }
   check(false, `${page.who}: ${what} did not come within ${(timeoutMs / 1000).toFixed(0)} s (${brief(s)})`);
@@ -411,8 +418,9 @@ try {
     `${fpsLevel.toFixed(1)} frames per second at 1280x720 in Level 1, ${fpsMenu.toFixed(1)} on the main menu ` +
     `(SwiftShader, quality picked: ${s.store.values.quality})`;
 } catch (e) {
-  if (!(e instanceof Missed)) check(false, `smoke: ${e.stack || e.message}`);
+  if (!(e instanceof Missed) && !timedOut) check(false, `smoke: ${e.stack || e.message}`);
 } finally {
+  if (timedOut) await new Promise(() => {});  // the time-out reports and exits
   const errors = log.filter((l) => /page error|Aborted|exception/i.test(l));
   if (failures || process.env.SMOKE_VERBOSE) console.log([...new Set(log)].slice(-60).join('\n'));
   else if (errors.length) console.log(errors.slice(0, 20).join('\n'));
