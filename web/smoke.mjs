@@ -360,12 +360,13 @@ try {
   await firstRun(a, keyboard, KEY_NAME, 'keyboard');
   await other;
   check(otherCommitted && (await saveState(b)).flushes === 0, 'second tab: committed its own name in memory and copied nothing to IndexedDB');
+  // Closed, it copies nothing either (its pagehide is a writer's only).
+  await b.close();
   await waitUntil('the first tab\'s saved game on IndexedDB', async () => (await saveState(a)).settled, 5000, 'keyboard');
   let files = await savedFiles(a, [KEY_NAME, OTHER_TAB_NAME]);
   check(anyFileHas(files, KEY_NAME) && !anyFileHas(files, OTHER_TAB_NAME),
         'IndexedDB holds the first tab\'s name and not the second tab\'s');
   check((await saveState(a)).flushes > 0 && !(await saveState(a)).error, 'the first tab saved without an error');
-  await b.close();
 
   // Frames per second in Level 1 at 1280x720, once the other players are done.
   await Promise.all(walks);
