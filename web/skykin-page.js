@@ -92,13 +92,29 @@
     settled() { return !this.timer && !this.busy && !this.again; },
   };
 
+  // The lock is waited for a moment: on a reload the page before may still hold it while this
+  // one starts. A tab that did not get it is told when the other one has gone.
+  const LOCK = 'skykin-save';
+  const LOCK_WAIT_MS = 1500;
   function lockThenStart(start) {
     if (!navigator.locks) { save.writer = true; start(); return; }
-    navigator.locks.request('skykin-save', { ifAvailable: true }, (lock) => {
+    const wait = typeof AbortSignal.timeout === 'function' ? { signal: AbortSignal.timeout(LOCK_WAIT_MS) }
+                                                           : { ifAvailable: true };
+    let started = false;
+    navigator.locks.request(LOCK, wait, (lock) => {
       save.writer = !!lock;
+      started = true;
       start();
       // Held while this page lives.
       return lock ? new Promise(() => {}) : undefined;
+    }).catch((e) => {
+      if (started) throw e;
+      save.writer = false;
+      started = true;
+      start();
+      navigator.locks.request(LOCK, () => {
+        say('The other Skykin tab has closed: reload this one to save your progress here.');
+      });
     });
   }
 

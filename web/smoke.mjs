@@ -360,8 +360,6 @@ try {
   await firstRun(a, keyboard, KEY_NAME, 'keyboard');
   await other;
   check(otherCommitted && (await saveState(b)).flushes === 0, 'second tab: committed its own name in memory and copied nothing to IndexedDB');
-  // Closed, it copies nothing either (its pagehide is a writer's only).
-  await b.close();
   await waitUntil('the first tab\'s saved game on IndexedDB', async () => (await saveState(a)).settled, 5000, 'keyboard');
   let files = await savedFiles(a, [KEY_NAME, OTHER_TAB_NAME]);
   check(anyFileHas(files, KEY_NAME) && !anyFileHas(files, OTHER_TAB_NAME),
@@ -374,9 +372,16 @@ try {
   check(true, `frames per second at 1280x720 in Level 1: ${fpsLevel.toFixed(1)}`);
   await fullscreenButton(a);
 
-  // A reload: the launch bar leads to the main screen (no name screen) greeting the same name,
-  // and the card seen is remembered. Then a new tab after the first closed writes again.
+  // The first tab closes: the second is told it may reload to save, and closes too (copying
+  // nothing: its pagehide is a writer's only).
   await a.close();
+  const told = await b.waitForFunction(() => /has closed/.test(document.getElementById('notice').textContent),
+                                       { timeout: 10000 }).then(() => true).catch(() => false);
+  check(told, 'second tab: told when the first one has closed');
+  await b.close();
+
+  // A new tab: the launch bar leads to the main screen (no name screen) greeting the same name,
+  // and the card seen is remembered; it writes the saved game again.
   const c = await openPage(desk, 'reloaded');
   let s = await waitFor(c, 'the main screen after the launch bar',
                         (s) => find(s, 'play_button') || find(s, 'name_input'));
@@ -401,8 +406,8 @@ try {
     const st = await saveState(c);
     return st.flushes > flushes && st.settled;
   }, 5000, 'reloaded');
-  files = await savedFiles(c, [KEY_NAME]);
-  check(filesStamp(files) !== before && anyFileHas(files, KEY_NAME),
+  files = await savedFiles(c, [KEY_NAME, OTHER_TAB_NAME]);
+  check(filesStamp(files) !== before && anyFileHas(files, KEY_NAME) && !anyFileHas(files, OTHER_TAB_NAME),
         `reloaded: the new tab's change reached IndexedDB ${Date.now() - flushWait} ms after it was committed`);
   // Hidden (another tab in front), the page copies to IndexedDB at once.
   const beforeHide = (await saveState(c)).flushes;
@@ -413,6 +418,14 @@ try {
   }, 5000, 'reloaded');
   check(true, 'reloaded: hidden behind another tab, the page copied the saved game at once');
   await front.close();
+  // Reloaded, the page takes the lock again at once (the page before may hold it for a moment)
+  // and reads back what it saved just before.
+  await c.reload({ waitUntil: 'load' });
+  s = await waitFor(c, 'the game after a reload', (s) => s.frame > 0);
+  const again = await c.evaluate(() => getComputedStyle(document.getElementById('notice')).display !== 'none');
+  check(!again && (await saveState(c)).writer, 'reloaded again: this tab still holds the saved game');
+  check(s.store.values.selectedunicorn === 0 && s.store.values.playerName === KEY_NAME,
+        'reloaded again: the character chosen just before the reload is in the store');
   await c.close();
   await noWebgl;
   figures = `first frame ${(firstMs / 1000).toFixed(2)} s after the page's start; ` +
