@@ -206,7 +206,14 @@ const touch = {
   // on the game's field gave it one) and sends characters, not key presses.
   type: async (page, text) => {
     await waitUntil('the phone keyboard\'s field focused by the tap', () => page.evaluate(() => document.activeElement && document.activeElement.id === 'keys'), 5000, page.who);
-    for (const ch of text) { await page.keyboard.sendCharacter(ch); await sleep(20); }
+    for (const ch of text + 'x') { await page.keyboard.sendCharacter(ch); await sleep(20); }
+    // The x again, deleted as a phone keyboard deletes: the field loses a character, and an input
+    // event says so (no key event the page could read).
+    await page.evaluate(() => {
+      const k = document.getElementById('keys');
+      k.value = k.value.slice(0, -1);
+      k.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+    });
   },
   endTyping: async () => {},
   confirm: (page, w) => touch.press(page, w),
@@ -223,7 +230,10 @@ async function firstRun(page, how, name, tag) {
   await shot(page, `${tag}-2-name`);
   await how.press(page, find(s, 'name_input'));
   await how.type(page, name);
-  s = await waitFor(page, `the name "${name}" in its field`, (s) => find(s, 'name_input').text === name, 10000);
+  // Everything typed is queued by now: the next frame's input step takes all of it.
+  const typedAt = (await status(page)).frame;
+  s = await waitFor(page, `the name "${name}" in its field`,
+                    (s) => s.frame > typedAt + 1 && find(s, 'name_input').text === name, 10000);
   await how.endTyping(page);
   await shot(page, `${tag}-3-name-typed`);
   await how.press(page, find(s, 'ok_button'));
