@@ -1367,7 +1367,7 @@ GameWindow::Stop GameWindow::finish(World& world, std::ostream& out, std::ostrea
 }  // namespace sk::client
 
 #ifdef __EMSCRIPTEN__
-// The page's JavaScript reads the status through this (skykin-page.js: Module.skykinStatus).
+// The page's JavaScript reads the status through this (skykin-page.js: window.skykin.status()).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skykin_page_status() {
     static std::string last;
     last = sk::client::GameWindow::web_status();
