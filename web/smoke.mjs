@@ -375,6 +375,8 @@ try {
   check(anyFileHas(files, KEY_NAME) && !anyFileHas(files, OTHER_TAB_NAME),
         'IndexedDB holds the first tab\'s name and not the second tab\'s');
   check((await saveState(a)).flushes > 0 && !(await saveState(a)).error, 'the first tab saved without an error');
+  // Closed, it copies nothing either (its pagehide is a writer's only).
+  await b.close();
 
   // Frames per second in Level 1 at 1280x720, once the other players are done.
   await Promise.all(walks);
@@ -382,14 +384,7 @@ try {
   check(true, `frames per second at 1280x720 in Level 1: ${fpsLevel.toFixed(1)}`);
   await fullscreenButton(a);
 
-  // The first tab closes: the second is told it may reload to save, and closes too (copying
-  // nothing: its pagehide is a writer's only).
   await a.close();
-  const told = await b.waitForFunction(() => /has closed/.test(document.getElementById('notice').textContent),
-                                       { timeout: 10000 }).then(() => true).catch(() => false);
-  check(told, 'second tab: told when the first one has closed');
-  await b.close();
-
   // A new tab: the launch bar leads to the main screen (no name screen) greeting the same name,
   // and the card seen is remembered; it writes the saved game again.
   const c = await openPage(desk, 'reloaded');
@@ -436,7 +431,16 @@ try {
   check(!again && (await saveState(c)).writer, 'reloaded again: this tab still holds the saved game');
   check(s.store.values.selectedunicorn === 0 && s.store.values.playerName === KEY_NAME,
         'reloaded again: the character chosen just before the reload is in the store');
+  // One more tab beside it: when the writing tab closes, the other is told it may reload to save.
+  const d = await openPage(desk, 'third tab', { width: 640, height: 360 }, true);
+  const dNotice = await d.waitForFunction(() => /another tab/.test(document.getElementById('notice').textContent),
+                                          { timeout: 60000 }).then(() => true).catch(() => false);
+  check(dNotice && !(await saveState(d)).writer, 'third tab: says it does not save');
   await c.close();
+  const told = await d.waitForFunction(() => /has closed/.test(document.getElementById('notice').textContent),
+                                       { timeout: 10000 }).then(() => true).catch(() => false);
+  check(told, 'third tab: told when the writing tab has closed');
+  await d.close();
   await noWebgl;
   figures = `first frame ${(firstMs / 1000).toFixed(2)} s after the page's start; ` +
     `${fpsLevel.toFixed(1)} frames per second at 1280x720 in Level 1, ${fpsMenu.toFixed(1)} on the main menu ` +
