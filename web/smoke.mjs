@@ -273,7 +273,9 @@ async function firstRun(page, how, name, tag) {
   check(cardSeen, `${who}: the first-run controls card shown on entering Level 1 and closed`);
   s = await waitFor(page, 'the Level 1 HUD (stick, attack, pause)',
                     (s) => !s.card && find(s, 'joystick') && find(s, 'attack_button') && find(s, 'pause'));
-  await sleep(500);
+  // A few frames on, for a picture with the card's fade gone.
+  const hudAt = s.frame;
+  await waitFor(page, 'ten frames of the HUD', (s) => s.frame >= hudAt + 10 && !s.card, 20000);
   await shot(page, `${tag}-8-level1`);
   check(true, `${who}: in Level 1 with its HUD`);
   return s;
