@@ -1,5 +1,5 @@
 # Thin front door over the CMake presets; CMakePresets.json holds the real build settings.
-#   make demo | test | build | models | world | sounds | sanitize-test | bench | screenshots | web-check | web | format | clean
+#   make demo | test | build | models | world | sounds | sanitize-test | bench | screenshots | web-check | web | web-smoke | format | clean
 #   make test PRESET=ci        same, with warnings as errors (PRESET=clang: built with clang)
 #   make tidy | format-check | fuzz [FUZZ_SECONDS=300]
 
@@ -94,6 +94,11 @@ web-check: build
 # The browser page in build/web (docs/web.md): serve the folder and open index.html.
 web:
 	scripts/build-web --page
+
+# The page in headless Chromium, played from the menu into Level 1 by keyboard and by touch,
+# with its saved game, the one-writer rule and its figures (screenshots in build/web-smoke/).
+web-smoke: web
+	scripts/web-smoke
 
 format:
 	@command -v clang-format >/dev/null || { echo "format: clang-format not found (apt-get install clang-format)" >&2; exit 1; }

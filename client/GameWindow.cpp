@@ -21,6 +21,7 @@
 #include "client/Gl.h"
 #include "client/Hud.h"
 #include "client/KeyActions.h"
+#include "client/PageStatus.h"
 #include "client/Png.h"
 #include "client/Quality.h"
 #include "client/SceneRenderer.h"
@@ -1009,12 +1010,36 @@ struct GameWindow::Impl {
 GameWindow::GameWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 #ifdef __EMSCRIPTEN__
+GameWindow::WebLoop GameWindow::web_loop;
+
 void GameWindow::web_frame(void* arg) {
     auto& l = *static_cast<WebLoop*>(arg);
-    if (l.window->step(*l.world, *l.out, *l.err)) return;
+    const bool going = l.window->step(*l.world, *l.out, *l.err);
+    // The store lives in the page's memory: a frame that committed asks the page to copy it to
+    // IndexedDB (skykin-page.js batches these).
+    if (l.world->has_prefs() && l.world->prefs().commit_count() != l.commits) {
+        l.commits = l.world->prefs().commit_count();
+        EM_ASM({
+            if (Module.skykinSave) Module.skykinSave.changed();
+        });
+    }
+    if (going) return;
     emscripten_cancel_main_loop();
-    l.window->finish(*l.world, *l.out, *l.err);
+    if (l.window->finish(*l.world, *l.out, *l.err) == Stop::LoadError && l.world->load_error())
+        *l.err << *l.world->load_error() << "\n";
     *l.out << "play: the game has ended; reload the page to play again\n";
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
+}
+
+std::string GameWindow::web_status() {
+    const WebLoop& l = web_loop;
+    if (!l.window) return "{}";
+    const Impl& w = *l.window->impl_;
+    World& world = *l.world;
+    return page_status(world, w.hud->boxes(), world.has_prefs() ? &world.prefs() : nullptr,
+                       {w.frame_no, w.hint.open(), w.window_size()});
 }
 #endif
 GameWindow::~GameWindow() = default;
@@ -1189,12 +1214,14 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
         w.settings.run_toggle = w.settings.fly_hold = false;
         w.settings.southpaw = w.settings.pad_swapped = false;
     }
+#ifndef __EMSCRIPTEN__  // in the page the canvas follows the browser's window, not a setting
     if (!scripted && !w.options.size_given && !w.options.fullscreen) {
         if (w.settings.fullscreen)
             SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         else
             SDL_SetWindowSize(w.window, w.settings.window_w, w.settings.window_h);
     }
+#endif
     if (scripted || w.options.size_given) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w.window, &ww, &wh);
@@ -1227,9 +1254,8 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     // The browser draws when the page's turn comes: each animation frame runs one of ours and
     // hands control back. run() returns at once; everything the loop reads outlives it (the
     // page never unwinds its command).
-    static WebLoop loop;
-    loop = {this, &world, &out, &err};
-    emscripten_set_main_loop_arg(&GameWindow::web_frame, &loop, 0, 0);
+    web_loop = {this, &world, &out, &err, world.has_prefs() ? world.prefs().commit_count() : 0};
+    emscripten_set_main_loop_arg(&GameWindow::web_frame, &web_loop, 0, 0);
     return Stop::Running;
 #else
     while (step(world, out, err)) {
@@ -1339,3 +1365,12 @@ GameWindow::Stop GameWindow::finish(World& world, std::ostream& out, std::ostrea
 }
 
 }  // namespace sk::client
+
+#ifdef __EMSCRIPTEN__
+// The page's JavaScript reads the status through this (skykin-page.js: window.skykin.status()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skykin_page_status() {
+    static std::string last;
+    last = sk::client::GameWindow::web_status();
+    return last.c_str();
+}
+#endif

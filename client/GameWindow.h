@@ -87,6 +87,10 @@ public:
     // Queues a press or release of the named key as a key event; the next input step handles it
     // exactly as a player's. False for a key SDL does not know.
     bool push_key(std::string_view name, bool down);
+#ifdef __EMSCRIPTEN__
+    // The page's view of the running game (client/PageStatus.h), for skykin_page_status.
+    static std::string web_status();
+#endif
 
 private:
     struct Impl;
@@ -101,7 +105,9 @@ private:
         World* world = nullptr;
         std::ostream* out = nullptr;
         std::ostream* err = nullptr;
+        std::uint64_t commits = 0;  // the store's, when the page was last told
     };
+    static WebLoop web_loop;
     static void web_frame(void* arg);
 #endif
     std::unique_ptr<Impl> impl_;
