@@ -1017,8 +1017,8 @@ void GameWindow::web_frame(void* arg) {
     const bool going = l.window->step(*l.world, *l.out, *l.err);
     // The store lives in the page's memory: a frame that committed asks the page to copy it to
     // IndexedDB (skykin-page.js batches these).
-    if (l.world->has_prefs() && l.world->prefs().commit_count() != l.commits) {
-        l.commits = l.world->prefs().commit_count();
+    if (has_prefs(*l.world) && prefs_of(*l.world).commit_count() != l.commits) {
+        l.commits = prefs_of(*l.world).commit_count();
         EM_ASM({
             if (Module.skykinSave) Module.skykinSave.changed();
         });
@@ -1038,7 +1038,7 @@ std::string GameWindow::web_status() {
     if (!l.window) return "{}";
     const Impl& w = *l.window->impl_;
     World& world = *l.world;
-    return page_status(world, w.hud->boxes(), world.has_prefs() ? &world.prefs() : nullptr,
+    return page_status(world, w.hud->boxes(), has_prefs(world) ? &prefs_of(world) : nullptr,
                        {w.frame_no, w.hint.open(), w.window_size()});
 }
 #endif
@@ -1254,7 +1254,7 @@ GameWindow::Stop GameWindow::run(World& world, std::ostream& out, std::ostream& 
     // The browser draws when the page's turn comes: each animation frame runs one of ours and
     // hands control back. run() returns at once; everything the loop reads outlives it (the
     // page never unwinds its command).
-    web_loop = {this, &world, &out, &err, world.has_prefs() ? world.prefs().commit_count() : 0};
+    web_loop = {this, &world, &out, &err, has_prefs(world) ? prefs_of(world).commit_count() : 0};
     emscripten_set_main_loop_arg(&GameWindow::web_frame, &web_loop, 0, 0);
     return Stop::Running;
 #else
