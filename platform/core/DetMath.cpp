@@ -126,21 +126,22 @@ int reduce_large(double x, DD& r) {
     const int biased = static_cast<int>((u >> 52) & 0x7ff);
     const std::uint64_t m = (u & ((1ULL << 52) - 1)) | (1ULL << 52);
     const int e = biased - 1075;  // |x| = m * 2^e
-    // Bits before e - 1 only add multiples of 4 to x * 2/pi: start the window there.
+    // Bits before e - 1 only add multiples of 4 to x * 2/pi: the window starts there.
     const int s = e - 1;
     const std::uint64_t w2 = two_over_pi_bits(s), w1 = two_over_pi_bits(s + 64),
                         w0 = two_over_pi_bits(s + 128);
     const U128 p0 = static_cast<U128>(m) * w0, p1 = static_cast<U128>(m) * w1,
                p2 = static_cast<U128>(m) * w2;
-    // m * window = L3:L2:L1:L0 with the binary point between L3 and L2.
+    // m * window = L2:L1:L0 (its bits past 192 only add multiples of 4), with the binary point
+    // two bits below L2's top: 2^-190 is the window's last bit times 2^e.
     U128 acc = (p0 >> 64) + static_cast<std::uint64_t>(p1);
-    const std::uint64_t l1 = static_cast<std::uint64_t>(acc);
+    const std::uint64_t l0 = static_cast<std::uint64_t>(p0), l1 = static_cast<std::uint64_t>(acc);
     acc = (acc >> 64) + (p1 >> 64) + static_cast<std::uint64_t>(p2);
     const std::uint64_t l2 = static_cast<std::uint64_t>(acc);
-    acc = (acc >> 64) + (p2 >> 64);
-    int n = static_cast<int>(static_cast<std::uint64_t>(acc) & 3);
-    U128 frac = (static_cast<U128>(l2) << 64) | l1;
-    if (l2 >> 63) ++n;  // round to the nearest quadrant: the fraction becomes negative
+    int n = static_cast<int>(l2 >> 62);
+    const std::uint64_t f_hi = (l2 << 2) | (l1 >> 62), f_lo = (l1 << 2) | (l0 >> 62);
+    const U128 frac = (static_cast<U128>(f_hi) << 64) | f_lo;
+    if (f_hi >> 63) ++n;  // round to the nearest quadrant: the fraction becomes negative
     // Two's complement: -0.5 <= g / 2^127 < 0.5. Halved, so that its leading part converts back
     // to an integer even when it rounds up.
     const I128 g = static_cast<I128>(frac) >> 1;
@@ -227,8 +228,12 @@ double atan_nonneg(double t) {
     const bool shift = t > kTanPi8;
     if (shift) t = (t - 1.0) / (t + 1.0);
     const double z = t * t;
-    double p = 1.0 / 25.0;  // 1 - z/3 + z^2/5 - ... to z^12/25: below 1e-11 for |t| <= tan(pi/8)
-    for (int k = 23; k >= 1; k -= 2) p = 1.0 / k - z * p;
+    // 1 - z/3 + z^2/5 - ... to z^12/25: below 1e-11 for |t| <= tan(pi/8).
+    constexpr double kInvOdd[] = {1.0 / 1,  1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                  1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19,
+                                  1.0 / 21, 1.0 / 23, 1.0 / 25};
+    double p = kInvOdd[12];
+    for (int k = 11; k >= 0; --k) p = kInvOdd[k] - z * p;
     double r = t * p;
     if (shift) r += kPi4;
     if (invert) r = kPi2 - r;
@@ -239,6 +244,22 @@ double atan_nonneg(double t) {
 
 // ln 2 with its leading part short enough that k * kLn2Hi is exact for every exponent k.
 constexpr double kLn2Hi = 0x1.62e42fefa3800p-1, kLn2Lo = 0x1.ef35793c76730p-45;
+
+// x = 2^k m with sqrt(1/2) <= m < sqrt(2), for finite x > 0 (subnormals too); without a branch
+// on m, which would go either way on a game's arguments.
+[[gnu::always_inline]] inline double log_split(double x, int& k) {
+    std::uint64_t u = bits_of(x);
+    k = 0;
+    if (u < (1ULL << 52)) {  // subnormal: scale into the normal range first
+        u = bits_of(x * 0x1p54);
+        k = -54;
+    }
+    constexpr std::uint64_t kSqrtHalf = 0x3fe6a09e667f3bcdULL;
+    const std::uint64_t t = u - kSqrtHalf;
+    const auto e = static_cast<std::int64_t>(t) >> 52;  // floor(log2(x / sqrt(1/2)))
+    k += static_cast<int>(e);
+    return from_bits(u - (t & (0xfffULL << 52)));
+}
 
 // log(j / 64) for j = 45 ... 91, as double-doubles.
 constexpr DD kLogTable[] = {
@@ -293,18 +314,8 @@ constexpr DD kLogTable[] = {
 
 // log(x) for finite x > 0 (subnormals too), relative error about 2^-68.
 DD log_dd(double x) {
-    std::uint64_t u = bits_of(x);
     int k = 0;
-    if (u < (1ULL << 52)) {  // subnormal: scale into the normal range first
-        u = bits_of(x * 0x1p54);
-        k = -54;
-    }
-    k += static_cast<int>(u >> 52) - 1023;
-    double m = from_bits((u & ((1ULL << 52) - 1)) | (1023ULL << 52));  // 1 <= m < 2
-    if (m > 1.41421356237309504880) {
-        m *= 0.5;
-        ++k;
-    }
+    const double m = log_split(x, k);
     // m = c (1 + u) with c = j/64 the nearest grid point: log m = log c + 2 atanh(s),
     // s = (m - c) / (m + c), |s| < 0.006.
     const double j = nearest_int(m * 64.0);
@@ -323,6 +334,75 @@ DD log_dd(double x) {
     const double kd = k;
     r = dd_add(DD{kd * kLn2Hi, kd * kLn2Lo}, r);
     return r;
+}
+
+// For j = 45 ... 91: 64/j rounded to a double, and minus its logarithm as a double-double.
+struct InvLog {
+    double inv, log_hi, log_lo;
+};
+constexpr InvLog kInvLogTable[] = {
+    {0x1.6c16c16c16c17p+0, -0x1.68ac83e9c6a15p-2, 0x1.acd8a9145ff44p-57},   // 45/64
+    {0x1.642c8590b2164p+0, -0x1.522ae0738a3d7p-2, -0x1.3840b263acb43p-56},  // 46/64
+    {0x1.5c9882b931057p+0, -0x1.3c25277333183p-2, -0x1.152d81af5713ap-56},  // 47/64
+    {0x1.5555555555555p+0, -0x1.269621134db91p-2, -0x1.e0efadd9db02ap-56},  // 48/64
+    {0x1.4e5e0a72f0539p+0, -0x1.1178e8227e47ap-2, -0x1.b8ce2d07f1cb7p-56},  // 49/64
+    {0x1.47ae147ae147bp+0, -0x1.f991c6cb3b37ap-3, -0x1.ecca0cdf30143p-58},  // 50/64
+    {0x1.4141414141414p+0, -0x1.d1037f2655e7bp-3, 0x1.3f3adb7b71cbcp-58},   // 51/64
+    {0x1.3b13b13b13b14p+0, -0x1.a93ed3c8ad9e5p-3, -0x1.bcafa9de97202p-57},  // 52/64
+    {0x1.3521cfb2b78c1p+0, -0x1.823c16551a3c0p-3, -0x1.6dcd318f4187ep-57},  // 53/64
+    {0x1.2f684bda12f68p+0, -0x1.5bf406b543db0p-3, 0x1.1f5b44c0df7f7p-61},   // 54/64
+    {0x1.29e4129e4129ep+0, -0x1.365fcb0159014p-3, -0x1.bea08d2dca256p-57},  // 55/64
+    {0x1.2492492492492p+0, -0x1.1178e8227e47ap-3, 0x1.0e63a5f01c693p-58},   // 56/64
+    {0x1.1f7047dc11f70p+0, -0x1.da7276384469ep-4, -0x1.401fa71733017p-58},  // 57/64
+    {0x1.1a7b9611a7b96p+0, -0x1.9335e5d594988p-4, 0x1.478a85704ccb7p-58},   // 58/64
+    {0x1.15b1e5f75270dp+0, -0x1.4d3115d207eacp-4, -0x1.da7d0b1e10b2fp-60},  // 59/64
+    {0x1.1111111111111p+0, -0x1.08598b59e3a06p-4, 0x1.dd7009902bf32p-58},   // 60/64
+    {0x1.0c9714fbcda3bp+0, -0x1.894aa149fb34bp-5, 0x1.2ba0b44cfaee5p-59},   // 61/64
+    {0x1.0842108421084p+0, -0x1.0415d89e74440p-5, -0x1.c05cf1d753621p-59},  // 62/64
+    {0x1.0410410410410p+0, -0x1.0205658935837p-6, -0x1.27c8e8416e717p-60},  // 63/64
+    {0x1.0000000000000p+0, 0x0.0p+0, 0x0.0p+0},                             // 64/64
+    {0x1.f81f81f81f820p-1, 0x1.fc0a8b0fc03c4p-7, -0x1.83092c5964281p-62},   // 65/64
+    {0x1.f07c1f07c1f08p-1, 0x1.f829b0e7832f8p-6, 0x1.33e3f04f1ef25p-60},    // 66/64
+    {0x1.e9131abf0b767p-1, 0x1.77458f632dcffp-5, 0x1.8d3ca87b92968p-63},    // 67/64
+    {0x1.e1e1e1e1e1e1ep-1, 0x1.f0a30c01162a8p-5, 0x1.85f325c5bbacdp-59},    // 68/64
+    {0x1.dae6076b981dbp-1, 0x1.341d7961bd1d0p-4, -0x1.3599f227becbbp-58},   // 69/64
+    {0x1.d41d41d41d41dp-1, 0x1.6f0d28ae56b4ep-4, -0x1.20db323097324p-59},   // 70/64
+    {0x1.cd85689039b0bp-1, 0x1.a926d3a4ad562p-4, -0x1.d7a16eab1e2adp-59},   // 71/64
+    {0x1.c71c71c71c71cp-1, 0x1.e27076e2af2eap-4, -0x1.61578001e015ap-60},   // 72/64
+    {0x1.c0e070381c0e0p-1, 0x1.0d77e7cd08e5bp-3, 0x1.9a5dc5e9030adp-57},    // 73/64
+    {0x1.bacf914c1bad0p-1, 0x1.29552f81ff521p-3, 0x1.301771c407dc0p-57},    // 74/64
+    {0x1.b4e81b4e81b4fp-1, 0x1.44d2b6ccb7d1cp-3, 0x1.7d3d950f87e23p-59},    // 75/64
+    {0x1.af286bca1af28p-1, 0x1.5ff3070a793d6p-3, -0x1.bc60efafc6f6cp-58},   // 76/64
+    {0x1.a98ef606a63bep-1, 0x1.7ab890210d907p-3, -0x1.1072534a57e7dp-57},   // 77/64
+    {0x1.a41a41a41a41ap-1, 0x1.9525a9cf456b6p-3, -0x1.26fb3e2b1d1dap-57},   // 78/64
+    {0x1.9ec8e951033d9p-1, 0x1.af3c94e80bff3p-3, 0x1.a3398064df33ep-57},    // 79/64
+    {0x1.999999999999ap-1, 0x1.c8ff7c79a9a20p-3, -0x1.4f689f8434011p-57},   // 80/64
+    {0x1.948b0fcd6e9e0p-1, 0x1.e27076e2af2e8p-3, -0x1.61578001e015ep-59},   // 81/64
+    {0x1.8f9c18f9c18fap-1, 0x1.fb9186d5e3e29p-3, 0x1.355519b0de535p-57},    // 82/64
+    {0x1.8acb90f6bf3aap-1, 0x1.0a324e27390e2p-2, 0x1.bdcfde8061c03p-56},    // 83/64
+    {0x1.8618618618618p-1, 0x1.1675cababa60fp-2, 0x1.ce63eab883727p-61},    // 84/64
+    {0x1.8181818181818p-1, 0x1.22941fbcf7966p-2, -0x1.dbd7ac258a2bdp-58},   // 85/64
+    {0x1.7d05f417d05f4p-1, 0x1.2e8e2bae11d31p-2, -0x1.1e99b72bd7bf2p-57},   // 86/64
+    {0x1.78a4c8178a4c8p-1, 0x1.3a64c556945eap-2, 0x1.cbcd735d03424p-60},    // 87/64
+    {0x1.745d1745d1746p-1, 0x1.4618bc21c5ec2p-2, -0x1.7a42642661c62p-61},   // 88/64
+    {0x1.702e05c0b8170p-1, 0x1.51aad872df82ep-2, -0x1.d8db0a7cc1543p-56},   // 89/64
+    {0x1.6c16c16c16c17p-1, 0x1.5d1bdbf5809cap-2, -0x1.7dc9c7c23801fp-56},   // 90/64
+    {0x1.6816816816817p-1, 0x1.686c81e9b14adp-2, 0x1.710af840538e3p-56},    // 91/64
+};
+
+// log(x) for finite x > 0 in plain double, absolute error about 2^-53: enough for logf and powf.
+// m * (64/j) - 1 needs no division; the table holds the logarithm of the rounded 64/j itself.
+[[gnu::always_inline]] inline double log_d(double x) {
+    int k = 0;
+    const double m = log_split(x, k);
+    const InvLog& t = kInvLogTable[static_cast<int>(nearest_int(m * 64.0)) - 45];
+    const double r = m * t.inv - 1.0;  // |r| < 0.0085; exact where 64/j is 1
+    const double poly =
+        r +
+        r * r *
+            (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (1.0 / 5 + r * (-1.0 / 6 + r * (1.0 / 7))))));
+    const double kd = k;
+    return (kd * kLn2Hi + t.log_hi) + (poly + (kd * kLn2Lo + t.log_lo));
 }
 
 // 2^(j/64) for j = 0 ... 63, as double-doubles.
@@ -416,6 +496,19 @@ double exp_dd(DD t) {
     return y * pow2(e);
 }
 
+// exp(t) in plain double for t in [-104, 89] (about 2^-52 relative): enough for expf and powf.
+[[gnu::always_inline]] inline double exp_d(double t) {
+    constexpr double kInvLn2_64 = 0x1.71547652b82fep+6;
+    constexpr double kLn2_64Hi = 0x1.62e42fefa0000p-7, kLn2_64Lo = 0x1.cf79abc9e3b3ap-46;
+    const double nd = nearest_int(t * kInvLn2_64);
+    const int n = static_cast<int>(nd);
+    const int j = n & 63, e = (n - j) / 64;
+    const double r = (t - nd * kLn2_64Hi) - nd * kLn2_64Lo;
+    const double p = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
+    const double tj = kExp2Table[j].hi;
+    return (tj + tj * p) * pow2(e);
+}
+
 // ---- pow's cases (C99 Annex F), shared by pow and powf. Returns true with `out` set when x, y
 // decide the answer without a logarithm; else `negative` tells the result's sign.
 enum class YKind { NotInteger, Even, Odd };
@@ -425,7 +518,7 @@ YKind y_kind(double y) {
     return std::trunc(y * 0.5) * 2.0 == y ? YKind::Even : YKind::Odd;
 }
 
-bool pow_special(double x, double y, double& out, bool& negative) {
+[[gnu::always_inline]] inline bool pow_special(double x, double y, double& out, bool& negative) {
     negative = false;
     if (y == 0.0 || x == 1.0) return out = 1.0, true;
     if (std::isnan(x) || std::isnan(y)) return out = either_nan(x, y), true;
@@ -434,6 +527,7 @@ bool pow_special(double x, double y, double& out, bool& negative) {
         if (ax == 1.0) return out = 1.0, true;
         return out = ((ax > 1.0) == (y > 0.0)) ? INFINITY : 0.0, true;
     }
+    if (x > 0.0 && ax < INFINITY) return false;  // the common case, decided by the logarithm
     const YKind k = y_kind(y);
     const bool odd = k == YKind::Odd;
     if (x == 0.0 || std::isinf(x)) {
@@ -528,7 +622,7 @@ float expf(float x) {
     if (std::isnan(x)) return x;
     if (x > 89.0f) return static_cast<float>(0x1p128 * 2.0);  // overflow: +inf
     if (x < -104.0f) return 0.0f;                             // below half the least subnormal
-    return static_cast<float>(sk::exp_dd({static_cast<double>(x), 0.0}));
+    return static_cast<float>(sk::exp_d(static_cast<double>(x)));
 }
 
 float logf(float x) {
@@ -536,7 +630,7 @@ float logf(float x) {
     if (x < 0.0f) return static_cast<float>(sk::kNaN);
     if (x == 0.0f) return -INFINITY;
     if (std::isinf(x)) return x;
-    return static_cast<float>(sk::log_dd(x).hi);
+    return static_cast<float>(sk::log_d(x));
 }
 
 double exp(double x) {
@@ -578,14 +672,14 @@ float powf(float x, float y) {
     double out = 0.0;
     bool negative = false;
     if (sk::pow_special(x, y, out, negative)) return static_cast<float>(out);
-    const double t = static_cast<double>(y) * sk::log_dd(std::fabs(static_cast<double>(x))).hi;
+    const double t = static_cast<double>(y) * sk::log_d(std::fabs(static_cast<double>(x)));
     double v = 0.0;
     if (t > 89.0)
         v = 0x1p1023 * 2.0;
     else if (t < -104.0)
         v = 0.0;
     else
-        v = sk::exp_dd({t, 0.0});
+        v = sk::exp_d(t);
     const float f = static_cast<float>(v);
     return negative ? -f : f;
 }
