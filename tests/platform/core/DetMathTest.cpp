@@ -281,11 +281,14 @@ TEST(DetMath, TheSameBitsOnEveryBuild) {
         std::memcpy(&u, &v, sizeof v);
         h = (h ^ u) * 0x100000001b3ull;
     };
+    int split_differs = 0;
     for (int i = -20000; i <= 20000; ++i) {
         const float x = static_cast<float>(i) * 0.0137f;  // about -274 .. 274
         const float c = static_cast<float>(i) / 20000.0f;
         float s = 0.0f, co = 0.0f;
         sincosf(x, &s, &co);
+        // The compiler may turn sinf and cosf of one angle into sincosf: the same bits either way.
+        if (s != sinf(x) || co != cosf(x)) ++split_differs;
         for (float f :
              {sinf(x), cosf(x), s, co, tanf(x), asinf(c), acosf(c), atanf(x), atan2f(c, x),
               expf(x * 0.3f), logf(std::fabs(x)), powf(std::fabs(x), c * 9.0f)})
@@ -295,6 +298,7 @@ TEST(DetMath, TheSameBitsOnEveryBuild) {
              {exp(d * 2.5), log(std::fabs(d) * 1e-100), pow(1.0 + std::fabs(d), c * 20.0)})
             mix(v);
     }
+    EXPECT_EQ(split_differs, 0);
     EXPECT_EQ(h, 0x258f3c9bc4943ae4ull) << std::hex << h;
 }
 
