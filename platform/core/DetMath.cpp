@@ -2,16 +2,17 @@
 // the same bits. glibc (natively) and musl (the WebAssembly build, docs/web.md) round sinf, cosf,
 // acosf, asinf, atan2f, powf, pow ... differently in the last place, and glibc even picks another
 // variant by the CPU it runs on; game state that goes through them drifts apart between builds and
-// machines. These definitions use only IEEE operations (+ - * /, sqrt, exact rounding to an
-// integer, bit moves), evaluated in the order written (-ffp-contract=off, no fast-math), so they
-// give the same result everywhere. They replace the C library's for the whole program: the object
-// is linked into every executable whole (CMakeLists.txt, skykin_detmath), the executable's
-// definition comes first in the dynamic linker's lookup, so Debian's shared Bullet, Recast and
-// Detour bind to them too, and in the static WebAssembly link musl's members are never pulled.
+// machines. These definitions use only IEEE operations (+ - * /, sqrt, rounding to an integer by
+// adding 1.5 * 2^52, bit moves), evaluated in the order written (-ffp-contract=off, no fast-math),
+// so they give the same result everywhere. They replace the C library's for the whole program:
+// the object is linked into every executable whole (skykin_libm in CMakeLists.txt), and the
+// executable's definitions come first in the dynamic linker's lookup, so Debian's shared Bullet,
+// Recast and Detour bind to them too; in the static WebAssembly link musl's are never pulled.
 // The float functions work in double and round once: within one ulp, nearly always the correctly
-// rounded value. The double ones (exp, log, pow) carry a double-double intermediate.
-// tests/platform/core/DetMathTest.cpp holds them to long-double references; bench/DetMathBench.cpp
-// times them against the C library's own (found under another name, so the comparison is fair).
+// rounded value. The double ones (exp, log, pow) carry a double-double to their last rounding.
+// sin_f, cos_f, acos_f and asin_f (Math.h) are the same functions under the engine's names.
+// tests/platform/core/DetMathTest.cpp holds them to long-double references; bench/bench_detmath
+// times them against the C library's own, which dlsym still finds behind them.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -247,7 +248,7 @@ constexpr double kLn2Hi = 0x1.62e42fefa3800p-1, kLn2Lo = 0x1.ef35793c76730p-45;
 
 // x = 2^k m with sqrt(1/2) <= m < sqrt(2), for finite x > 0 (subnormals too); without a branch
 // on m, which would go either way on a game's arguments.
-[[gnu::always_inline]] inline double log_split(double x, int& k) {
+double log_split(double x, int& k) {
     std::uint64_t u = bits_of(x);
     k = 0;
     if (u < (1ULL << 52)) {  // subnormal: scale into the normal range first
@@ -392,7 +393,7 @@ constexpr InvLog kInvLogTable[] = {
 
 // log(x) for finite x > 0 in plain double, absolute error about 2^-53: enough for logf and powf.
 // m * (64/j) - 1 needs no division; the table holds the logarithm of the rounded 64/j itself.
-[[gnu::always_inline]] inline double log_d(double x) {
+double log_d(double x) {
     int k = 0;
     const double m = log_split(x, k);
     const InvLog& t = kInvLogTable[static_cast<int>(nearest_int(m * 64.0)) - 45];
@@ -497,7 +498,7 @@ double exp_dd(DD t) {
 }
 
 // exp(t) in plain double for t in [-104, 89] (about 2^-52 relative): enough for expf and powf.
-[[gnu::always_inline]] inline double exp_d(double t) {
+double exp_d(double t) {
     constexpr double kInvLn2_64 = 0x1.71547652b82fep+6;
     constexpr double kLn2_64Hi = 0x1.62e42fefa0000p-7, kLn2_64Lo = 0x1.cf79abc9e3b3ap-46;
     const double nd = nearest_int(t * kInvLn2_64);
@@ -518,7 +519,7 @@ YKind y_kind(double y) {
     return std::trunc(y * 0.5) * 2.0 == y ? YKind::Even : YKind::Odd;
 }
 
-[[gnu::always_inline]] inline bool pow_special(double x, double y, double& out, bool& negative) {
+bool pow_special(double x, double y, double& out, bool& negative) {
     negative = false;
     if (y == 0.0 || x == 1.0) return out = 1.0, true;
     if (std::isnan(x) || std::isnan(y)) return out = either_nan(x, y), true;
