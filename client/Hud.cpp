@@ -103,6 +103,20 @@ void fill_slice(ImDrawList* dl, ImVec2 c, float r, float a0, float a1, ImU32 col
     }
 }
 
+// A choice's mark ("male_mark" for "male_button"): the button it marks as chosen, or null.
+const GameObject* marked_button(const GameObject* o) {
+    if (!o || !o->parent()) return nullptr;
+    const std::string& id = o->id();
+    const std::string_view last = std::string_view(id).substr(id.rfind('/') + 1);
+    constexpr std::string_view kMark = "_mark";
+    if (last.size() <= kMark.size() || last.substr(last.size() - kMark.size()) != kMark)
+        return nullptr;
+    const std::string button = std::string(last.substr(0, last.size() - kMark.size())) + "_button";
+    for (const GameObject* sib : o->parent()->children())
+        if (answers_to(*sib, button)) return sib;
+    return nullptr;
+}
+
 }  // namespace
 
 float Hud::text_scale() const { return settings_ ? settings_->text_scale() : 1.0f; }
@@ -230,6 +244,8 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             // An icon control draws its own disc, and its cool-down from its fill; the stick its
             // own well.
             if (w.object.get() && w.object.get()->get_component<VirtualJoystick>()) return;
+            // A choice's mark is drawn on the button it marks (draw_marks), not where it lies.
+            if (marked_button(w.object.get())) return;
             if (icons_ && icons_->ready() &&
                 (is_icon_control(w.object.get()) ||
                  (w.object.get() && is_icon_control(w.object.get()->parent()))))
@@ -263,7 +279,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 const GameObject* o = w.object.get();
                 const bool control =
                     o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
-                          o->get_component<Toggle>());
+                          o->get_component<Toggle>() || o->get_component<InputField>());
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c),
                                   has(sprite, "panel") || control ? round : 0.0f);
                 if (has(sprite, "panel"))
@@ -622,6 +638,7 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get())
                 toggle_of_[g] = static_cast<const Toggle*>(w.widget);
     for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
+    draw_marks(dl);
     draw_shop(world, screen, dl);
     draw_ads(world, screen, in.hover, dl);
     ad_feedback_.update(world);
@@ -629,11 +646,40 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
         draw_notice(m, ad_feedback_.message_age(), screen, dl);
 }
 
+void Hud::draw_marks(ImDrawList* dl) {
+    for (const WidgetBox& m : boxes_) {
+        if (m.kind != WidgetKind::Image) continue;
+        const GameObject* button = marked_button(m.object.get());
+        if (!button) continue;
+        for (const WidgetBox& b : boxes_) {
+            if (b.object.get() != button || b.kind != WidgetKind::Button) continue;
+            // The chosen one: a bright rim round the button and a check badge on its corner.
+            const float s = b.scale;
+            const ImU32 green = IM_COL32(80, 210, 110, 255);
+            dl->AddRect(iv(b.box.min - Vec2(2.0f * s)), iv(b.box.max + Vec2(2.0f * s)), green,
+                        8.0f * s, 0, 3.0f * s);
+            const float r = std::clamp(b.box.size().y * 0.28f, 8.0f, 26.0f);
+            const Vec2 c{b.box.max.x - r * 0.4f, b.box.min.y + r * 0.4f};
+            dl->AddCircleFilled(iv(c + Vec2(0.0f, r * 0.1f)), r, IM_COL32(0, 0, 0, 90), 24);
+            dl->AddCircleFilled(iv(c), r, green, 24);
+            dl->AddCircle(iv(c), r, IM_COL32(255, 255, 255, 230), 24, std::max(1.5f, r * 0.12f));
+            const Vec2 p0 = c + Vec2(-0.45f, 0.02f) * r, p1 = c + Vec2(-0.12f, 0.36f) * r,
+                       p2 = c + Vec2(0.48f, -0.34f) * r;
+            const float th = std::max(2.0f, r * 0.22f);
+            dl->AddLine(iv(p0), iv(p1), IM_COL32(255, 255, 255, 255), th);
+            dl->AddLine(iv(p1), iv(p2), IM_COL32(255, 255, 255, 255), th);
+        }
+    }
+}
+
 void Hud::draw_shop(World& world, Vec2 screen, ImDrawList* dl) {
     const std::vector<ShopEntry> shop = shop_entries(world);
     if (shop.empty()) return;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
-    const float s = hud_scale(screen);
+    // The scale the character screen is laid out at (larger on a portrait window).
+    float s = hud_scale(screen);
+    for (const WidgetBox& w : boxes_)
+        if (w.widget == shop.front().pick) s = w.scale;
     const ImU32 gold = IM_COL32(245, 200, 100, 255);
     // A tag: a rounded pill with its text, centred on `at`.
     const auto tag = [&](Vec2 at, const std::string& text, ImU32 fill, ImU32 ink, float px) {

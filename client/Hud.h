@@ -71,6 +71,9 @@ private:
     void draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool down, bool over,
                             float cooldown, ImDrawList* dl);
     void draw_joystick(const WidgetBox& w, ImDrawList* dl);
+    // A choice's mark (the name screen's "male_mark") as a rim and a check on the button it
+    // marks, instead of a square beside it.
+    void draw_marks(ImDrawList* dl);
     void draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl);
     void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
     void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
