@@ -86,10 +86,13 @@ ImU32 with_alpha(ImU32 c, int alpha) {
            (static_cast<ImU32>(std::clamp(alpha, 0, 255)) << IM_COL32_A_SHIFT);
 }
 
-// A control of the game HUD that shows an icon (a Button or a HoldButton named for one).
+// A control of the game HUD (a Button or a HoldButton under "hud"): drawn as glass, with its
+// icon when it has one (the partner's worded buttons have none).
 bool is_icon_control(const GameObject* o) {
-    return o && (o->get_component<Button>() || o->get_component<HoldButton>()) &&
-           icon_for(*o) != HudIcon::None;
+    if (!o || !(o->get_component<Button>() || o->get_component<HoldButton>())) return false;
+    for (const GameObject* g = o->parent(); g; g = g->parent())
+        if (answers_to(*g, "hud")) return true;
+    return false;
 }
 
 // A filled slice of a disc from angle `a0` to `a1` (radians, clockwise on screen), in pieces
@@ -258,6 +261,21 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
                 draw_minimap(*world_, b, w.scale, dl);
+            } else if (const GameObject* o = w.object.get();
+                       o && (answers_to(*o, "coins") || has(o->id(), "coins_box"))) {
+                // The purse: a glass pill with a gold coin at its left end.
+                const float h = b.size().y;
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(14, 20, 34, 150), h * 0.5f);
+                dl->AddRect(iv(b.min), iv(b.max), IM_COL32(245, 200, 100, 150), h * 0.5f, 0,
+                            std::max(1.5f, h * 0.05f));
+                const Vec2 c{b.min.x + h * 0.55f, (b.min.y + b.max.y) * 0.5f};
+                const float cr = h * 0.3f;
+                dl->AddCircleFilled(iv(c + Vec2(0.0f, cr * 0.12f)), cr, IM_COL32(0, 0, 0, 90), 24);
+                dl->AddCircleFilled(iv(c), cr, IM_COL32(250, 196, 60, 255), 24);
+                dl->AddCircle(iv(c), cr * 0.68f, IM_COL32(190, 130, 20, 255), 24,
+                              std::max(1.0f, cr * 0.14f));
+                dl->AddCircleFilled(iv(c - Vec2(cr * 0.3f, cr * 0.32f)), cr * 0.2f,
+                                    IM_COL32(255, 245, 200, 200), 12);
             } else if (has(sprite, "icon")) {
                 const Vec2 centre = (b.min + b.max) * 0.5f;
                 dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c),
@@ -494,6 +512,12 @@ void Hud::draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool d
     const bool labelled = icon != HudIcon::Pause && !label.empty() && r >= 18.0f;
     const ImU32 ink = live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 202, 210, 130);
     const ImU32 label_ink = live ? IM_COL32(255, 255, 255, 240) : IM_COL32(200, 202, 210, 130);
+    if (icon == HudIcon::None) {
+        if (!label.empty())
+            draw_label(dl, {body.min + Vec2(r * 0.5f, 0.0f), body.max - Vec2(r * 0.5f, 0.0f)},
+                       label, std::min(22.0f * w.scale * text_scale(), r * 0.8f), label_ink);
+        return;
+    }
     if (pill) {
         const float side = r * 1.2f;
         const Vec2 at{body.min.x + r * 0.45f, mid.y - side * 0.5f};
