@@ -26,14 +26,13 @@ void IconAtlas::build(ImFontAtlas& atlas) {
         const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(p.rect);
         if (!r || !r->IsPacked()) continue;
         const std::vector<std::uint8_t> mask = paint_icon(icon, kSize);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
+        const auto side = static_cast<std::size_t>(kSize);
+        for (std::size_t y = 0; y < side; ++y)
+            for (std::size_t x = 0; x < side; ++x) {
                 unsigned char* px =
-                    pixels + (static_cast<std::size_t>(r->Y + y) * static_cast<std::size_t>(width) +
-                              static_cast<std::size_t>(r->X + x)) *
-                                 4;
+                    pixels + ((r->Y + y) * static_cast<std::size_t>(width) + (r->X + x)) * 4;
                 px[0] = px[1] = px[2] = 255;
-                px[3] = mask[static_cast<std::size_t>(y * kSize + x)];
+                px[3] = mask[y * side + x];
             }
         atlas.CalcCustomRectUV(r, &p.uv0, &p.uv1);
     }
