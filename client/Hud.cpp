@@ -299,7 +299,9 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                     o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
                           o->get_component<Toggle>() || o->get_component<InputField>());
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c),
-                                  has(sprite, "panel") || control ? round : 0.0f);
+                                  control                ? round * 2.0f
+                                  : has(sprite, "panel") ? round
+                                                         : 0.0f);
                 if (has(sprite, "panel"))
                     dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 60), round, 0, 2.0f);
             }
@@ -308,7 +310,15 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
         case WidgetKind::Text: {
             const auto* t = static_cast<const Text*>(w.widget);
             if (t->text.empty()) return;
-            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale * text_scale();
+            // A screen's title ("pause_panel_title") left at the default size is a heading.
+            const GameObject* o = w.object.get();
+            const bool title =
+                o && o->id().size() > 6 && o->id().compare(o->id().size() - 6, 6, "_title") == 0;
+            const bool default_size = !(t->size > 0.0f) || t->size == Text().size;
+            const float size = (title && default_size ? 40.0f
+                                : t->size > 0.0f      ? t->size
+                                                      : 24.0f) *
+                               w.scale * text_scale();
             draw_text(dl, b, t->text.c_str(), size, rgba(t->color), true, !w.world);
             break;
         }
@@ -329,19 +339,24 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 draw_round_control(w, icon_for(*o), live, down, over, cooldown, dl);
                 return;
             }
+            const float br = round * 2.0f;  // buttons rounder than panels
             // A button with an image of its own is drawn by that image (under it); a bare one
             // gets the HUD's blue. Hover lightens, a press darkens, a disabled one is greyed.
             const bool own_image = w.object.get() && w.object.get()->get_component<Image>();
-            if (!own_image)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), round);
+            if (!own_image) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), br);
             if (!live)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), round);
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), br);
             else if (down)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), round);
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), br);
             else if (over)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), round);
-            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0,
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), br);
+            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), br, 0,
                         1.5f);
+            // A faint light along the top edge, so the button reads as raised.
+            if (live && !down)
+                dl->AddLine(iv(Vec2(b.min.x + br, b.min.y + 2.0f * w.scale)),
+                            iv(Vec2(b.max.x - br, b.min.y + 2.0f * w.scale)),
+                            IM_COL32(255, 255, 255, 60), std::max(1.0f, 1.5f * w.scale));
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
             const float size = std::min(22.0f * w.scale * text_scale(), b.size().y * 0.6f);
