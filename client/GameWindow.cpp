@@ -20,6 +20,7 @@
 #include "client/GameSounds.h"
 #include "client/Gl.h"
 #include "client/Hud.h"
+#include "client/IconAtlas.h"
 #include "client/KeyActions.h"
 #include "client/PageStatus.h"
 #include "client/Png.h"
@@ -158,6 +159,8 @@ struct GameWindow::Impl {
 
     // Must outlive the font atlas, which reads it when it is built.
     ImVector<ImWchar> glyph_ranges;
+    // The touch buttons' icons, kept in the font atlas (built with it, after the fonts).
+    IconAtlas icons;
     // Screenshot target.
     GLuint capture_fbo = 0, capture_color = 0, capture_depth = 0;
     int capture_w = 0, capture_h = 0;
@@ -1135,9 +1138,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         font = io.Fonts->AddFontFromFileTTF(f, 40.0f, nullptr, ranges.Data);
         if (font) break;
     }
+    impl->icons.build(*io.Fonts);
     impl->hud = std::make_unique<Hud>(font);
     impl->font = font;
     impl->hud->set_settings(&impl->settings);
+    impl->hud->set_icons(&impl->icons);
     impl->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->gl);
 #ifdef __EMSCRIPTEN__
     impl->imgui_gl = ImGui_ImplOpenGL3_Init("#version 300 es");

@@ -9,6 +9,7 @@
 #include <imgui.h>
 
 #include "client/Controls.h"
+#include "client/IconAtlas.h"
 #include "client/LabelStack.h"
 #include "client/Settings.h"
 #include "client/ShopView.h"
@@ -44,6 +45,78 @@ const char* bar_name(const GameObject* o) {
     if (!o) return nullptr;
     if (answers_to(*o, "healthbar")) return "Health";
     if (answers_to(*o, "waterbar")) return "Water";
+    return nullptr;
+}
+
+// The colour of an action's button: warm for fighting, sky for flying, green for the body's
+// needs, gold for carrying.
+ImU32 accent_of(HudIcon icon) {
+    switch (icon) {
+        case HudIcon::Attack:
+            return IM_COL32(240, 96, 70, 255);
+        case HudIcon::Fire:
+            return IM_COL32(255, 152, 40, 255);
+        case HudIcon::Fly:
+            return IM_COL32(96, 182, 255, 255);
+        case HudIcon::Up:
+        case HudIcon::Down:
+            return IM_COL32(120, 206, 250, 255);
+        case HudIcon::Run:
+            return IM_COL32(120, 220, 120, 255);
+        case HudIcon::Eat:
+        case HudIcon::StopEating:
+            return IM_COL32(160, 222, 90, 255);
+        case HudIcon::Drink:
+        case HudIcon::StopDrinking:
+            return IM_COL32(80, 164, 255, 255);
+        case HudIcon::PickUp:
+        case HudIcon::Drop:
+            return IM_COL32(244, 196, 96, 255);
+        case HudIcon::Heal:
+            return IM_COL32(255, 104, 132, 255);
+        case HudIcon::Pause:
+        case HudIcon::None:
+            break;
+    }
+    return IM_COL32(226, 230, 240, 255);
+}
+
+ImU32 with_alpha(ImU32 c, int alpha) {
+    return (c & ~IM_COL32_A_MASK) |
+           (static_cast<ImU32>(std::clamp(alpha, 0, 255)) << IM_COL32_A_SHIFT);
+}
+
+// A control of the game HUD (a Button or a HoldButton under "hud"): drawn as glass, with its
+// icon when it has one (the partner's worded buttons have none).
+bool is_icon_control(const GameObject* o) {
+    if (!o || !(o->get_component<Button>() || o->get_component<HoldButton>())) return false;
+    for (const GameObject* g = o->parent(); g; g = g->parent())
+        if (answers_to(*g, "hud")) return true;
+    return false;
+}
+
+// A filled slice of a disc from angle `a0` to `a1` (radians, clockwise on screen), in pieces
+// narrow enough to be convex.
+void fill_slice(ImDrawList* dl, ImVec2 c, float r, float a0, float a1, ImU32 colour) {
+    const float step = 1.5f;
+    for (float a = a0; a < a1 - 1e-4f; a += step) {
+        dl->PathLineTo(c);
+        dl->PathArcTo(c, r, a, std::min(a + step, a1), 16);
+        dl->PathFillConvex(colour);
+    }
+}
+
+// A choice's mark ("male_mark" for "male_button"): the button it marks as chosen, or null.
+const GameObject* marked_button(const GameObject* o) {
+    if (!o || !o->parent()) return nullptr;
+    const std::string& id = o->id();
+    const std::string_view last = std::string_view(id).substr(id.rfind('/') + 1);
+    constexpr std::string_view kMark = "_mark";
+    if (last.size() <= kMark.size() || last.substr(last.size() - kMark.size()) != kMark)
+        return nullptr;
+    const std::string button = std::string(last.substr(0, last.size() - kMark.size())) + "_button";
+    for (const GameObject* sib : o->parent()->children())
+        if (answers_to(*sib, button)) return sib;
     return nullptr;
 }
 
@@ -171,6 +244,15 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                                           : (over ? t.colors.highlighted : t.colors.normal));
             }
             if (c.w <= 0.003f) return;
+            // An icon control draws its own disc, and its cool-down from its fill; the stick its
+            // own well.
+            if (w.object.get() && w.object.get()->get_component<VirtualJoystick>()) return;
+            // A choice's mark is drawn on the button it marks (draw_marks), not where it lies.
+            if (marked_button(w.object.get())) return;
+            if (icons_ && icons_->ready() &&
+                (is_icon_control(w.object.get()) ||
+                 (w.object.get() && is_icon_control(w.object.get()->parent()))))
+                return;
             const float fill = img->fill();
             const std::string& sprite = img->sprite;
             const bool bar =
@@ -179,6 +261,21 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
                 draw_minimap(*world_, b, w.scale, dl);
+            } else if (const GameObject* o = w.object.get();
+                       o && (answers_to(*o, "coins") || has(o->id(), "coins_box"))) {
+                // The purse: a glass pill with a gold coin at its left end.
+                const float h = b.size().y;
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(14, 20, 34, 150), h * 0.5f);
+                dl->AddRect(iv(b.min), iv(b.max), IM_COL32(245, 200, 100, 150), h * 0.5f, 0,
+                            std::max(1.5f, h * 0.05f));
+                const Vec2 c{b.min.x + h * 0.55f, (b.min.y + b.max.y) * 0.5f};
+                const float cr = h * 0.3f;
+                dl->AddCircleFilled(iv(c + Vec2(0.0f, cr * 0.12f)), cr, IM_COL32(0, 0, 0, 90), 24);
+                dl->AddCircleFilled(iv(c), cr, IM_COL32(250, 196, 60, 255), 24);
+                dl->AddCircle(iv(c), cr * 0.68f, IM_COL32(190, 130, 20, 255), 24,
+                              std::max(1.0f, cr * 0.14f));
+                dl->AddCircleFilled(iv(c - Vec2(cr * 0.3f, cr * 0.32f)), cr * 0.2f,
+                                    IM_COL32(255, 245, 200, 200), 12);
             } else if (has(sprite, "icon")) {
                 const Vec2 centre = (b.min + b.max) * 0.5f;
                 dl->AddCircleFilled(iv(centre), std::min(b.size().x, b.size().y) * 0.5f, rgba(c),
@@ -200,9 +297,11 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 const GameObject* o = w.object.get();
                 const bool control =
                     o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
-                          o->get_component<Toggle>());
+                          o->get_component<Toggle>() || o->get_component<InputField>());
                 dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c),
-                                  has(sprite, "panel") || control ? round : 0.0f);
+                                  control                ? round * 2.0f
+                                  : has(sprite, "panel") ? round
+                                                         : 0.0f);
                 if (has(sprite, "panel"))
                     dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 60), round, 0, 2.0f);
             }
@@ -211,7 +310,15 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
         case WidgetKind::Text: {
             const auto* t = static_cast<const Text*>(w.widget);
             if (t->text.empty()) return;
-            const float size = (t->size > 0.0f ? t->size : 24.0f) * w.scale * text_scale();
+            // A screen's title ("pause_panel_title") left at the default size is a heading.
+            const GameObject* o = w.object.get();
+            const bool title =
+                o && o->id().size() > 6 && o->id().compare(o->id().size() - 6, 6, "_title") == 0;
+            const bool default_size = !(t->size > 0.0f) || t->size == Text().size;
+            const float size = (title && default_size ? 40.0f
+                                : t->size > 0.0f      ? t->size
+                                                      : 24.0f) *
+                               w.scale * text_scale();
             draw_text(dl, b, t->text.c_str(), size, rgba(t->color), true, !w.world);
             break;
         }
@@ -222,19 +329,34 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
             const bool live = btn ? btn->interactable : hold->interactable;
             const bool down = pressed == w.widget || (hold && hold->held());
             const bool over = b.contains(hover);
+            if (const GameObject* o = w.object.get();
+                icons_ && icons_->ready() && is_icon_control(o)) {
+                float cooldown = -1.0f;
+                for (const GameObject* ch : o->children())
+                    if (const auto* fill = ch->get_component<Image>();
+                        fill && ch->active_in_hierarchy())
+                        cooldown = clamp01(fill->fill());
+                draw_round_control(w, icon_for(*o), live, down, over, cooldown, dl);
+                return;
+            }
+            const float br = round * 2.0f;  // buttons rounder than panels
             // A button with an image of its own is drawn by that image (under it); a bare one
             // gets the HUD's blue. Hover lightens, a press darkens, a disabled one is greyed.
             const bool own_image = w.object.get() && w.object.get()->get_component<Image>();
-            if (!own_image)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), round);
+            if (!own_image) dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(33, 51, 82, 210), br);
             if (!live)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), round);
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(90, 90, 90, 120), br);
             else if (down)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), round);
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(0, 0, 0, 90), br);
             else if (over)
-                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), round);
-            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), round, 0,
+                dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 40), br);
+            dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, live ? 120 : 50), br, 0,
                         1.5f);
+            // A faint light along the top edge, so the button reads as raised.
+            if (live && !down)
+                dl->AddLine(iv(Vec2(b.min.x + br, b.min.y + 2.0f * w.scale)),
+                            iv(Vec2(b.max.x - br, b.min.y + 2.0f * w.scale)),
+                            IM_COL32(255, 255, 255, 60), std::max(1.0f, 1.5f * w.scale));
             std::string label = btn ? btn->label : hold->label;
             if (label.empty() && w.object.get()) label = w.object.get()->name();
             const float size = std::min(22.0f * w.scale * text_scale(), b.size().y * 0.6f);
@@ -301,19 +423,143 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                         shown.c_str());
             break;
         }
-        case WidgetKind::Joystick: {
-            const auto* js = static_cast<const VirtualJoystick*>(w.widget);
-            const Vec2 centre = (b.min + b.max) * 0.5f;
-            const float r = std::min(b.size().x, b.size().y) * 0.5f;
-            dl->AddCircleFilled(iv(centre), r, IM_COL32(255, 255, 255, 50), 40);
-            dl->AddCircle(iv(centre), r, IM_COL32(255, 255, 255, 140), 40, 2.0f);
-            const Vec2 v = js->raw_value();
-            const Vec2 knob = centre + Vec2(v.x, -v.y) * (r * 0.6f);
-            dl->AddCircleFilled(
-                iv(knob), r * 0.38f,
-                js->held() ? IM_COL32(255, 255, 255, 220) : IM_COL32(255, 255, 255, 150), 32);
+        case WidgetKind::Joystick:
+            draw_joystick(w, dl);
             break;
+    }
+}
+
+void Hud::draw_joystick(const WidgetBox& w, ImDrawList* dl) {
+    const auto* js = static_cast<const VirtualJoystick*>(w.widget);
+    const Box& b = w.box;
+    const Vec2 centre = (b.min + b.max) * 0.5f;
+    const float r = std::min(b.size().x, b.size().y) * 0.5f * 0.96f;
+    const bool held = js->held();
+    // The same glass as the buttons: a dark translucent well with a light rim, and four small
+    // arrows on the rim for the ways it pushes.
+    dl->AddCircleFilled(iv(centre + Vec2(0.0f, r * 0.04f)), r, IM_COL32(0, 0, 0, 50), 64);
+    dl->AddCircleFilled(iv(centre), r, IM_COL32(18, 24, 38, held ? 130 : 100), 64);
+    dl->AddCircle(iv(centre), r, IM_COL32(255, 255, 255, held ? 200 : 150), 64,
+                  std::max(2.0f, r * 0.035f));
+    dl->AddCircle(iv(centre), r * 0.62f, IM_COL32(255, 255, 255, 40), 48,
+                  std::max(1.0f, r * 0.015f));
+    const float t = r * 0.09f;
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * 1.5707963f;
+        const Vec2 d{std::cos(a), std::sin(a)}, side{-d.y, d.x};
+        const Vec2 tip = centre + d * (r * 0.9f), base = centre + d * (r * 0.9f - t * 1.3f);
+        dl->AddTriangleFilled(iv(tip), iv(base + side * t), iv(base - side * t),
+                              IM_COL32(255, 255, 255, 150));
+    }
+    const Vec2 v = js->raw_value();
+    const Vec2 knob = centre + Vec2(v.x, -v.y) * (r * 0.6f);
+    const float kr = r * 0.4f;
+    dl->AddCircleFilled(iv(knob + Vec2(0.0f, kr * 0.08f)), kr, IM_COL32(0, 0, 0, 70), 48);
+    dl->AddCircleFilled(iv(knob), kr,
+                        held ? IM_COL32(250, 252, 255, 235) : IM_COL32(235, 240, 250, 190), 48);
+    dl->AddCircleFilled(iv(knob - Vec2(0.0f, kr * 0.12f)), kr * 0.78f,
+                        IM_COL32(255, 255, 255, held ? 90 : 60), 40);
+    dl->AddCircle(iv(knob), kr, IM_COL32(40, 60, 90, 120), 48, std::max(1.5f, kr * 0.05f));
+}
+
+void Hud::draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool down, bool over,
+                             float cooldown, ImDrawList* dl) {
+    const Box& b = w.box;
+    const Vec2 size = b.size();
+    const Vec2 mid = (b.min + b.max) * 0.5f;
+    const ImU32 accent = accent_of(icon);
+    const bool cooling = !live && cooldown >= 0.0f && cooldown < 1.0f;
+    // A wide place (the health button under the bars) gets a pill, icon left and label right;
+    // the rest a disc with the label low inside it.
+    const bool pill = size.x > size.y * 1.6f;
+    const float press = down && live ? 0.93f : 1.0f;
+    const float r = std::min(size.x, size.y) * 0.5f * 0.96f * press;
+    const Box body = pill ? Box{mid - Vec2(size.x * 0.5f * 0.98f * press, r),
+                                mid + Vec2(size.x * 0.5f * 0.98f * press, r)}
+                          : Box{mid - Vec2(r), mid + Vec2(r)};
+    const auto shape = [&](Vec2 off, float grow, ImU32 c) {
+        if (pill)
+            dl->AddRectFilled(iv(body.min + off - Vec2(grow)), iv(body.max + off + Vec2(grow)), c,
+                              r + grow);
+        else
+            dl->AddCircleFilled(iv(mid + off), r + grow, c, 56);
+    };
+    const auto rim = [&](ImU32 c, float th) {
+        if (pill)
+            dl->AddRect(iv(body.min), iv(body.max), c, r, 0, th);
+        else
+            dl->AddCircle(iv(mid), r, c, 56, th);
+    };
+    // Shadow, glass, then the state: filled with the action's colour while pressed, a grey
+    // glass when disabled, lighter under the pointer.
+    shape(Vec2(0.0f, r * 0.06f), 0.0f, IM_COL32(0, 0, 0, 60));
+    if (!live)
+        shape(Vec2(0.0f), 0.0f, IM_COL32(38, 40, 46, 150));
+    else if (down)
+        shape(Vec2(0.0f), 0.0f, with_alpha(accent, 200));
+    else
+        shape(Vec2(0.0f), 0.0f, IM_COL32(18, 24, 38, over ? 175 : 140));
+    if (live && !down) shape(Vec2(0.0f), -r * 0.16f, with_alpha(accent, over ? 46 : 30));
+    // The cool-down: the part still to come back stays dark, swept away clockwise from the top,
+    // and the rim fills in the action's colour as it comes back.
+    const float th = std::max(2.0f, r * 0.075f);
+    if (cooling && !pill) {
+        const float top = -1.5707963f, turn = 6.2831853f;
+        fill_slice(dl, iv(mid), r, top + turn * cooldown, top + turn, IM_COL32(0, 0, 0, 110));
+        rim(IM_COL32(140, 140, 150, 120), th);
+        dl->PathArcTo(iv(mid), r, top, top + turn * cooldown, 48);
+        dl->PathStroke(accent, 0, th);
+    } else {
+        rim(live ? with_alpha(accent, down ? 255 : 215) : IM_COL32(150, 150, 160, 120), th);
+    }
+    // A light arc over the top edge, for glass.
+    if (!pill) {
+        dl->PathArcTo(iv(mid), r * 0.8f, 3.55f, 5.87f, 24);
+        dl->PathStroke(IM_COL32(255, 255, 255, live ? 40 : 18), 0, std::max(1.5f, r * 0.07f));
+    }
+
+    std::string label;
+    if (const auto* btn = dynamic_cast<const Button*>(w.widget))
+        label = btn->label;
+    else if (const auto* hold = dynamic_cast<const HoldButton*>(w.widget))
+        label = hold->label;
+    // The pause bars and the arrows say it all; a two-letter glyph label would only repeat it.
+    const bool labelled = icon != HudIcon::Pause && !label.empty() && r >= 18.0f;
+    const ImU32 ink = live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 202, 210, 130);
+    const ImU32 label_ink = live ? IM_COL32(255, 255, 255, 240) : IM_COL32(200, 202, 210, 130);
+    if (icon == HudIcon::None) {
+        if (!label.empty())
+            draw_label(dl, {body.min + Vec2(r * 0.5f, 0.0f), body.max - Vec2(r * 0.5f, 0.0f)},
+                       label, std::min(22.0f * w.scale * text_scale(), r * 0.8f), label_ink);
+        return;
+    }
+    if (pill) {
+        const float side = r * 1.2f;
+        const Vec2 at{body.min.x + r * 0.45f, mid.y - side * 0.5f};
+        icons_->draw(dl, icon, iv(at + Vec2(1.0f, 1.5f)), iv(at + Vec2(side) + Vec2(1.0f, 1.5f)),
+                     IM_COL32(0, 0, 0, 90));
+        icons_->draw(dl, icon, iv(at), iv(at + Vec2(side)), ink);
+        if (labelled) {
+            std::string text = label;
+            if (text.rfind("+ ", 0) == 0) text = text.substr(2);  // the heart says the plus
+            const float px = std::min(22.0f * w.scale * text_scale(), r * 0.8f);
+            draw_label(dl,
+                       {{at.x + side + r * 0.2f, body.min.y}, {body.max.x - r * 0.4f, body.max.y}},
+                       text, px, label_ink);
         }
+        return;
+    }
+    const float side = labelled ? r * 1.2f : r * 1.3f;
+    const Vec2 ic = mid - Vec2(0.0f, labelled ? r * 0.16f : 0.0f);
+    const Vec2 shadow{std::max(1.0f, r * 0.03f)};
+    icons_->draw(dl, icon, iv(ic - Vec2(side * 0.5f) + shadow), iv(ic + Vec2(side * 0.5f) + shadow),
+                 IM_COL32(0, 0, 0, live ? 110 : 50));
+    icons_->draw(dl, icon, iv(ic - Vec2(side * 0.5f)), iv(ic + Vec2(side * 0.5f)), ink);
+    if (labelled) {
+        const float px = std::clamp(r * 0.28f, 10.0f, 24.0f) * text_scale();
+        draw_label(dl,
+                   {{mid.x - r * 0.78f, mid.y + r * 0.36f}, {mid.x + r * 0.78f, mid.y + r * 0.74f}},
+                   label, px, label_ink);
     }
 }
 
@@ -379,13 +625,16 @@ void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {
 void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
                ImDrawList* dl) {
     world_ = &world;
-    // Damage numbers first: they belong to the scene, under the HUD.
-    // Damage numbers: sized by distance but never too small to read, outlined, and stacked so
-    // that no two cover each other.
+    // Damage numbers first: they belong to the scene, under the HUD. Sized by distance but
+    // never too small to read, outlined; each pops in and drifts to its own side as it rises
+    // (LabelStack), the newest kept where it rises and older ones lifted clear of it.
     label_boxes_.clear();
     label_texts_.clear();
+    label_alpha_.clear();
     ImFont* f = font_ ? font_ : ImGui::GetFont();
-    for (const FloatingText& t : frame.texts) {
+    for (auto it = frame.texts.rbegin(); it != frame.texts.rend(); ++it) {
+        const FloatingText& t = *it;
+        if (!shows_label(t.text)) continue;
         Vec2 at;
         if (!frame.camera.to_screen(t.position, screen, at)) continue;
         float px = t.size;
@@ -397,18 +646,24 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             px = t.size * focal / d;
         }
         px = std::clamp(px, std::max(20.0f, screen.y * 0.036f), screen.y * 0.1f);
+        const LabelMotion m = label_motion(t.seed, t.age, px);
+        px *= m.scale;
+        at += m.offset;
         const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0.0f, t.text.c_str());
         label_boxes_.push_back(
             {at - Vec2(ts.x * 0.5f, ts.y * 0.5f), at + Vec2(ts.x * 0.5f, ts.y * 0.5f)});
         label_texts_.push_back(&t);
+        label_alpha_.push_back(m.alpha);
     }
     stack_labels(label_boxes_);
-    for (std::size_t i = 0; i < label_boxes_.size(); ++i) {
-        const FloatingText& t = *label_texts_[i];
-        const Box& b = label_boxes_[i];
+    // Drawn oldest first, so the newest lies on top.
+    for (std::size_t k = label_boxes_.size(); k-- > 0;) {
+        const FloatingText& t = *label_texts_[k];
+        const Box& b = label_boxes_[k];
         const float px = b.size().y;
-        const ImU32 fill = rgba(t.color);
-        const ImU32 edge = IM_COL32(20, 12, 8, static_cast<int>(clamp01(t.color.w) * 230.0f));
+        const float alpha = clamp01(t.color.w) * label_alpha_[k];
+        const ImU32 fill = rgba(t.color, label_alpha_[k]);
+        const ImU32 edge = IM_COL32(20, 12, 8, static_cast<int>(alpha * 230.0f));
         const float o = std::max(1.5f, px * 0.07f);
         for (const Vec2 d : {Vec2(-o, 0), Vec2(o, 0), Vec2(0, -o), Vec2(0, o), Vec2(-o, -o) * 0.7f,
                              Vec2(o, -o) * 0.7f, Vec2(-o, o) * 0.7f, Vec2(o, o) * 0.7f})
@@ -422,6 +677,7 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
             if (const Image* g = static_cast<const Toggle*>(w.widget)->target_graphic.get())
                 toggle_of_[g] = static_cast<const Toggle*>(w.widget);
     for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
+    draw_marks(dl);
     draw_shop(world, screen, dl);
     draw_ads(world, screen, in.hover, dl);
     ad_feedback_.update(world);
@@ -429,11 +685,40 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
         draw_notice(m, ad_feedback_.message_age(), screen, dl);
 }
 
+void Hud::draw_marks(ImDrawList* dl) {
+    for (const WidgetBox& m : boxes_) {
+        if (m.kind != WidgetKind::Image) continue;
+        const GameObject* button = marked_button(m.object.get());
+        if (!button) continue;
+        for (const WidgetBox& b : boxes_) {
+            if (b.object.get() != button || b.kind != WidgetKind::Button) continue;
+            // The chosen one: a bright rim round the button and a check badge on its corner.
+            const float s = b.scale;
+            const ImU32 green = IM_COL32(80, 210, 110, 255);
+            dl->AddRect(iv(b.box.min - Vec2(2.0f * s)), iv(b.box.max + Vec2(2.0f * s)), green,
+                        8.0f * s, 0, 3.0f * s);
+            const float r = std::clamp(b.box.size().y * 0.28f, 8.0f, 26.0f);
+            const Vec2 c{b.box.max.x - r * 0.4f, b.box.min.y + r * 0.4f};
+            dl->AddCircleFilled(iv(c + Vec2(0.0f, r * 0.1f)), r, IM_COL32(0, 0, 0, 90), 24);
+            dl->AddCircleFilled(iv(c), r, green, 24);
+            dl->AddCircle(iv(c), r, IM_COL32(255, 255, 255, 230), 24, std::max(1.5f, r * 0.12f));
+            const Vec2 p0 = c + Vec2(-0.45f, 0.02f) * r, p1 = c + Vec2(-0.12f, 0.36f) * r,
+                       p2 = c + Vec2(0.48f, -0.34f) * r;
+            const float th = std::max(2.0f, r * 0.22f);
+            dl->AddLine(iv(p0), iv(p1), IM_COL32(255, 255, 255, 255), th);
+            dl->AddLine(iv(p1), iv(p2), IM_COL32(255, 255, 255, 255), th);
+        }
+    }
+}
+
 void Hud::draw_shop(World& world, Vec2 screen, ImDrawList* dl) {
     const std::vector<ShopEntry> shop = shop_entries(world);
     if (shop.empty()) return;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
-    const float s = hud_scale(screen);
+    // The scale the character screen is laid out at (larger on a portrait window).
+    float s = hud_scale(screen);
+    for (const WidgetBox& w : boxes_)
+        if (w.widget == shop.front().pick) s = w.scale;
     const ImU32 gold = IM_COL32(245, 200, 100, 255);
     // A tag: a rounded pill with its text, centred on `at`.
     const auto tag = [&](Vec2 at, const std::string& text, ImU32 fill, ImU32 ink, float px) {

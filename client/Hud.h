@@ -10,6 +10,7 @@
 
 #include "client/AdFeedback.h"
 #include "client/AdView.h"
+#include "client/HudIcons.h"
 #include "client/HudLayout.h"
 #include "client/SceneView.h"
 
@@ -25,6 +26,7 @@ class Toggle;
 namespace sk::client {
 
 struct Settings;
+class IconAtlas;
 
 // What the window tells the HUD about the pointer and the keyboard focus.
 struct HudInput {
@@ -43,6 +45,8 @@ public:
     // The player's settings the HUD follows (text size, bar style, the keys for hints); null: the
     // defaults. Kept by the caller.
     void set_settings(const Settings* s) { settings_ = s; }
+    // The touch buttons' icons; null (or not built) draws the buttons with their labels only.
+    void set_icons(const IconAtlas* icons) { icons_ = icons; }
 
     // Lays out and draws this frame's widgets on a screen of `screen` points.
     void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
@@ -61,6 +65,15 @@ public:
 
 private:
     void draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl);
+    // A game HUD control with an icon: a translucent disc (a pill when its place is wide) in the
+    // action's colour, the icon and a small label; pressed, disabled and cooling down each look
+    // their own. `cooldown` is how far the control's fill has come back, below 0 when it has none.
+    void draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool down, bool over,
+                            float cooldown, ImDrawList* dl);
+    void draw_joystick(const WidgetBox& w, ImDrawList* dl);
+    // A choice's mark (the name screen's "male_mark") as a rim and a check on the button it
+    // marks, instead of a square beside it.
+    void draw_marks(ImDrawList* dl);
     void draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl);
     void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
     void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
@@ -79,6 +92,7 @@ private:
 
     ImFont* font_;
     const Settings* settings_ = nullptr;
+    const IconAtlas* icons_ = nullptr;
     std::vector<WidgetBox> boxes_;
     std::unordered_map<const Image*, const Toggle*> toggle_of_;
     std::vector<AdBox> ad_boxes_;
@@ -89,6 +103,7 @@ private:
     // The damage numbers' boxes this frame, kept to reuse their storage.
     std::vector<Box> label_boxes_;
     std::vector<const FloatingText*> label_texts_;
+    std::vector<float> label_alpha_;
 };
 
 }  // namespace sk::client

@@ -1,6 +1,7 @@
 #include "client/HudLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "client/Controls.h"
@@ -55,13 +56,34 @@ struct Scales {
     float landscape = 1.0f;
     float portrait = 1.0f;
     bool is_portrait = false;
+    Vec2 screen{0.0f};
+    // Each screen's own scale on a portrait window, worked out once a pass.
+    mutable std::unordered_map<const GameObject*, float> panels;
 };
+
+const GameObject* root_of(const GameObject& o) {
+    const GameObject* r = &o;
+    while (r->parent()) r = r->parent();
+    return r;
+}
 
 bool in_portrait_place(const GameObject& o, const Scales& sc) {
     if (!sc.is_portrait) return false;
     for (const GameObject* g = &o; g; g = g->parent())
         if (portrait_place(*g)) return true;
     return false;
+}
+
+// The scale an object is laid out at: the portrait HUD's inside a portrait place, its screen's
+// own on a portrait window (a panel, a menu screen), else the landscape one.
+float scale_of(const GameObject& o, const Scales& sc) {
+    if (!sc.is_portrait) return sc.landscape;
+    if (in_portrait_place(o, sc)) return sc.portrait;
+    const GameObject* root = root_of(o);
+    if (answers_to(*root, "hud") || !root->get_component<RectTransform>()) return sc.landscape;
+    auto it = sc.panels.find(root);
+    if (it == sc.panels.end()) it = sc.panels.emplace(root, panel_scale(*root, sc.screen)).first;
+    return it->second;
 }
 
 // The rectangle of a widget through its parents' transforms (bottom-left origin). `rt` may be
@@ -83,7 +105,7 @@ ScreenRect rect_of(const GameObject& o, const RectTransform& rt, Vec2 screen, co
             moved.size = place->size;
             return moved.rect_in(parent, sc.portrait);
         }
-    return rt.rect_in(parent, in_portrait_place(owner, sc) ? sc.portrait : sc.landscape);
+    return rt.rect_in(parent, scale_of(owner, sc));
 }
 
 // The off button of a pair goes where its partner is, so the pair takes one place.
@@ -177,6 +199,35 @@ const std::vector<PortraitPlace>& portrait_places() {
 
 bool is_portrait(Vec2 screen) { return screen.y > screen.x; }
 
+float panel_width(const GameObject& screen_root) {
+    // Reference pixels across that its pinned children take: the widest of the centred ones
+    // about the middle, and the left and right corners' together, each with a margin to spare.
+    float centred = 0.0f, left = 0.0f, right = 0.0f;
+    for (const GameObject* c : screen_root.children()) {
+        const auto* rt = c->get_component<RectTransform>();
+        if (!rt || rt->anchor_min != rt->anchor_max) continue;
+        // A title's box is wider than its words: texts alone do not set the width.
+        if (c->get_component<Text>() && !c->get_component<Button>() && !c->get_component<Image>())
+            continue;
+        const float x0 = rt->position.x - rt->pivot.x * rt->size.x, x1 = x0 + rt->size.x;
+        if (rt->anchor_min.x <= 0.0f)
+            left = std::max(left, x1);
+        else if (rt->anchor_min.x >= 1.0f)
+            right = std::max(right, -x0);
+        else
+            centred = std::max({centred, std::abs(x0), std::abs(x1)});
+    }
+    return std::max(2.0f * centred, left + right) + 60.0f;
+}
+
+float panel_scale(const GameObject& screen_root, Vec2 screen) {
+    if (!is_portrait(screen)) return hud_scale(screen);
+    // As wide as the window lets the screen be, up to the portrait HUD's own scale, and never
+    // smaller than the landscape one that fits a 16:9 screen into the width.
+    const float fit = screen.x / std::max(panel_width(screen_root), 720.0f);
+    return std::max(std::min(fit, portrait_scale(screen)), hud_scale(screen));
+}
+
 float portrait_scale(Vec2 screen) { return std::min(screen.x / 720.0f, screen.y / 1280.0f); }
 
 float hud_scale(Vec2 screen) {
@@ -188,7 +239,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
     std::vector<WidgetBox> out;
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return out;
     const float s = hud_scale(screen);
-    const Scales scales{s, portrait_scale(screen), is_portrait(screen)};
+    const Scales scales{s, portrait_scale(screen), is_portrait(screen), screen, {}};
     const GameObject* flash = nullptr;
     if (const auto* p = first_facts<PlayerFacts>(world)) flash = p->hit_flash();
 
@@ -213,7 +264,7 @@ std::vector<WidgetBox> layout_widgets(World& world, Vec2 screen, const CameraVie
             w.kind = kind;
             w.widget = c;
             w.object = ObjRef(o);
-            w.scale = in_portrait_place(rt ? rt->game_object() : *o, scales) ? scales.portrait : s;
+            w.scale = scale_of(rt ? rt->game_object() : *o, scales);
             w.touch = touch;
             if (rt) {
                 w.box = flip(rect_of(*o, *rt, screen, scales), screen);

@@ -26,6 +26,7 @@
 namespace sk {
 class World;
 class Component;
+class GameObject;
 }  // namespace sk
 
 namespace sk::client {
@@ -71,6 +72,13 @@ const std::vector<PortraitPlace>& portrait_places();
 bool is_portrait(Vec2 screen);
 // Window points per reference pixel of the portrait places.
 float portrait_scale(Vec2 screen);
+// A screen's own scale (a panel's, a menu screen's: a top-level object with a RectTransform):
+// on a portrait window as large as its pinned widgets fit across the width, up to the portrait
+// HUD's scale, instead of the landscape scale that would leave it a third of the width; the
+// landscape scale elsewhere.
+float panel_scale(const GameObject& screen_root, Vec2 screen);
+// The reference width a screen's pinned widgets take across, margins included.
+float panel_width(const GameObject& screen_root);
 
 // The widgets in drawing order: those over scene bodies first, then scene order (a parent under
 // its children). `camera` may be null (then widgets over scene bodies are left out).

@@ -1,6 +1,8 @@
 #include "client/LabelStack.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 
 namespace sk::client {
@@ -26,6 +28,34 @@ void stack_labels(std::vector<Box>& boxes, float gap) {
             b.min.y = b.max.y - h;
         }
     }
+}
+
+bool shows_label(std::string_view text) {
+    std::string_view t = text;
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    double v = 0.0;
+    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), v);
+    // Not a number ("Miss", "x2"): shown as written.
+    if (err != std::errc() || end != t.data() + t.size() || t.empty()) return !text.empty();
+    return v != 0.0;
+}
+
+LabelMotion label_motion(std::uint32_t seed, float age, float height) {
+    const float a = std::clamp(age, 0.0f, 1.0f);
+    LabelMotion m;
+    // Sideways by up to two heights, quickly at first and easing out, up a little more than the
+    // rise alone: an arc away from the one hit.
+    const float side = (seed & 1u) ? 1.0f : -1.0f;
+    const float reach = 0.6f + 1.4f * static_cast<float>((seed >> 1) & 0xFFu) / 255.0f;
+    const float ease = 1.0f - (1.0f - a) * (1.0f - a);
+    m.offset = Vec2(side * reach * height * ease, -0.5f * height * ease);
+    // A pop as it appears, settling within the first tenth, a little smaller as it goes.
+    m.scale = a < 0.1f ? 1.4f - 0.4f * a / 0.1f : 1.0f - 0.15f * (a - 0.1f) / 0.9f;
+    // Full strength for most of its life, fading over the last third.
+    m.alpha = std::clamp((1.0f - a) * 3.0f, 0.0f, 1.0f);
+    return m;
 }
 
 }  // namespace sk::client

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -576,9 +578,16 @@ void SceneView::collect(World& world, float dt, SceneFrame& out) {
     for (DamageNumbers* d : world.components_of_type<DamageNumbers>()) {
         if (!d->game_object().active_in_hierarchy()) continue;
         for (const DamageNumber& n : d->live()) {
-            Vec4 c = n.color;
-            c.w *= d->alpha_now(n);
-            out.texts.push_back({d->position_now(n), n.text, c, n.size});
+            // Its frame, time and place tell a number from the others of a burst; the fade is
+            // the HUD's (LabelStack).
+            std::uint32_t seed = static_cast<std::uint32_t>(n.frame * 2654435761u);
+            seed ^= static_cast<std::uint32_t>(std::hash<std::string>()(n.anchor + n.text));
+            seed ^= static_cast<std::uint32_t>(
+                std::lround(n.position.x * 97.0f + n.position.z * 31.0f));
+            seed *= 0x9E3779B1u;
+            seed ^= seed >> 15;
+            out.texts.push_back(
+                {d->position_now(n), n.text, n.color, n.size, 1.0f - d->alpha_now(n), seed});
         }
     }
 

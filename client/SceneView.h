@@ -71,7 +71,9 @@ struct FloatingText {
     Vec3 position{0.0f};
     std::string text;
     Vec4 color{1.0f};
-    float size = 0.6f;  // metres, or pixels when above 5
+    float size = 0.6f;       // metres, or pixels when above 5
+    float age = 0.0f;        // 0 when shown .. 1 at its end
+    std::uint32_t seed = 0;  // the same for a text all its life, different between texts
 };
 
 struct SceneFrame {

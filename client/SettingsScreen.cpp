@@ -105,7 +105,16 @@ bool segmented(const char* id, int& chosen, const std::vector<const char*>& opti
             ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kChosen);
             ImGui::PushStyleColor(ImGuiCol_Text, kChosenText);
         }
-        if (ImGui::Button(options[i], ImVec2(std::max(w, 1.0f), 0.0f)) && !on) {
+        // A choice wider than its button (a narrow window) is written smaller, the row's height
+        // kept.
+        const float frame_h = ImGui::GetFrameHeight();
+        const float room = w - 2.0f * ImGui::GetStyle().FramePadding.x;
+        const float text_w = ImGui::CalcTextSize(options[i]).x;
+        const bool shrink = room > 0.0f && text_w > room;
+        if (shrink) ImGui::SetWindowFontScale(std::max(0.55f, room / text_w));
+        const bool clicked = ImGui::Button(options[i], ImVec2(std::max(w, 1.0f), frame_h));
+        if (shrink) ImGui::SetWindowFontScale(1.0f);
+        if (clicked && !on) {
             chosen = static_cast<int>(i);
             changed = true;
         }
@@ -162,8 +171,10 @@ SettingsScreen::Outcome SettingsScreen::draw(Settings& s, Vec2 screen, ImFont* f
     Outcome out;
     if (!open_) return out;
     font_ = font;
-    // Laid out for 1280 x 720 and scaled, never below what a 640 x 360 window can still read.
-    scale_ = std::max(0.5f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+    // Laid out for 1280 x 720 and scaled, never below what a 640 x 360 window can still read; a
+    // portrait window scales to its width, the page's rows being one under the other anyway.
+    scale_ = std::max(0.5f, screen.y > screen.x ? std::min(screen.x / 900.0f, screen.y / 1280.0f)
+                                                : std::min(screen.x / 1280.0f, screen.y / 720.0f));
     const float px = std::max(13.0f, 24.0f * scale_ * s.text_scale());
     style(scale_);
     ImGuiIO& io = ImGui::GetIO();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -307,6 +309,84 @@ TEST_F(GameHud, OfEachPairOnlyTheButtonThatAppliesShowsAndItsKeyReachesIt) {
         EXPECT_EQ(&by_e->game_object(), eat->object.get());
         EXPECT_EQ(&by_r->game_object(), drink->object.get());
     }
+}
+
+// Every screen of the game and the menu (pause, level clear, the character shop...), its
+// widgets alone: on a portrait window it is laid out larger than the landscape scale would make
+// it, yet every control stays on the window and clear of the others; a landscape window keeps
+// the landscape scale.
+TEST(PortraitScreens, PanelsScaleToTheWidthAndStayWholeWithNoControlOverAnother) {
+    const std::set<std::string> ui = {"RectTransform", "Image",  "Text",      "Button",
+                                      "Slider",        "Toggle", "InputField"};
+    // The widgets alone: the game's components and what the buttons call are not needed to
+    // lay a screen out.
+    const auto strip = [&ui](auto& self, nlohmann::json& j) -> void {
+        if (j.contains("components")) {
+            nlohmann::json kept = nlohmann::json::array();
+            for (nlohmann::json c : j["components"]) {
+                if (!ui.count(c["type"].get<std::string>())) continue;
+                for (const char* ref : {"on_click", "on_value_changed", "target_graphic"})
+                    c.erase(ref);
+                kept.push_back(c);
+            }
+            j["components"] = kept;
+        }
+        if (j.contains("children"))
+            for (auto& c : j["children"]) self(self, c);
+    };
+    int screens = 0;
+    for (const char* file : {"scenes/game/ui.json", "scenes/menu.json"}) {
+        std::ifstream in(assets_root() / file);
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        for (nlohmann::json o : scene["objects"]) {
+            if (o["id"] == "hud" || !o.contains("components")) continue;
+            bool stretched = false;
+            for (const auto& c : o["components"])
+                stretched = stretched || (c["type"] == "RectTransform" &&
+                                          c.value("anchor_max", nlohmann::json()) ==
+                                              nlohmann::json::array({1, 1}));
+            if (!stretched) continue;
+            const std::string id = o["id"];
+            SCOPED_TRACE(std::string(file) + " " + id);
+            ++screens;
+            strip(strip, o);
+            // The screen shown, its parts as the file has them (of alternatives, one is on).
+            o["active"] = true;
+            test::TestWorld tw;
+            tw.load_json(nlohmann::json({{"objects", {o}}}).dump());
+            tw.step();
+            const GameObject* root = tw.world().find_by_id(id);
+            ASSERT_NE(root, nullptr);
+            for (const Vec2 screen : {Vec2(720, 1280), Vec2(1080, 1920), Vec2(360, 640),
+                                      Vec2(1280, 720), Vec2(640, 360)}) {
+                SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+                const float k = panel_scale(*root, screen);
+                if (is_portrait(screen)) {
+                    EXPECT_GT(k, hud_scale(screen) * 1.15f) << "larger than the landscape scale";
+                } else {
+                    EXPECT_FLOAT_EQ(k, hud_scale(screen));
+                }
+                const std::vector<WidgetBox> boxes = layout_widgets(tw.world(), screen, nullptr);
+                std::vector<const WidgetBox*> controls;
+                for (const WidgetBox& b : boxes) {
+                    if (b.kind == WidgetKind::Image || b.kind == WidgetKind::Text) continue;
+                    const std::string& bid = b.object.get()->id();
+                    EXPECT_FLOAT_EQ(b.scale, k) << bid;
+                    EXPECT_GE(b.box.min.x, -0.5f) << bid;
+                    EXPECT_LE(b.box.max.x, screen.x + 0.5f) << bid;
+                    EXPECT_GE(b.box.min.y, -0.5f) << bid;
+                    EXPECT_LE(b.box.max.y, screen.y + 0.5f) << bid;
+                    for (const WidgetBox* c : controls) {
+                        if (c->object.get() == b.object.get()) continue;
+                        EXPECT_FALSE(overlap(c->box, b.box))
+                            << c->object.get()->id() << " and " << bid;
+                    }
+                    controls.push_back(&b);
+                }
+            }
+        }
+    }
+    EXPECT_GE(screens, 8);
 }
 
 TEST(FitLabel, ShrinksAndBreaksAtSpacesUntilTheLabelFits) {

@@ -3,6 +3,9 @@
 #if SKYKIN_HAS_CLIENT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "client/LabelStack.h"
@@ -49,6 +52,46 @@ TEST(ClientLabelStack, StackedLabelsNeverCoverEachOther) {
             }
         }
     }
+}
+
+TEST(ClientLabelStack, ANumberThatComesToNothingIsNotShown) {
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {
+        {"0", false},       {"-0", false},  {"+0", false}, {"0.0", false},
+        {" -0.00 ", false}, {"-1", true},   {"12", true},  {"+5", true},
+        {"-0.5", true},     {"Miss", true}, {"0x", true},  {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shows_label(c.text), c.shown) << '"' << c.text << '"';
+}
+
+TEST(ClientLabelStack, ABurstFansOutToBothSidesEachNumberKeepingItsOwnAndFadingLate) {
+    const float h = 30.0f;
+    int left = 0, right = 0;
+    for (std::uint32_t seed = 0; seed < 16; ++seed) {
+        SCOPED_TRACE(seed);
+        const LabelMotion start = label_motion(seed, 0.0f, h);
+        EXPECT_EQ(start.offset, Vec2(0.0f)) << "it appears where it was hit";
+        EXPECT_GT(start.scale, 1.2f) << "it pops in";
+        float last = 0.0f;
+        for (const float age : {0.1f, 0.3f, 0.5f, 0.7f, 1.0f}) {
+            const LabelMotion m = label_motion(seed, age, h);
+            // Always further out to the same side, never back.
+            EXPECT_GT(std::abs(m.offset.x), last);
+            EXPECT_EQ(m.offset.x > 0.0f, label_motion(seed, 1.0f, h).offset.x > 0.0f);
+            EXPECT_LT(m.offset.y, 0.0f) << "and up";
+            last = std::abs(m.offset.x);
+            EXPECT_LE(last, 2.0f * h + 1e-3f);
+            EXPECT_FLOAT_EQ(m.alpha,
+                            age <= 0.6f ? 1.0f : std::clamp((1.0f - age) * 3.0f, 0.0f, 1.0f));
+        }
+        EXPECT_GT(last, 0.5f * h) << "far enough to read apart from the next";
+        EXPECT_EQ(label_motion(seed, 1.0f, h).alpha, 0.0f);
+        (label_motion(seed, 1.0f, h).offset.x > 0.0f ? right : left)++;
+    }
+    EXPECT_GE(left, 4);
+    EXPECT_GE(right, 4);
 }
 
 }  // namespace
