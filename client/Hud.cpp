@@ -634,7 +634,7 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     for (auto it = frame.texts.rbegin(); it != frame.texts.rend(); ++it) {
         const FloatingText& t = *it;
-        if (!shows_label(t.text)) continue;
+        if (t.text.empty()) continue;
         Vec2 at;
         if (!frame.camera.to_screen(t.position, screen, at)) continue;
         float px = t.size;

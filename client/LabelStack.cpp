@@ -1,7 +1,6 @@
 #include "client/LabelStack.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -28,18 +27,6 @@ void stack_labels(std::vector<Box>& boxes, float gap) {
             b.min.y = b.max.y - h;
         }
     }
-}
-
-bool shows_label(std::string_view text) {
-    std::string_view t = text;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
-    double v = 0.0;
-    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), v);
-    // Not a number ("Miss", "x2"): shown as written.
-    if (err != std::errc() || end != t.data() + t.size() || t.empty()) return !text.empty();
-    return v != 0.0;
 }
 
 LabelMotion label_motion(std::uint32_t seed, float age, float height) {

@@ -1,11 +1,11 @@
 #pragma once
 // How floating labels (the damage numbers) move and keep from covering each other on screen:
 // each number pops in, drifts off to a side of its own as it rises and fades out late, so a
-// burst of hits fans out instead of standing in a column; a number that comes to nothing is
-// not shown. What is left overlapping, each label in turn is lifted above any earlier one it
-// would cover. Screen boxes, top-left origin; no drawing here.
+// burst of hits fans out instead of standing in a column (a "0" shows like any other: the
+// numbers are the game's own, 0 to -3, never the damage dealt). What is left overlapping, each
+// label in turn is lifted above any earlier one it would cover. Screen boxes, top-left origin;
+// no drawing here.
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "client/HudLayout.h"
@@ -15,9 +15,6 @@ namespace sk::client {
 // Moves boxes up (smaller y) as needed, earlier boxes first and never moved by later ones;
 // afterwards no two boxes overlap by more than touching, with `gap` pixels between stacked ones.
 void stack_labels(std::vector<Box>& boxes, float gap = 2.0f);
-
-// Whether a floating text is worth showing: not a number equal to zero ("0", "-0", "+0.0").
-bool shows_label(std::string_view text);
 
 // A label's look at `age` (0 when shown .. 1 at its end) for a label `height` pixels tall:
 // its offset from where it rises (to its side, by `seed`: left or right and how far), its size

@@ -54,18 +54,6 @@ TEST(ClientLabelStack, StackedLabelsNeverCoverEachOther) {
     }
 }
 
-TEST(ClientLabelStack, ANumberThatComesToNothingIsNotShown) {
-    const struct {
-        const char* text;
-        bool shown;
-    } cases[] = {
-        {"0", false},       {"-0", false},  {"+0", false}, {"0.0", false},
-        {" -0.00 ", false}, {"-1", true},   {"12", true},  {"+5", true},
-        {"-0.5", true},     {"Miss", true}, {"0x", true},  {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(shows_label(c.text), c.shown) << '"' << c.text << '"';
-}
-
 TEST(ClientLabelStack, ABurstFansOutToBothSidesEachNumberKeepingItsOwnAndFadingLate) {
     const float h = 30.0f;
     int left = 0, right = 0;
