@@ -65,6 +65,18 @@ void draw_save_warning(ImDrawList* list, ImVec2 screen) {
     list->AddText({a.x + pad, a.y + pad}, IM_COL32(255, 255, 255, 255), text);
 }
 
+// "Pad " and SDL's name of a game controller button ("Pad a", "Pad dpdown", "Pad start"): the
+// scripted keys' way to press a gamepad's buttons.
+std::optional<SDL_GameControllerButton> pad_button_named(std::string_view name) {
+    constexpr std::string_view kPrefix = "Pad ";
+    if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix)
+        return std::nullopt;
+    const SDL_GameControllerButton b =
+        SDL_GameControllerGetButtonFromString(std::string(name.substr(kPrefix.size())).c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return std::nullopt;
+    return b;
+}
+
 constexpr double kScriptedFrameTime = 1.0 / 60.0;
 // Frames left out of the frame-rate figure: the first ones build meshes and the shadow map.
 constexpr std::uint64_t kWarmUpFrames = 10;
@@ -828,6 +840,15 @@ struct GameWindow::Impl {
     }
 
     bool push_key(std::string_view name, bool down) {
+        if (const auto b = pad_button_named(name)) {
+            // A gamepad's button, as SDL reports one: handled whether or not a pad is plugged in.
+            SDL_Event ev{};
+            ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            ev.cbutton.timestamp = SDL_GetTicks();
+            ev.cbutton.button = static_cast<Uint8>(*b);
+            ev.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            return SDL_PushEvent(&ev) == 1;
+        }
         const std::string n(name);
         const SDL_Keycode sym = SDL_GetKeyFromName(n.c_str());
         if (sym == SDLK_UNKNOWN) return false;
@@ -1301,6 +1322,7 @@ std::string GameWindow::web_status() {
 GameWindow::~GameWindow() = default;
 
 bool GameWindow::known_key(std::string_view name) {
+    if (pad_button_named(name)) return true;
     return SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
 }
 

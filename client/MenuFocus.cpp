@@ -34,6 +34,14 @@ bool same_lane(const Box& a, const Box& b, NavDir d) {
                     : a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// The gap between two boxes across `d` (0 when their sides overlap).
+float side_gap(const Box& a, const Box& b, NavDir d) {
+    const bool vertical = d == NavDir::Up || d == NavDir::Down;
+    const float a0 = vertical ? a.min.x : a.min.y, a1 = vertical ? a.max.x : a.max.y;
+    const float b0 = vertical ? b.min.x : b.min.y, b1 = vertical ? b.max.x : b.max.y;
+    return std::max({0.0f, b0 - a1, a0 - b1});
+}
+
 }  // namespace
 
 std::optional<std::size_t> pick_spatial(const std::vector<Box>& boxes, std::size_t from,
@@ -48,9 +56,16 @@ std::optional<std::size_t> pick_spatial(const std::vector<Box>& boxes, std::size
         if (i == from) continue;
         const Vec2 d = centre(boxes[i]) - c;
         const float along = d.x * u.x + d.y * u.y;
-        if (along < kAhead) continue;
+        // Ahead: the centre past the focused one, and the whole box past the focused centre (a
+        // wide field above a row is not left of the row's second button).
+        const Box& b = boxes[i];
+        const float near = std::min((b.min.x - c.x) * u.x + (b.min.y - c.y) * u.y,
+                                    (b.max.x - c.x) * u.x + (b.max.y - c.y) * u.y);
+        if (along < kAhead || near < 0.0f) continue;
+        // Across counts by the gap between the boxes' sides (none when they overlap, as a
+        // button half under a wide field does), and a little by their centres to break ties.
         const float across = std::abs(d.x * u.y - d.y * u.x);
-        const float score = along + 2.0f * across;
+        const float score = along + 2.0f * side_gap(boxes[from], boxes[i], dir) + 0.25f * across;
         if (score < best_score) {
             best_score = score;
             best = i;

@@ -6,10 +6,11 @@
 // click takes, and the HUD draws the ring.
 //
 // Spatial picking: from the focused box, the nearest box whose centre lies ahead in the asked
-// direction, distance along the direction counting less than distance across it, so Down from a
-// button goes to the one under it rather than to a nearer one off to the side. Nothing ahead
-// wraps round to the farthest box on the other side in the same lane (Down from the last row to
-// the first), and nothing at all there leaves the focus where it is. Tab walks reading order.
+// direction, the gap between their sides across the direction counting twice the distance along
+// it, so Down from a button goes to the one under it rather than to a nearer one off to the
+// side, and from a wide field to the buttons half under it before the slider below them. Nothing
+// ahead wraps round to the farthest box on the other side in the same lane (Down from the last row
+// to the first), and nothing at all there leaves the focus where it is. Tab walks reading order.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -23,6 +23,10 @@ const std::vector<Box> kMenu = {box(500, 100), box(500, 160), box(500, 220),
 const std::vector<Box> kGrid = {box(100, 100), box(300, 100), box(500, 100),
                                 box(100, 300), box(300, 300), box(500, 300)};
 
+// A name screen: a wide field (0), two buttons under its two halves (1, 2), a wide slider (3).
+const std::vector<Box> kName = {box(190, 94, 260, 32), box(200, 140, 100, 30),
+                                box(340, 140, 100, 30), box(196, 192, 248, 16)};
+
 TEST(MenuFocus, PicksTheNearestControlAheadAndWrapsWithinItsLane) {
     struct Case {
         const std::vector<Box>* boxes;
@@ -46,6 +50,10 @@ TEST(MenuFocus, PicksTheNearestControlAheadAndWrapsWithinItsLane) {
         {&kGrid, 2, NavDir::Right, 0, "wraps to the row's start"},
         {&kGrid, 5, NavDir::Down, 2, "wraps to the column's top"},
         {&kGrid, 3, NavDir::Right, 4, "next in the row"},
+        {&kName, 0, NavDir::Down, 1, "from a wide field to the button half under it"},
+        {&kName, 1, NavDir::Down, 3, "from that button to the slider under both"},
+        {&kName, 3, NavDir::Up, 1, "up from the slider: the first of the two buttons"},
+        {&kName, 2, NavDir::Left, 1, "across the row"},
         {&lone, 0, NavDir::Down, std::nullopt, "one control: the focus stays"},
         {&apart, 0, NavDir::Down, std::nullopt, "nothing below and no lane: stays"},
         {&apart, 0, NavDir::Right, 1, "right to the other"},

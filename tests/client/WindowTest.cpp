@@ -380,6 +380,57 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithKeysAlone) {
     EXPECT_LT(water.r, 120);
 }
 
+// And with a gamepad alone (its buttons pushed as SDL reports them, "Pad " and SDL's name): the
+// d-pad's first push shows the ring on the name field, the next go down past Male and the age
+// slider to OK; A presses OK, then each screen's primary control (Play, Level 1, the objective's
+// Play), which A presses with no ring shown.
+TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithAGamepadAlone) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path name = tmp / "name.png", level = tmp / "level1.png";
+    std::vector<std::string> args{SKYKIN_BINARY, "play",
+                                  "--data-dir",  (tmp / "data").string(),
+                                  "--window",    "640x360",
+                                  "--frames",    "1130",
+                                  "--shot",      "517:" + name.string(),
+                                  "--shot",      "1125:" + level.string()};
+    for (const auto& [frame, button] : std::vector<std::pair<int, std::string>>{{505, "dpdown"},
+                                                                                {508, "dpdown"},
+                                                                                {511, "dpdown"},
+                                                                                {514, "dpdown"},
+                                                                                {520, "a"},
+                                                                                {530, "a"},
+                                                                                {540, "a"},
+                                                                                {1080, "a"}})
+        for (const char* way : {":down", ":up"}) {
+            args.push_back("--key");
+            args.push_back(std::to_string(frame + (way[1] == 'u' ? 1 : 0)) + ":Pad " + button +
+                           way);
+        }
+    const Outcome r = under_xvfb(args, base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The ring round OK (x 265..375, y 233..267 at half scale), none left on the field.
+    const Picture typed = load_picture(name);
+    auto ring_at = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Pixel c = typed.at(x, y);
+                if (c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(ring_at(258, 236, 266, 264)) << "no ring on OK";
+    EXPECT_FALSE(ring_at(183, 98, 191, 122)) << "a ring left on the name field";
+
+    const Picture hud = load_picture(level);
+    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
+    EXPECT_GT(health.r, 150);
+    EXPECT_LT(health.g, 100);
+    EXPECT_GT(water.b, 150);
+    EXPECT_LT(water.r, 120);
+}
+
 // The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
 // (the saved level advances), on the simulated networks (the frames below follow their ads'
 // timing) closes the rewarded ad with its close box once it has ended, and
@@ -737,6 +788,7 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--key", "5:W:press", "--frames", "9"}, "--key"},
         {{"play", "--key", "5::down", "--frames", "9"}, "--key"},
         {{"play", "--key", "5:NoSuchKey:down", "--frames", "9"}, "NoSuchKey"},
+        {{"play", "--key", "5:Pad nosuchbutton:down", "--frames", "9"}, "Pad nosuchbutton"},
         {{"play", "--key", "5:W:down"}, "--frames"},
         {{"play", "--keyboard"}, "--autopilot"},
         {{"play", "--verbose"}, "--autopilot"},
