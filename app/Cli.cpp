@@ -142,8 +142,8 @@ int run_cli(const std::vector<std::string>& args, const CliEnv& env) {
         "Scripted run: FRAME:X,Y clicks the left mouse button at that window point (repeatable)");
     play->add_option("--key", play_opts.keys,
                      "Scripted run: FRAME:KEY:down|up presses or releases the key with that SDL "
-                     "name (W, Left Shift, "
-                     "Space ...) before that frame (repeatable)");
+                     "name (W, Left Shift, Space ...), or a gamepad's button as Pad and SDL's "
+                     "name (Pad a, Pad dpdown ...), before that frame (repeatable)");
     play->add_option("--ads", play_opts.ads,
                      "Ads: none (the default: no ad network, as on any desktop) or simulated (the "
                      "test networks); without it the saved \"ads\" setting");

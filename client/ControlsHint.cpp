@@ -108,6 +108,7 @@ std::vector<HelpRow> help_rows(InputKind kind, const KeyBindings& keys, bool pad
                 if (!key.empty()) rows.push_back({key, std::string(a.action)});
             }
             rows.push_back({"Right drag", "Turn the camera"});
+            rows.push_back({"Arrows, Tab, Enter", "Menus: move, choose"});
             rows.push_back({"F1", "This help"});
             break;
         }
@@ -118,6 +119,7 @@ std::vector<HelpRow> help_rows(InputKind kind, const KeyBindings& keys, bool pad
                 if (!pad.empty()) rows.push_back({std::string(pad), std::string(a.action)});
             }
             rows.push_back({southpaw ? "Left stick" : "Right stick", "Turn the camera"});
+            rows.push_back({"D-pad, A, B", "Menus: move, choose, back"});
             break;
         case InputKind::Touch:
             rows.push_back({"Stick, bottom left", "Move, or fly"});

@@ -6,7 +6,9 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <set>
 
@@ -22,6 +24,7 @@
 #include "client/Hud.h"
 #include "client/IconAtlas.h"
 #include "client/KeyActions.h"
+#include "client/MenuFocus.h"
 #include "client/PageStatus.h"
 #include "client/Png.h"
 #include "client/Quality.h"
@@ -60,6 +63,18 @@ void draw_save_warning(ImDrawList* list, ImVec2 screen) {
     const ImVec2 b{a.x + size.x + 2.0f * pad, a.y + size.y + 2.0f * pad};
     list->AddRectFilled(a, b, IM_COL32(150, 20, 20, 230), 6.0f);
     list->AddText({a.x + pad, a.y + pad}, IM_COL32(255, 255, 255, 255), text);
+}
+
+// "Pad " and SDL's name of a game controller button ("Pad a", "Pad dpdown", "Pad start"): the
+// scripted keys' way to press a gamepad's buttons.
+std::optional<SDL_GameControllerButton> pad_button_named(std::string_view name) {
+    constexpr std::string_view kPrefix = "Pad ";
+    if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix)
+        return std::nullopt;
+    const SDL_GameControllerButton b =
+        SDL_GameControllerGetButtonFromString(std::string(name.substr(kPrefix.size())).c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return std::nullopt;
+    return b;
 }
 
 constexpr double kScriptedFrameTime = 1.0 / 60.0;
@@ -137,6 +152,9 @@ struct GameWindow::Impl {
     bool pad_dragging = false;
     bool left_trigger = false, right_trigger = false;
     ControlMode control_mode;  // keys or pad in use: the touch controls show key hints
+    // The focus ring on the menus and panels, and the left stick's repeat there.
+    MenuFocus menu_focus;
+    NavRepeat stick_nav;
     // The player's settings and the screen that edits them.
     Settings settings;
     SettingsScreen settings_screen;
@@ -234,6 +252,7 @@ struct GameWindow::Impl {
             touches[id] = t;  // taken by the ad: neither a control nor the scene
             return;
         }
+        menu_focus.hide();
         const WidgetBox* w = widget_at(hud->boxes(), at);
         // The boxes are last frame's: a scene load since then has taken their objects away.
         if (w && !w->object.get()) w = nullptr;
@@ -437,6 +456,229 @@ struct GameWindow::Impl {
         settings_screen.open(from);
     }
 
+    // Where the focus starts on a new screen: an empty name field (the name comes first), else
+    // the button that goes on, else the first in reading order.
+    static int primary_rank(const WidgetBox& w) {
+        static constexpr std::string_view kPrimary[] = {
+            "resume",          "next",  "objective_play", "play_button", "play",
+            "continue_button", "start", "ok_button",      "ok",          "continue",
+            "failure_reload"};
+        if (w.kind == WidgetKind::InputField)
+            return static_cast<InputField*>(w.widget)->text().empty() ? 0 : -1;
+        // On the level screen, the newest level open to play.
+        const std::string& id = w.object.get()->id();
+        if (id.rfind("level_", 0) == 0 || id.find("/level_") != std::string::npos) {
+            const auto digits = id.find_last_not_of("0123456789");
+            if (digits + 1 < id.size())
+                return 100 - std::min(99, std::atoi(id.c_str() + digits + 1));
+        }
+        for (std::size_t i = 0; i < std::size(kPrimary); ++i)
+            if (answers_to(*w.object.get(), kPrimary[i])) return static_cast<int>(i) + 1;
+        return -1;
+    }
+
+    static bool interactable(const WidgetBox& w) {
+        switch (w.kind) {
+            case WidgetKind::Button:
+                return static_cast<Button*>(w.widget)->interactable;
+            case WidgetKind::Toggle:
+                return static_cast<Toggle*>(w.widget)->interactable;
+            case WidgetKind::Slider:
+                return static_cast<Slider*>(w.widget)->interactable;
+            case WidgetKind::InputField:
+                return static_cast<InputField*>(w.widget)->interactable;
+            default:
+                return false;
+        }
+    }
+
+    // The menu or panel controls the focus moves among, from last frame's boxes: every visible,
+    // interactable button, toggle, slider and field outside the game HUD (whose controls keep
+    // their own keys) and off the scene's bodies. None while a level is played.
+    void update_menu_focus() {
+        std::vector<MenuFocus::Control> controls;
+        const bool blocked = settings_screen.is_open() || hud->ad_showing() || hint.open();
+        const WidgetBox* primary = nullptr;
+        int best = 0;
+        for (const WidgetBox& w : blocked ? std::vector<WidgetBox>{} : hud->boxes()) {
+            const GameObject* o = w.object.get();
+            if (!o || w.world || !interactable(w)) continue;
+            const GameObject* root = o;
+            while (root->parent()) root = root->parent();
+            if (answers_to(*root, "hud")) continue;
+            controls.push_back({w.widget, w.box, false});
+            const int rank = primary_rank(w);
+            if (rank >= 0 && (!primary || rank < best)) {
+                primary = &w;
+                best = rank;
+            }
+        }
+        if (primary)
+            for (MenuFocus::Control& c : controls) c.primary = c.id == primary->widget;
+        menu_focus.set_controls(std::move(controls));
+    }
+
+    const WidgetBox* focused_box() const {
+        if (!menu_focus.focused()) return nullptr;
+        const WidgetBox* w = box_of(static_cast<const Component*>(menu_focus.focused()));
+        return w && w->object.get() ? w : nullptr;
+    }
+
+    // Typing goes into a name field as soon as the ring comes to it.
+    void edit_if_field() {
+        const WidgetBox* w = focused_box();
+        if (!w || w->kind != WidgetKind::InputField || !menu_focus.shown()) return;
+        auto* f = static_cast<InputField*>(w->widget);
+        if (f == focused) return;
+        focused = f;
+        focused_object = w->object;
+        SDL_StartTextInput();
+    }
+
+    void menu_move(std::optional<NavDir> dir, std::optional<bool> tab_forward) {
+        if (focused) unfocus();
+        if (dir)
+            menu_focus.navigate(*dir);
+        else if (tab_forward)
+            menu_focus.tab(*tab_forward);
+        edit_if_field();
+    }
+
+    // Return, Space or the pad's A on the focused control: what a click on it does.
+    void menu_press() {
+        menu_focus.show();
+        const WidgetBox* w = focused_box();
+        if (!w) return;
+        switch (w->kind) {
+            case WidgetKind::Button:
+                click(*static_cast<Button*>(w->widget));
+                break;
+            case WidgetKind::Toggle:
+                static_cast<Toggle*>(w->widget)->click();
+                break;
+            case WidgetKind::InputField:
+                edit_if_field();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Esc or the pad's B: the screen's way back (resume, back, home), if it has one.
+    bool menu_back() {
+        static constexpr std::string_view kBack[] = {
+            "resume",     "back",       "settings_back", "character_back",
+            "level_back", "clear_home", "failure_home",  "home"};
+        for (std::string_view name : kBack)
+            for (const MenuFocus::Control& c : menu_focus.controls()) {
+                const WidgetBox* w = box_of(static_cast<const Component*>(c.id));
+                if (w && w->kind == WidgetKind::Button && w->object.get() &&
+                    answers_to(*w->object.get(), name)) {
+                    click(*static_cast<Button*>(w->widget));
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    // A slider under the ring: left and right move it a tenth of its way, as a drag would.
+    bool menu_slide(NavDir dir) {
+        const WidgetBox* w = focused_box();
+        if (!w || w->kind != WidgetKind::Slider || !menu_focus.shown()) return false;
+        if (dir != NavDir::Left && dir != NavDir::Right) return false;
+        auto* sl = static_cast<Slider*>(w->widget);
+        sl->set_normalized_value(
+            clamp01(sl->normalized_value() + (dir == NavDir::Right ? 0.1f : -0.1f)));
+        return true;
+    }
+
+    static std::optional<NavDir> arrow_of(SDL_Keycode sym) {
+        switch (sym) {
+            case SDLK_UP:
+                return NavDir::Up;
+            case SDLK_DOWN:
+                return NavDir::Down;
+            case SDLK_LEFT:
+                return NavDir::Left;
+            case SDLK_RIGHT:
+                return NavDir::Right;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    // The keys of a menu or panel: true when the key was the focus's (then it does nothing
+    // else). During play there are no menu controls and every key keeps its action.
+    bool menu_key(const SDL_KeyboardEvent& k) {
+        if (menu_focus.empty() || settings_screen.is_open() || hud->ad_showing()) return false;
+        const SDL_Keycode sym = k.keysym.sym;
+        const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+        const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (focused) {
+            // In the name field the arrows and Tab leave it; Return confirms it and the focus
+            // goes to the screen's button that goes on.
+            if (enter) {
+                unfocus();
+                update_menu_focus();
+                for (const MenuFocus::Control& c : menu_focus.controls())
+                    if (c.primary) menu_focus.focus(c.id);
+                return true;
+            }
+            if (sym == SDLK_TAB || sym == SDLK_UP || sym == SDLK_DOWN) {
+                menu_move(arrow_of(sym),
+                          sym == SDLK_TAB ? std::optional<bool>(!shift) : std::nullopt);
+                return true;
+            }
+            return false;
+        }
+        if (k.keysym.mod & KMOD_ALT) return false;
+        if (const auto dir = arrow_of(sym)) {
+            if (!menu_slide(*dir)) menu_move(dir, std::nullopt);
+            return true;
+        }
+        if (sym == SDLK_TAB) {
+            if (!k.repeat) menu_move(std::nullopt, !shift);
+            return true;
+        }
+        if (k.repeat) return false;
+        // Return with no ring yet keeps its table action (the screen's play, next, ok).
+        if ((enter && menu_focus.shown()) || sym == SDLK_SPACE) {
+            menu_press();
+            return true;
+        }
+        if (sym == SDLK_ESCAPE) return menu_back();
+        return false;
+    }
+
+    // The gamepad on a menu or panel: the d-pad moves the focus, A presses, B goes back.
+    bool menu_pad(Uint8 button) {
+        if (menu_focus.empty() || settings_screen.is_open() || hud->ad_showing()) return false;
+        const auto dir = pad_direction(button);
+        if (dir) {
+            menu_move(dir, std::nullopt);
+            return true;
+        }
+        if (button == SDL_CONTROLLER_BUTTON_A) {
+            menu_press();
+            return true;
+        }
+        if (button == SDL_CONTROLLER_BUTTON_B) {
+            menu_back();
+            return true;
+        }
+        return false;
+    }
+
+    // The left stick on a menu: a push moves the focus, held it repeats.
+    void menu_stick() {
+        std::optional<NavDir> held;
+        if (pad && !menu_focus.empty() && !settings_screen.is_open())
+            held = stick_direction(
+                SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
+                SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
+        if (const auto dir = stick_nav.update(held, real_dt)) menu_move(dir, std::nullopt);
+    }
+
     // The movement keys and the gamepad's left stick feed the scene's stick, unless a finger
     // or the mouse is on it.
     void feed_stick(World& world) {
@@ -598,6 +840,15 @@ struct GameWindow::Impl {
     }
 
     bool push_key(std::string_view name, bool down) {
+        if (const auto b = pad_button_named(name)) {
+            // A gamepad's button, as SDL reports one: handled whether or not a pad is plugged in.
+            SDL_Event ev{};
+            ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            ev.cbutton.timestamp = SDL_GetTicks();
+            ev.cbutton.button = static_cast<Uint8>(*b);
+            ev.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            return SDL_PushEvent(&ev) == 1;
+        }
         const std::string n(name);
         const SDL_Keycode sym = SDL_GetKeyFromName(n.c_str());
         if (sym == SDLK_UNKNOWN) return false;
@@ -614,7 +865,23 @@ struct GameWindow::Impl {
         ev.key.keysym.sym = sym;
         ev.key.keysym.scancode = code;
         ev.key.keysym.mod = pushed_mod;
-        return SDL_PushEvent(&ev) == 1;
+        if (SDL_PushEvent(&ev) != 1) return false;
+        // A typed character as the system would send it while a field takes text, so a script
+        // can type a name as a player does.
+        if (down && SDL_IsTextInputActive()) {
+            std::string text = n == "Space" ? " " : n.size() == 1 ? n : std::string();
+            if (!text.empty() && std::isalnum(static_cast<unsigned char>(text[0])) &&
+                !(pushed_mod & KMOD_SHIFT))
+                text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+            if (!text.empty()) {
+                SDL_Event t{};
+                t.type = SDL_TEXTINPUT;
+                t.text.windowID = ev.key.windowID;
+                std::snprintf(t.text.text, sizeof t.text.text, "%s", text.c_str());
+                SDL_PushEvent(&t);
+            }
+        }
+        return true;
     }
 
     void note_input_kind(const SDL_Event& e) {
@@ -673,6 +940,7 @@ struct GameWindow::Impl {
                 SDL_PushEvent(&ev);
             }
         }
+        update_menu_focus();
         const auto [key0, key1] = options.keys.equal_range(frame_no);
         for (auto it = key0; it != key1; ++it) push_key(it->second.key, it->second.down);
         SDL_Event e;
@@ -693,9 +961,11 @@ struct GameWindow::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
                     break;
                 case SDL_KEYDOWN:
+                    if (!focused) control_mode.on_key();
+                    // A menu's arrows, Tab, Space and Esc move and press its focus instead.
+                    if (menu_key(e.key)) break;
                     if (!settings_screen.is_open())
                         keys_down.emplace(SDL_GetKeyName(e.key.keysym.sym));
-                    if (!focused) control_mode.on_key();
                     key_down(world, e.key);
                     break;
                 case SDL_KEYUP: {
@@ -710,6 +980,7 @@ struct GameWindow::Impl {
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                     mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                    if (e.motion.xrel != 0 || e.motion.yrel != 0) menu_focus.hide();
                     if (auto it = touches.find(kMouse); it != touches.end())
                         drag(it->second, mouse);
                     break;
@@ -756,6 +1027,7 @@ struct GameWindow::Impl {
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                     control_mode.on_key();
+                    if (menu_pad(e.cbutton.button)) break;
                     pad_button(world, e.cbutton.button, true);
                     break;
                 case SDL_CONTROLLERBUTTONUP:
@@ -778,6 +1050,7 @@ struct GameWindow::Impl {
                     break;
             }
         }
+        menu_stick();
         feed_stick(world);
         // A drag on the scene (left on a touch screen, right with a mouse) turns the camera; the
         // gamepad's right stick drags the same pointer from the middle of the screen.
@@ -936,6 +1209,7 @@ struct GameWindow::Impl {
         if (auto it = touches.find(kMouse); it != touches.end() && it->second.object.get())
             in.pressed = it->second.widget;
         in.focused = focused_object.get() ? focused : nullptr;
+        if (menu_focus.shown()) in.ring = static_cast<const Component*>(menu_focus.focused());
         in.caret = (SDL_GetTicks() / 500) % 2 == 0;
         in.key_hints = control_mode.keys;
         if (settings_screen.is_open()) {
@@ -1048,6 +1322,7 @@ std::string GameWindow::web_status() {
 GameWindow::~GameWindow() = default;
 
 bool GameWindow::known_key(std::string_view name) {
+    if (pad_button_named(name)) return true;
     return SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
 }
 
@@ -1117,9 +1392,10 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the window keeps no files of its own
-    // The Settings screen is the only Dear ImGui window: a gamepad moves through it with the
-    // d-pad and A (the keys stay free for binding).
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    // The Settings screen is the only Dear ImGui window: the arrows, Space and Return, or the
+    // gamepad's d-pad and A, move through it and press as the menus' focus ring does. A key
+    // being bound goes to the binding (the screen reads it before anything else).
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad | ImGuiConfigFlags_NavEnableKeyboard;
     io.LogFilename = nullptr;
     ImFont* font = nullptr;
     for (const char* f : kFontFiles) {

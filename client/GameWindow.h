@@ -82,10 +82,11 @@ public:
     // go to `out` and `err`.
     Stop run(World& world, std::ostream& out, std::ostream& err);
 
-    // Whether SDL knows a key by this name (any case): "W", "Left Shift", "Space", "Return".
+    // Whether SDL knows a key by this name (any case): "W", "Left Shift", "Space", "Return"; or a
+    // gamepad's button as "Pad " and SDL's name for it ("Pad a", "Pad dpdown", "Pad start").
     static bool known_key(std::string_view name);
-    // Queues a press or release of the named key as a key event; the next input step handles it
-    // exactly as a player's. False for a key SDL does not know.
+    // Queues a press or release of the named key (or pad button) as its event; the next input
+    // step handles it exactly as a player's. False for a key SDL does not know.
     bool push_key(std::string_view name, bool down);
 #ifdef __EMSCRIPTEN__
     // The page's view of the running game (client/PageStatus.h), for skykin_page_status.

@@ -679,10 +679,25 @@ void Hud::draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInpu
     for (const WidgetBox& w : boxes_) draw_widget(w, in, dl);
     draw_marks(dl);
     draw_shop(world, screen, dl);
+    draw_focus_ring(in.ring, dl);
     draw_ads(world, screen, in.hover, dl);
     ad_feedback_.update(world);
     if (const std::string_view m = ad_feedback_.message(); !m.empty())
         draw_notice(m, ad_feedback_.message_age(), screen, dl);
+}
+
+void Hud::draw_focus_ring(const Component* ring, ImDrawList* dl) {
+    if (!ring) return;
+    for (const WidgetBox& w : boxes_) {
+        if (w.widget != ring) continue;
+        // A warm outline a little outside the control, over a dark one so it reads on any
+        // panel colour.
+        const float s = w.scale, gap = 4.0f * s, r = std::min(w.box.size().y * 0.5f, 14.0f * s);
+        const ImVec2 a = iv(w.box.min - Vec2(gap)), b = iv(w.box.max + Vec2(gap));
+        dl->AddRect(a, b, IM_COL32(20, 16, 8, 200), r + gap, 0, 6.0f * s);
+        dl->AddRect(a, b, IM_COL32(255, 200, 60, 255), r + gap, 0, 3.0f * s);
+        return;
+    }
 }
 
 void Hud::draw_marks(ImDrawList* dl) {

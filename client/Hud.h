@@ -33,6 +33,7 @@ struct HudInput {
     Vec2 hover{-1.0f, -1.0f};
     const Component* pressed = nullptr;  // the widget held down (drawn pressed)
     const Component* focused = nullptr;  // the input field being typed into
+    const Component* ring = nullptr;     // the menu control with the keyboard / pad focus
     bool caret = true;                   // the blinking caret's phase
     // The keyboard or a gamepad is in use: touch controls give way to small key hints.
     bool key_hints = false;
@@ -71,6 +72,8 @@ private:
     void draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool down, bool over,
                             float cooldown, ImDrawList* dl);
     void draw_joystick(const WidgetBox& w, ImDrawList* dl);
+    // The keyboard / gamepad focus ring round a menu's control (MenuFocus).
+    void draw_focus_ring(const Component* ring, ImDrawList* dl);
     // A choice's mark (the name screen's "male_mark") as a rim and a check on the button it
     // marks, instead of a square beside it.
     void draw_marks(ImDrawList* dl);

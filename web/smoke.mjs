@@ -1,5 +1,5 @@
 // The page in headless Chromium (scripts/web-smoke), played as a person would: from the main
-// menu into Level 1 once with the keyboard and mouse and once with a finger on a phone-sized
+// menu into Level 1 once with the keyboard alone and once with a finger on a phone-sized
 // screen, the saved game surviving a reload, one writing tab at a time, the full-screen button's
 // glyph and the message when WebGL 2 is missing. It reports the time to the first frame and the
 // frame rate at 1280x720. Each step waits for what the game says is on screen
@@ -199,6 +199,14 @@ const keyboard = {
   confirm: (page) => page.keyboard.press('Enter'),
   closeCard: (page) => page.keyboard.press('Space'),
 };
+// The first run with the keyboard alone: each screen's focus starts on its primary control
+// (client/MenuFocus.h), an empty name field first. Tab shows the ring there and typing goes in;
+// Return confirms the name and takes the focus on to OK; Space presses the focused control (OK,
+// then Level 1, the newest open level).
+const keysOnly = {
+  ...keyboard,
+  press: (page, w) => page.keyboard.press(w.id.endsWith('name_input') ? 'Tab' : 'Space'),
+};
 const touch = {
   name: 'touch',
   press: (page, w) => { const c = centre(w); return page.touchscreen.tap(c.x, c.y); },
@@ -369,7 +377,7 @@ try {
   })().catch((e) => { if (!(e instanceof Missed)) check(false, `second tab: ${e.message}`); });
 
   // The keyboard player's walk.
-  await firstRun(a, keyboard, KEY_NAME, 'keyboard');
+  await firstRun(a, keysOnly, KEY_NAME, 'keyboard');
   await other;
   check(otherCommitted && (await saveState(b)).flushes === 0, 'second tab: committed its own name in memory and copied nothing to IndexedDB');
   await waitUntil('the first tab\'s saved game on IndexedDB', async () => (await saveState(a)).settled, 5000, 'keyboard');

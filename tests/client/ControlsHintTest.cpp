@@ -52,6 +52,9 @@ TEST(ControlsHint, RowsShowTheKeysTheTablesBind) {
     const auto pad = help_rows(InputKind::Gamepad, defaults);
     EXPECT_TRUE(has_row(pad, "X", "Attack"));
     EXPECT_TRUE(has_row(pad, "A", "Take off / land"));
+    // The menus' focus keys and buttons are on the card too.
+    EXPECT_TRUE(has_row(keys, "Arrows, Tab, Enter", "Menus: move, choose"));
+    EXPECT_TRUE(has_row(pad, "D-pad, A, B", "Menus: move, choose, back"));
     const auto swapped = help_rows(InputKind::Gamepad, defaults, true);
     EXPECT_TRUE(has_row(swapped, "A", "Attack"));
     EXPECT_TRUE(has_row(swapped, "X", "Take off / land"));

@@ -305,6 +305,132 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
     EXPECT_LT(water.r, 120);
 }
 
+// The same way in with the keyboard alone: the focus ring starts on each screen's primary control
+// and moves among the menus' controls. Tab shows it on the empty name field, the typed name goes
+// in and Return confirms it (the focus goes on to OK); the main menu's Down shows the ring on
+// Play; on the level screen Left leaves Level 1 for Back and Right comes back; Space plays the
+// objective panel. The name is saved as typed and the level's HUD is up.
+TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithKeysAlone) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path name = tmp / "name.png", levels = tmp / "levels.png", level = tmp / "level1.png";
+    std::vector<std::string> args{SKYKIN_BINARY, "play",
+                                  "--data-dir",  (tmp / "data").string(),
+                                  "--window",    "640x360",
+                                  "--frames",    "1130",
+                                  "--shot",      "515:" + name.string(),
+                                  "--shot",      "546:" + levels.string(),
+                                  "--shot",      "1125:" + level.string()};
+    for (const auto& [frame, key] : std::vector<std::pair<int, std::string>>{{505, "Tab"},
+                                                                             {508, "K"},
+                                                                             {510, "A"},
+                                                                             {512, "I"},
+                                                                             {520, "Return"},
+                                                                             {525, "Return"},
+                                                                             {530, "Down"},
+                                                                             {535, "Return"},
+                                                                             {540, "Right"},
+                                                                             {543, "Left"},
+                                                                             {548, "Right"},
+                                                                             {554, "Return"},
+                                                                             {1080, "Space"}})
+        for (const char* way : {":down", ":up"}) {
+            args.push_back("--key");
+            args.push_back(std::to_string(frame + (way[1] == 'u' ? 1 : 0)) + ":" + key + way);
+        }
+    const Outcome r = under_xvfb(args, base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The ring: a warm yellow outline round the name field (x 190..450, y 94..126 at half
+    // scale), and on the level screen round Back (top left) after Left, not round Level 1.
+    const Picture typed = load_picture(name), menu = load_picture(levels);
+    auto ring_at = [](const Picture& p, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Pixel c = p.at(x, y);
+                if (c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(ring_at(typed, 186, 88, 194, 132)) << "no ring on the name field";
+    EXPECT_TRUE(ring_at(menu, 6, 6, 14, 46)) << "no ring on Back";
+    EXPECT_FALSE(ring_at(menu, 58, 110, 66, 170)) << "a ring left on Level 1";
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2((tmp / "data" / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT sval FROM prefs WHERE key = 'playerName'", -1, &st, nullptr),
+        SQLITE_OK);
+    std::string saved;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        saved = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(saved, "kai");
+
+    // In Level 1: health (red) above water (blue), where the layout puts them.
+    const Picture hud = load_picture(level);
+    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
+    EXPECT_GT(health.r, 150);
+    EXPECT_LT(health.g, 100);
+    EXPECT_GT(water.b, 150);
+    EXPECT_LT(water.r, 120);
+}
+
+// And with a gamepad alone (its buttons pushed as SDL reports them, "Pad " and SDL's name): the
+// d-pad's first push shows the ring on the name field, the next go down past Male and the age
+// slider to OK; A presses OK, then each screen's primary control (Play, Level 1, the objective's
+// Play), which A presses with no ring shown.
+TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithAGamepadAlone) {
+    if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path name = tmp / "name.png", level = tmp / "level1.png";
+    std::vector<std::string> args{SKYKIN_BINARY, "play",
+                                  "--data-dir",  (tmp / "data").string(),
+                                  "--window",    "640x360",
+                                  "--frames",    "1130",
+                                  "--shot",      "517:" + name.string(),
+                                  "--shot",      "1125:" + level.string()};
+    for (const auto& [frame, button] : std::vector<std::pair<int, std::string>>{{505, "dpdown"},
+                                                                                {508, "dpdown"},
+                                                                                {511, "dpdown"},
+                                                                                {514, "dpdown"},
+                                                                                {520, "a"},
+                                                                                {530, "a"},
+                                                                                {540, "a"},
+                                                                                {1080, "a"}})
+        for (const char* way : {":down", ":up"}) {
+            args.push_back("--key");
+            args.push_back(std::to_string(frame + (way[1] == 'u' ? 1 : 0)) + ":Pad " + button +
+                           way);
+        }
+    const Outcome r = under_xvfb(args, base_env(), tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // The ring round OK (x 265..375, y 233..267 at half scale), none left on the field.
+    const Picture typed = load_picture(name);
+    auto ring_at = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Pixel c = typed.at(x, y);
+                if (c.r > 200 && c.g > 150 && c.g < 230 && c.b < 120) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(ring_at(258, 236, 266, 264)) << "no ring on OK";
+    EXPECT_FALSE(ring_at(183, 98, 191, 122)) << "a ring left on the name field";
+
+    const Picture hud = load_picture(level);
+    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
+    EXPECT_GT(health.r, 150);
+    EXPECT_LT(health.g, 100);
+    EXPECT_GT(water.b, 150);
+    EXPECT_LT(water.r, 120);
+}
+
 // The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
 // (the saved level advances), on the simulated networks (the frames below follow their ads'
 // timing) closes the rewarded ad with its close box once it has ended, and
@@ -662,6 +788,7 @@ TEST(ClientWindow, BadArgumentsAreRefusedBeforeAnyWindowOpens) {
         {{"play", "--key", "5:W:press", "--frames", "9"}, "--key"},
         {{"play", "--key", "5::down", "--frames", "9"}, "--key"},
         {{"play", "--key", "5:NoSuchKey:down", "--frames", "9"}, "NoSuchKey"},
+        {{"play", "--key", "5:Pad nosuchbutton:down", "--frames", "9"}, "Pad nosuchbutton"},
         {{"play", "--key", "5:W:down"}, "--frames"},
         {{"play", "--keyboard"}, "--autopilot"},
         {{"play", "--verbose"}, "--autopilot"},
