@@ -608,38 +608,66 @@ void Hud::draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool d
 void Hud::draw_panel_card(const WidgetBox& panel, ImDrawList* dl) {
     const GameObject* o = panel.object.get();
     if (!o) return;
-    // Only a screen with a title gets a card, around the title and the column under it; what
-    // stands in the screen's corners (the purse, Rate us, Quit) stays on the backdrop.
+    // Only a screen with a title gets a card, around the title and what it holds; what stands
+    // in the screen's corners (the purse, Back, Rate us, Quit) stays on the backdrop.
     const WidgetBox* title = nullptr;
     for (const WidgetBox& w : boxes_)
         if (const GameObject* g = w.object.get();
             g && g->parent() == o && w.kind == WidgetKind::Text && ends_with(g->id(), "_title"))
             title = &w;
     if (!title) return;
-    const float mid_x = (panel.box.min.x + panel.box.max.x) * 0.5f;
-    const float reach = panel.box.size().x * 0.3f;
+    const Box& screen = panel.box;
+    const Vec2 centre = (screen.min + screen.max) * 0.5f;
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const auto* tt = static_cast<const Text*>(title->widget);
     const float title_w =
         f->CalcTextSizeA(44.0f * title->scale * text_scale(), FLT_MAX, 0.0f, tt->text.c_str()).x;
-    Box area{{mid_x - title_w * 0.5f, title->box.min.y},
-             {mid_x + title_w * 0.5f, title->box.max.y}};
+    Box column{Vec2(1e9f), Vec2(-1e9f)};
     for (const WidgetBox& w : boxes_) {
         const GameObject* g = w.object.get();
         if (!g || g == o || &w == title || !is_under(g, o) || has(g->id(), "coins")) continue;
         if (w.kind == WidgetKind::Text && static_cast<const Text*>(w.widget)->text.empty())
             continue;
-        // A second full-screen backdrop is no part of the column.
-        if (w.box.size().x > panel.box.size().x * 0.9f) continue;
-        if (std::abs((w.box.min.x + w.box.max.x) * 0.5f - mid_x) > reach) continue;
-        area.min = glm::min(area.min, w.box.min);
-        area.max = glm::max(area.max, w.box.max);
+        // A second full-screen backdrop is no part of it.
+        if (w.box.size().x > screen.size().x * 0.9f) continue;
+        const Vec2 c = (w.box.min + w.box.max) * 0.5f;
+        const bool corner = (std::abs(c.x - centre.x) > screen.size().x * 0.3f &&
+                             std::abs(c.y - centre.y) > screen.size().y * 0.3f) ||
+                            std::abs(c.y - centre.y) > screen.size().y * 0.4f;
+        if (corner) continue;
+        column.min = glm::min(column.min, w.box.min);
+        column.max = glm::max(column.max, w.box.max);
     }
     const float s = panel.scale;
     const float pad = 26.0f * s, r = 20.0f * s;
-    Box card{area.min - Vec2(pad), area.max + Vec2(pad)};
-    card.min = glm::max(card.min, panel.box.min + Vec2(6.0f * s));
-    card.max = glm::min(card.max, panel.box.max - Vec2(6.0f * s));
+    const Box heading{{centre.x - title_w * 0.5f - pad, title->box.min.y},
+                      {centre.x + title_w * 0.5f + pad, title->box.max.y}};
+    // Far below its title (a tall window puts the buttons low), what the screen holds gets a
+    // card of its own and the title a plaque: one tall card would be mostly empty.
+    const bool apart = column.min.x <= column.max.x && column.min.y - title->box.max.y > 140.0f * s;
+    Box card = heading;
+    if (column.min.x <= column.max.x && !apart) {
+        card.min = glm::min(card.min, column.min);
+        card.max = glm::max(card.max, column.max);
+    }
+    card = {card.min - Vec2(pad), card.max + Vec2(pad)};
+    if (apart) card.max.y = title->box.max.y + pad * 0.45f;
+    card.min = glm::max(card.min, screen.min + Vec2(6.0f * s));
+    card.max = glm::min(card.max, screen.max - Vec2(6.0f * s));
+    if (apart) {
+        Box lower{column.min - Vec2(pad), column.max + Vec2(pad)};
+        lower.min = glm::max(lower.min, screen.min + Vec2(6.0f * s));
+        lower.max = glm::min(lower.max, screen.max - Vec2(6.0f * s));
+        for (int i = 3; i >= 1; --i) {
+            const float g = static_cast<float>(i) * 5.0f * s;
+            dl->AddRectFilled(iv(lower.min - Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                              iv(lower.max + Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                              IM_COL32(0, 0, 0, 34 - i * 8), r + g);
+        }
+        dl->AddRectFilled(iv(lower.min), iv(lower.max), IM_COL32(20, 28, 46, 236), r);
+        dl->AddRect(iv(lower.min), iv(lower.max), IM_COL32(255, 255, 255, 56), r, 0,
+                    std::max(1.0f, 1.5f * s));
+    }
     const bool clear = answers_to(*o, "clear_panel");
     const bool failed = answers_to(*o, "failure_panel");
     // A soft shadow: a few widening layers, fainter outwards.
@@ -652,17 +680,21 @@ void Hud::draw_panel_card(const WidgetBox& panel, ImDrawList* dl) {
     dl->AddRectFilled(iv(card.min), iv(card.max), IM_COL32(20, 28, 46, 236), r);
     // The header band: from the card's top to just under the title.
     const float band_bottom = std::min(title->box.max.y + pad * 0.45f, card.max.y);
+    // A plaque is all band, rounded on every corner.
+    const ImDrawFlags band_corners =
+        apart ? ImDrawFlags_RoundCornersAll : ImDrawFlags_RoundCornersTop;
     const Box band{card.min, {card.max.x, band_bottom}};
     const ImU32 band_fill = clear    ? IM_COL32(232, 162, 46, 255)
                             : failed ? IM_COL32(150, 56, 52, 240)
                                      : IM_COL32(44, 66, 108, 240);
-    dl->AddRectFilled(iv(band.min), iv(band.max), band_fill, r, ImDrawFlags_RoundCornersTop);
+    dl->AddRectFilled(iv(band.min), iv(band.max), band_fill, r, band_corners);
     // Light along the band's top, a dark seam under it.
     dl->AddRectFilled(iv(band.min + Vec2(r * 0.5f, 2.0f * s)),
                       iv(Vec2(band.max.x - r * 0.5f, band.min.y + band.size().y * 0.45f)),
                       IM_COL32(255, 255, 255, 14), r * 0.6f);
-    dl->AddLine(iv(Vec2(band.min.x, band.max.y)), iv(band.max), IM_COL32(0, 0, 0, 90),
-                std::max(1.0f, 2.0f * s));
+    if (!apart)
+        dl->AddLine(iv(Vec2(band.min.x, band.max.y)), iv(band.max), IM_COL32(0, 0, 0, 90),
+                    std::max(1.0f, 2.0f * s));
     dl->AddRect(iv(card.min), iv(card.max), IM_COL32(255, 255, 255, 56), r, 0,
                 std::max(1.0f, 1.5f * s));
     if (!clear) return;
@@ -759,8 +791,11 @@ void Hud::draw_panel_button(const WidgetBox& w, bool live, bool down, bool over,
     icons_->draw(dl, look.icon, iv(at + Vec2(1.0f, 1.5f) * s),
                  iv(at + Vec2(side) + Vec2(1.0f, 1.5f) * s), IM_COL32(0, 0, 0, live ? 90 : 40));
     icons_->draw(dl, look.icon, iv(at), iv(at + Vec2(side)), ink);
-    draw_label(dl, {{x0 + side + gap, b.min.y + pad.y}, {x0 + total, b.max.y - pad.y}}, label,
-               px_fit, ink);
+    // A little slack round the measured words, so fitting them does not break the line.
+    const float slack = px_fit * 0.3f;
+    draw_label(dl,
+               {{x0 + side + gap - slack, b.min.y + pad.y}, {x0 + total + slack, b.max.y - pad.y}},
+               label, px_fit, ink);
 }
 
 void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
