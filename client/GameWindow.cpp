@@ -1431,6 +1431,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     }
     impl->renderer = std::make_unique<SceneRenderer>();
     if (!impl->renderer->init(error)) return nullptr;
+    impl->hud->set_ground(impl->renderer.get());
     return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
 

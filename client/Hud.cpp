@@ -1,6 +1,7 @@
 #include "client/Hud.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "client/Controls.h"
 #include "client/IconAtlas.h"
 #include "client/LabelStack.h"
+#include "client/PanelStyle.h"
+#include "client/SceneRenderer.h"
 #include "client/Settings.h"
 #include "client/ShopView.h"
 #include "client/StatusBar.h"
@@ -75,6 +78,11 @@ ImU32 accent_of(HudIcon icon) {
         case HudIcon::Heal:
             return IM_COL32(255, 104, 132, 255);
         case HudIcon::Pause:
+        case HudIcon::Play:
+        case HudIcon::Home:
+        case HudIcon::Restart:
+        case HudIcon::Gear:
+        case HudIcon::Film:
         case HudIcon::None:
             break;
     }
@@ -118,6 +126,33 @@ const GameObject* marked_button(const GameObject* o) {
     for (const GameObject* sib : o->parent()->children())
         if (answers_to(*sib, button)) return sib;
     return nullptr;
+}
+
+// A five-pointed star: a pentagon and a triangle on each of its sides (ImGui fills only convex
+// shapes).
+void fill_star(ImDrawList* dl, Vec2 c, float r, ImU32 fill, ImU32 edge, float edge_w) {
+    std::array<ImVec2, 10> p{};
+    for (int i = 0; i < 10; ++i) {
+        const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+        const float rr = i % 2 == 0 ? r : r * 0.45f;
+        p[static_cast<std::size_t>(i)] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
+    }
+    std::array<ImVec2, 5> inner{};
+    for (std::size_t i = 0; i < 5; ++i) inner[i] = p[i * 2 + 1];
+    dl->AddConvexPolyFilled(inner.data(), 5, fill);
+    for (std::size_t i = 0; i < 5; ++i)
+        dl->AddTriangleFilled(p[(i * 2 + 9) % 10], p[i * 2], p[i * 2 + 1], fill);
+    dl->AddPolyline(p.data(), 10, edge, ImDrawFlags_Closed, edge_w);
+}
+
+bool ends_with(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool is_under(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
 }
 
 }  // namespace
@@ -259,7 +294,6 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 has(sprite, "bar") || fill < 0.999f || w.world || bar_name(w.object.get());
             if (world_ && w.object.get() &&
                 (answers_to(*w.object.get(), "minimap") || has(sprite, "minimap"))) {
-                dl->AddRectFilled(iv(b.min), iv(b.max), rgba(c), round);
                 draw_minimap(*world_, b, w.scale, dl);
             } else if (const GameObject* o = w.object.get();
                        o && (answers_to(*o, "coins") || has(o->id(), "coins_box"))) {
@@ -292,9 +326,12 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                 sb.alpha = c.w;
                 sb.patterns = settings_ && settings_->bar_patterns;
                 sb.draw(dl, font_ ? font_ : ImGui::GetFont(), b);
+            } else if (const GameObject* o = w.object.get();
+                       o && o->get_component<Button>() && !is_icon_control(o)) {
+                // A worded button's image: the pill draw_panel_button paints takes its place.
+                return;
             } else {
                 // A control's own image is its background: rounded like the control.
-                const GameObject* o = w.object.get();
                 const bool control =
                     o && (o->get_component<Button>() || o->get_component<HoldButton>() ||
                           o->get_component<Toggle>() || o->get_component<InputField>());
@@ -304,6 +341,7 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                                                          : 0.0f);
                 if (has(sprite, "panel"))
                     dl->AddRect(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 60), round, 0, 2.0f);
+                if (!control && c.w >= 0.3f) draw_panel_card(w, dl);
             }
             break;
         }
@@ -338,6 +376,10 @@ void Hud::draw_widget(const WidgetBox& w, const HudInput& in, ImDrawList* dl) {
                         cooldown = clamp01(fill->fill());
                 draw_round_control(w, icon_for(*o), live, down, over, cooldown, dl);
                 return;
+            }
+            if (btn) {
+                draw_panel_button(w, live, down, over, dl);
+                break;
             }
             const float br = round * 2.0f;  // buttons rounder than panels
             // A button with an image of its own is drawn by that image (under it); a bare one
@@ -563,53 +605,312 @@ void Hud::draw_round_control(const WidgetBox& w, HudIcon icon, bool live, bool d
     }
 }
 
+void Hud::draw_panel_card(const WidgetBox& panel, ImDrawList* dl) {
+    const GameObject* o = panel.object.get();
+    if (!o) return;
+    // Only a screen with a title gets a card, around the title and what it holds; what stands
+    // in the screen's corners (the purse, Back, Rate us, Quit) stays on the backdrop.
+    const WidgetBox* title = nullptr;
+    for (const WidgetBox& w : boxes_)
+        if (const GameObject* g = w.object.get();
+            g && g->parent() == o && w.kind == WidgetKind::Text && ends_with(g->id(), "_title"))
+            title = &w;
+    if (!title) return;
+    const Box& screen = panel.box;
+    const Vec2 centre = (screen.min + screen.max) * 0.5f;
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const auto* tt = static_cast<const Text*>(title->widget);
+    const float title_w =
+        f->CalcTextSizeA(44.0f * title->scale * text_scale(), FLT_MAX, 0.0f, tt->text.c_str()).x;
+    Box column{Vec2(1e9f), Vec2(-1e9f)};
+    for (const WidgetBox& w : boxes_) {
+        const GameObject* g = w.object.get();
+        if (!g || g == o || &w == title || !is_under(g, o) || has(g->id(), "coins")) continue;
+        if (w.kind == WidgetKind::Text && static_cast<const Text*>(w.widget)->text.empty())
+            continue;
+        // A second full-screen backdrop is no part of it.
+        if (w.box.size().x > screen.size().x * 0.9f) continue;
+        const Vec2 c = (w.box.min + w.box.max) * 0.5f;
+        const bool corner = (std::abs(c.x - centre.x) > screen.size().x * 0.3f &&
+                             std::abs(c.y - centre.y) > screen.size().y * 0.3f) ||
+                            std::abs(c.y - centre.y) > screen.size().y * 0.4f;
+        if (corner) continue;
+        column.min = glm::min(column.min, w.box.min);
+        column.max = glm::max(column.max, w.box.max);
+    }
+    const float s = panel.scale;
+    const float pad = 26.0f * s, r = 20.0f * s;
+    const Box heading{{centre.x - title_w * 0.5f - pad, title->box.min.y},
+                      {centre.x + title_w * 0.5f + pad, title->box.max.y}};
+    // Far below its title (a tall window puts the buttons low), what the screen holds gets a
+    // card of its own and the title a plaque: one tall card would be mostly empty.
+    const bool apart = column.min.x <= column.max.x && column.min.y - title->box.max.y > 140.0f * s;
+    Box card = heading;
+    if (column.min.x <= column.max.x && !apart) {
+        card.min = glm::min(card.min, column.min);
+        card.max = glm::max(card.max, column.max);
+    }
+    card = {card.min - Vec2(pad), card.max + Vec2(pad)};
+    if (apart) card.max.y = title->box.max.y + pad * 0.45f;
+    card.min = glm::max(card.min, screen.min + Vec2(6.0f * s));
+    card.max = glm::min(card.max, screen.max - Vec2(6.0f * s));
+    if (apart) {
+        Box lower{column.min - Vec2(pad), column.max + Vec2(pad)};
+        lower.min = glm::max(lower.min, screen.min + Vec2(6.0f * s));
+        lower.max = glm::min(lower.max, screen.max - Vec2(6.0f * s));
+        for (int i = 3; i >= 1; --i) {
+            const float g = static_cast<float>(i) * 5.0f * s;
+            dl->AddRectFilled(iv(lower.min - Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                              iv(lower.max + Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                              IM_COL32(0, 0, 0, 34 - i * 8), r + g);
+        }
+        dl->AddRectFilled(iv(lower.min), iv(lower.max), IM_COL32(20, 28, 46, 236), r);
+        dl->AddRect(iv(lower.min), iv(lower.max), IM_COL32(255, 255, 255, 56), r, 0,
+                    std::max(1.0f, 1.5f * s));
+    }
+    const bool clear = answers_to(*o, "clear_panel");
+    const bool failed = answers_to(*o, "failure_panel");
+    // A soft shadow: a few widening layers, fainter outwards.
+    for (int i = 3; i >= 1; --i) {
+        const float g = static_cast<float>(i) * 5.0f * s;
+        dl->AddRectFilled(iv(card.min - Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                          iv(card.max + Vec2(g) + Vec2(0.0f, 6.0f * s)),
+                          IM_COL32(0, 0, 0, 34 - i * 8), r + g);
+    }
+    dl->AddRectFilled(iv(card.min), iv(card.max), IM_COL32(20, 28, 46, 236), r);
+    // The header band: from the card's top to just under the title.
+    const float band_bottom = std::min(title->box.max.y + pad * 0.45f, card.max.y);
+    // A plaque is all band, rounded on every corner.
+    const ImDrawFlags band_corners =
+        apart ? ImDrawFlags_RoundCornersAll : ImDrawFlags_RoundCornersTop;
+    const Box band{card.min, {card.max.x, band_bottom}};
+    const ImU32 band_fill = clear    ? IM_COL32(232, 162, 46, 255)
+                            : failed ? IM_COL32(150, 56, 52, 240)
+                                     : IM_COL32(44, 66, 108, 240);
+    dl->AddRectFilled(iv(band.min), iv(band.max), band_fill, r, band_corners);
+    // Light along the band's top, a dark seam under it.
+    dl->AddRectFilled(iv(band.min + Vec2(r * 0.5f, 2.0f * s)),
+                      iv(Vec2(band.max.x - r * 0.5f, band.min.y + band.size().y * 0.45f)),
+                      IM_COL32(255, 255, 255, 14), r * 0.6f);
+    if (!apart)
+        dl->AddLine(iv(Vec2(band.min.x, band.max.y)), iv(band.max), IM_COL32(0, 0, 0, 90),
+                    std::max(1.0f, 2.0f * s));
+    dl->AddRect(iv(card.min), iv(card.max), IM_COL32(255, 255, 255, 56), r, 0,
+                std::max(1.0f, 1.5f * s));
+    if (!clear) return;
+    // The ribbon's tails, folded behind the card on both sides.
+    const float tail = 26.0f * s, h = band.size().y;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float x = side < 0.0f ? card.min.x : card.max.x;
+        const float top = band.min.y + h * 0.3f, bottom = band.min.y + h * 1.1f;
+        const float notch = (top + bottom) * 0.5f;
+        const ImVec2 upper[4] = {ImVec2(x, top), ImVec2(x + side * tail, top),
+                                 ImVec2(x + side * tail * 0.55f, notch), ImVec2(x, notch)};
+        const ImVec2 lower[4] = {ImVec2(x, notch), ImVec2(x + side * tail * 0.55f, notch),
+                                 ImVec2(x + side * tail, bottom), ImVec2(x, bottom)};
+        dl->AddConvexPolyFilled(upper, 4, IM_COL32(196, 120, 30, 255));
+        dl->AddConvexPolyFilled(lower, 4, IM_COL32(176, 104, 24, 255));
+    }
+    // Three stars standing on the card's top edge, the middle one largest.
+    const float star = 22.0f * s;
+    const Vec2 mid{(card.min.x + card.max.x) * 0.5f, card.min.y};
+    for (const float k : {-1.0f, 1.0f, 0.0f}) {
+        const float rr = k == 0.0f ? star * 1.3f : star;
+        const Vec2 c = mid + Vec2(k * star * 2.3f, k == 0.0f ? -star * 0.45f : -star * 0.1f);
+        fill_star(dl, c + Vec2(0.0f, 3.0f * s), rr, IM_COL32(0, 0, 0, 90), IM_COL32(0, 0, 0, 0),
+                  1.0f);
+        fill_star(dl, c, rr, IM_COL32(255, 214, 72, 255), IM_COL32(150, 90, 10, 255),
+                  std::max(1.5f, 2.0f * s));
+        fill_star(dl, c - Vec2(rr * 0.12f, rr * 0.16f), rr * 0.42f, IM_COL32(255, 246, 200, 150),
+                  IM_COL32(0, 0, 0, 0), 1.0f);
+    }
+}
+
+void Hud::draw_panel_button(const WidgetBox& w, bool live, bool down, bool over, ImDrawList* dl) {
+    const auto* btn = static_cast<const Button*>(w.widget);
+    const GameObject* o = w.object.get();
+    std::string label = btn->label;
+    if (label.empty() && o) label = o->name();
+    const std::string id = o ? o->id().substr(o->id().rfind('/') + 1) : std::string();
+    const PanelButtonLook look = panel_button_look(id, label);
+    const float s = w.scale;
+    const bool pressed = live && down;
+    // Pressed, the pill sinks onto its shadow.
+    const Vec2 sink{0.0f, pressed ? 2.0f * s : 0.0f};
+    const Box b{w.box.min + sink, w.box.max + sink};
+    const Vec2 size = b.size();
+    const float r = std::min(size.y * 0.5f, size.x * 0.25f);
+    const ImU32 accent = rgba(Vec4(look.accent, 1.0f));
+    const ImU32 accent_dark = rgba(Vec4(look.accent * 0.72f, 1.0f));
+    dl->AddRectFilled(iv(w.box.min + Vec2(0.0f, 3.0f * s)), iv(w.box.max + Vec2(0.0f, 3.0f * s)),
+                      IM_COL32(0, 0, 0, pressed ? 40 : 80), r);
+    ImU32 fill = IM_COL32(22, 32, 54, 215);
+    if (!live)
+        fill = IM_COL32(58, 62, 72, 190);
+    else if (look.primary)
+        fill = pressed ? accent_dark : accent;
+    else if (pressed)
+        fill = IM_COL32(12, 18, 32, 235);
+    dl->AddRectFilled(iv(b.min), iv(b.max), fill, r);
+    // Glass: a light upper half, brighter on the accent.
+    if (live && !pressed) {
+        const float in = std::max(1.5f, 2.0f * s);
+        dl->AddRectFilled(iv(b.min + Vec2(in)), iv(Vec2(b.max.x - in, b.min.y + size.y * 0.5f)),
+                          IM_COL32(255, 255, 255, look.primary ? 46 : 20), std::max(r - in, 0.0f),
+                          ImDrawFlags_RoundCornersTop);
+    }
+    if (live && over && !pressed)
+        dl->AddRectFilled(iv(b.min), iv(b.max), IM_COL32(255, 255, 255, 26), r);
+    const ImU32 rim = !live          ? IM_COL32(150, 150, 160, 90)
+                      : look.primary ? IM_COL32(255, 255, 255, 150)
+                                     : IM_COL32(255, 255, 255, over ? 130 : 80);
+    dl->AddRect(iv(b.min), iv(b.max), rim, r, 0, std::max(1.0f, 1.5f * s));
+
+    const ImU32 ink = live ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 202, 210, 150);
+    const float px = std::min(22.0f * s * text_scale(), size.y * 0.6f);
+    const Vec2 pad = size * Vec2(0.08f, 0.1f);
+    const bool iconed = look.icon != HudIcon::None && icons_ && icons_->ready();
+    if (!iconed) {
+        draw_label(dl, {b.min + pad, b.max - pad}, label, px, ink);
+        return;
+    }
+    // The icon and the words centred together; words too long for the place shrink beside it.
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const float side = std::min(size.y * 0.5f, px * 1.25f), gap = side * 0.35f;
+    const float room = size.x - pad.x * 2.0f;
+    float px_fit = px, tw = f->CalcTextSizeA(px, FLT_MAX, 0.0f, label.c_str()).x;
+    // On one line beside the icon: smaller words rather than two lines.
+    if (side + gap + tw > room && tw > 0.0f) {
+        px_fit = std::max(px * 0.6f, px * (room - side - gap) / tw);
+        tw = f->CalcTextSizeA(px_fit, FLT_MAX, 0.0f, label.c_str()).x;
+    }
+    const float total = std::min(side + gap + tw, room);
+    const float x0 = (b.min.x + b.max.x - total) * 0.5f;
+    const float cy = (b.min.y + b.max.y) * 0.5f;
+    const Vec2 at{x0, cy - side * 0.5f};
+    icons_->draw(dl, look.icon, iv(at + Vec2(1.0f, 1.5f) * s),
+                 iv(at + Vec2(side) + Vec2(1.0f, 1.5f) * s), IM_COL32(0, 0, 0, live ? 90 : 40));
+    icons_->draw(dl, look.icon, iv(at), iv(at + Vec2(side)), ink);
+    // A little slack round the measured words, so fitting them does not break the line.
+    const float slack = px_fit * 0.3f;
+    draw_label(dl,
+               {{x0 + side + gap - slack, b.min.y + pad.y}, {x0 + total + slack, b.max.y - pad.y}},
+               label, px_fit, ink);
+}
+
 void Hud::draw_minimap(World& world, Box box, float scale, ImDrawList* dl) {
     // North up (+Z), the player in the middle, 80 m to the edge.
     const GameObject* player = world.find_with_tag("Player");
-    if (!player) return;
+    const float s = scale, round = 8.0f * s;
+    dl->AddRectFilled(iv(box.min + Vec2(0.0f, 3.0f * s)), iv(box.max + Vec2(0.0f, 3.0f * s)),
+                      IM_COL32(0, 0, 0, 70), round);
+    if (!player) {
+        dl->AddRectFilled(iv(box.min), iv(box.max), IM_COL32(26, 50, 40, 200), round);
+        return;
+    }
     const Vec3 centre = player->transform().position();
     const Vec2 mid = (box.min + box.max) * 0.5f;
     const float half = std::min(box.size().x, box.size().y) * 0.5f;
     const float k = half / 80.0f;
+    // The ground as a map: the terrain's own sand, grass, earth, rock and water in muted cells,
+    // lit from the north-west so hills stand out.
+    const Vec3 sea{0.16f, 0.32f, 0.52f};
+    const int cells = 40;
+    const float cw = box.size().x / cells, ch = box.size().y / cells;
+    const float water = ground_ ? ground_->water_line() : 0.0f;
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const Vec2 p0{box.min.x + cw * static_cast<float>(i),
+                          box.min.y + ch * static_cast<float>(j)};
+            const Vec2 d = (p0 + Vec2(cw, ch) * 0.5f - mid) / k;
+            const float x = centre.x + d.x, z = centre.z - d.y;
+            Vec3 c = sea;
+            if (ground_) {
+                const float h = ground_->ground_height(x, z);
+                if (h > -999.0f) {
+                    const float e = 2.0f;
+                    const float hx =
+                        (ground_->ground_height(x + e, z) - ground_->ground_height(x - e, z)) /
+                        (2.0f * e);
+                    const float hz =
+                        (ground_->ground_height(x, z + e) - ground_->ground_height(x, z - e)) /
+                        (2.0f * e);
+                    const bool off = std::abs(hx) > 50.0f || std::abs(hz) > 50.0f;
+                    const float up = off ? 1.0f : 1.0f / std::sqrt(1.0f + hx * hx + hz * hz);
+                    c = map_ground_colour(h - water, up);
+                    if (!off) c *= std::clamp(1.0f + (hz - hx) * 0.6f, 0.82f, 1.18f);
+                }
+            } else {
+                c = {0.3f, 0.45f, 0.3f};
+            }
+            dl->AddRectFilled(iv(p0), ImVec2(p0.x + cw + 0.5f, p0.y + ch + 0.5f),
+                              rgba(Vec4(c, 0.92f)));
+        }
     dl->PushClipRect(iv(box.min), iv(box.max), true);
     // With the colour-blind-safe style the marks differ by shape too: enemies are crosses,
-    // the partner a ring, checkpoints a square.
+    // the partner a ring, checkpoints a square. Each mark has a dark edge to stand on the map.
     const bool shapes = settings_ && settings_->bar_patterns;
+    const ImU32 edge = IM_COL32(16, 20, 30, 220);
     auto dot = [&](const char* tag, ImU32 colour, float r) {
         const std::string_view t(tag);
         for (const GameObject* o : world.find_all_with_tag(tag)) {
             const Vec3 d = o->transform().position() - centre;
             const Vec2 p = mid + Vec2(d.x, -d.z) * k;
             if (!box.contains(p)) continue;
-            const float rr = r * scale;
+            const float rr = r * s;
             if (shapes && (t == "enemy" || t == "enemy1")) {
                 const float w = std::max(1.5f, rr * 0.45f);
-                dl->AddLine(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour, w);
-                dl->AddLine(ImVec2(p.x - rr, p.y + rr), ImVec2(p.x + rr, p.y - rr), colour, w);
+                for (const float lw : {w + 2.0f, w}) {
+                    const ImU32 c = lw > w ? edge : colour;
+                    dl->AddLine(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), c, lw);
+                    dl->AddLine(ImVec2(p.x - rr, p.y + rr), ImVec2(p.x + rr, p.y - rr), c, lw);
+                }
             } else if (shapes && t == "partner") {
+                dl->AddCircle(iv(p), rr, edge, 12, std::max(1.5f, rr * 0.4f) + 2.0f);
                 dl->AddCircle(iv(p), rr, colour, 12, std::max(1.5f, rr * 0.4f));
             } else if (shapes && t == "Check_point") {
+                dl->AddRectFilled(ImVec2(p.x - rr - 1.0f, p.y - rr - 1.0f),
+                                  ImVec2(p.x + rr + 1.0f, p.y + rr + 1.0f), edge);
                 dl->AddRectFilled(ImVec2(p.x - rr, p.y - rr), ImVec2(p.x + rr, p.y + rr), colour);
             } else {
-                dl->AddCircleFilled(iv(p), rr, colour, 10);
+                dl->AddCircleFilled(iv(p), rr + 1.0f, edge, 12);
+                dl->AddCircleFilled(iv(p), rr, colour, 12);
             }
         }
     };
-    dot("Water", IM_COL32(70, 130, 230, 160), 5.0f);
-    dot("coin", IM_COL32(255, 210, 60, 255), 3.0f);
-    dot("Check_point", IM_COL32(255, 150, 40, 255), 4.0f);
-    dot("partner", IM_COL32(80, 230, 110, 255), 4.5f);
-    dot("enemy", IM_COL32(230, 50, 40, 255), 4.5f);
-    dot("enemy1", IM_COL32(230, 50, 40, 255), 5.5f);
+    dot("Water", IM_COL32(150, 220, 255, 255), 3.0f);
+    dot("coin", IM_COL32(255, 214, 60, 255), 2.6f);
+    dot("Check_point", IM_COL32(255, 200, 40, 255), 4.5f);
+    dot("partner", IM_COL32(90, 170, 255, 255), 4.5f);
+    dot("enemy", IM_COL32(232, 52, 44, 255), 4.0f);
+    dot("enemy1", IM_COL32(232, 52, 44, 255), 5.5f);
     Vec3 f = player->transform().forward();
     Vec2 dir{f.x, -f.z};
     dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : Vec2(0.0f, -1.0f);
     const Vec2 side{-dir.y, dir.x};
-    const float r = 8.0f * scale;
-    dl->AddTriangleFilled(iv(mid + dir * r), iv(mid - dir * (r * 0.6f) + side * (r * 0.6f)),
-                          iv(mid - dir * (r * 0.6f) - side * (r * 0.6f)),
-                          IM_COL32(255, 255, 255, 255));
+    const float r = 9.0f * s;
+    const ImVec2 tip = iv(mid + dir * r), l = iv(mid - dir * (r * 0.65f) + side * (r * 0.7f)),
+                 back = iv(mid - dir * (r * 0.3f)),
+                 rt = iv(mid - dir * (r * 0.65f) - side * (r * 0.7f));
+    const ImVec2 arrow[4] = {tip, l, back, rt};
+    dl->AddPolyline(arrow, 4, edge, ImDrawFlags_Closed, std::max(2.0f, 3.0f * s));
+    dl->AddTriangleFilled(tip, l, back, IM_COL32(255, 255, 255, 255));
+    dl->AddTriangleFilled(tip, back, rt, IM_COL32(255, 255, 255, 255));
     dl->PopClipRect();
+    // The rim, and the north mark on it.
+    dl->AddRect(iv(box.min), iv(box.max), IM_COL32(20, 26, 40, 230), round, 0,
+                std::max(2.0f, 3.0f * s));
+    dl->AddRect(iv(box.min + Vec2(1.5f * s)), iv(box.max - Vec2(1.5f * s)),
+                IM_COL32(255, 255, 255, 90), round, 0, std::max(1.0f, 1.0f * s));
+    ImFont* fnt = font_ ? font_ : ImGui::GetFont();
+    const float npx = std::max(11.0f, 13.0f * s);
+    const ImVec2 ns = fnt->CalcTextSizeA(npx, FLT_MAX, 0.0f, "N");
+    const Vec2 nc{mid.x, box.min.y};
+    const float nr = std::max(ns.x, ns.y) * 0.62f;
+    dl->AddCircleFilled(iv(nc), nr, IM_COL32(20, 26, 40, 240), 20);
+    dl->AddCircle(iv(nc), nr, IM_COL32(255, 255, 255, 140), 20, 1.0f);
+    dl->AddText(fnt, npx, ImVec2(nc.x - ns.x * 0.5f, nc.y - ns.y * 0.5f),
+                IM_COL32(255, 255, 255, 255), "N");
 }
 
 void Hud::draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl) {

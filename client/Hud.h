@@ -27,6 +27,7 @@ namespace sk::client {
 
 struct Settings;
 class IconAtlas;
+class SceneRenderer;
 
 // What the window tells the HUD about the pointer and the keyboard focus.
 struct HudInput {
@@ -48,6 +49,8 @@ public:
     void set_settings(const Settings* s) { settings_ = s; }
     // The touch buttons' icons; null (or not built) draws the buttons with their labels only.
     void set_icons(const IconAtlas* icons) { icons_ = icons; }
+    // The ground the minimap paints under its marks; null: a plain map.
+    void set_ground(const SceneRenderer* ground) { ground_ = ground; }
 
     // Lays out and draws this frame's widgets on a screen of `screen` points.
     void draw(World& world, const SceneFrame& frame, Vec2 screen, const HudInput& in,
@@ -78,6 +81,14 @@ private:
     // marks, instead of a square beside it.
     void draw_marks(ImDrawList* dl);
     void draw_ads(World& world, Vec2 screen, Vec2 hover, ImDrawList* dl);
+    // A screen's dimmed backdrop with a title (the pause panel, the menu's screens): a card
+    // behind what it holds, with a soft shadow and a header band for the title; the level-clear
+    // panel's band is a gold ribbon under a row of stars.
+    void draw_panel_card(const WidgetBox& panel, ImDrawList* dl);
+    // A panel's or menu's worded button: a glass pill, the panel's main action in its accent
+    // colour (PanelStyle), an icon before the label where one fits; pressed, hovered and
+    // disabled each look their own.
+    void draw_panel_button(const WidgetBox& w, bool live, bool down, bool over, ImDrawList* dl);
     void draw_minimap(World& world, Box box, float scale, ImDrawList* dl);
     void draw_text(ImDrawList* dl, Box box, const char* text, float size, unsigned colour,
                    bool centre, bool wrap);
@@ -96,6 +107,7 @@ private:
     ImFont* font_;
     const Settings* settings_ = nullptr;
     const IconAtlas* icons_ = nullptr;
+    const SceneRenderer* ground_ = nullptr;
     std::vector<WidgetBox> boxes_;
     std::unordered_map<const Image*, const Toggle*> toggle_of_;
     std::vector<AdBox> ad_boxes_;

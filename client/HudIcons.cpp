@@ -195,6 +195,47 @@ float bars(Vec2 p) {
                     round_box(p, {0.64f, 0.5f}, {0.085f, 0.29f}, 0.04f));
 }
 
+float play(Vec2 p) { return polygon(p, {{0.3f, 0.2f}, {0.82f, 0.5f}, {0.3f, 0.8f}}) - 0.04f; }
+
+float home(Vec2 p) {
+    const float roof = polygon(p, {{0.5f, 0.17f}, {0.85f, 0.5f}, {0.15f, 0.5f}}) - 0.02f;
+    const float walls = round_box(p, {0.5f, 0.64f}, {0.25f, 0.2f}, 0.03f);
+    const float door = round_box(p, {0.5f, 0.74f}, {0.075f, 0.13f}, 0.02f);
+    return cut(std::min(roof, walls), door);
+}
+
+float restart(Vec2 p) {
+    // Three quarters of a ring, open at the upper right, with an arrow head closing it.
+    const Vec2 c{0.5f, 0.52f};
+    const float ring = std::abs(circle(p, c, 0.27f)) - 0.065f;
+    const Vec2 d = p - c;
+    const float a = std::atan2(d.y, d.x);  // y down: -pi/2 is up
+    const float gap = (a > -1.45f && a < -0.2f) ? 1.0f : -1.0f;
+    const float arc = std::max(ring, gap * 0.05f);
+    const float head = polygon(p, {{0.5f, 0.14f}, {0.72f, 0.25f}, {0.5f, 0.37f}});
+    return std::min(arc, head);
+}
+
+float gear(Vec2 p) {
+    const Vec2 c{0.5f, 0.5f}, d = p - c;
+    float g = circle(p, c, 0.25f);
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        const Vec2 dir{std::cos(a), std::sin(a)};
+        const Vec2 q{glm::dot(d, dir), glm::dot(d, Vec2(-dir.y, dir.x))};
+        g = std::min(g, round_box(q, {0.27f, 0.0f}, {0.08f, 0.065f}, 0.02f));
+    }
+    return cut(g, circle(p, c, 0.11f));
+}
+
+float film(Vec2 p) {
+    // A camera: a body with a lens cut in it and the viewfinder's wedge beside it.
+    const float body = round_box(p, {0.38f, 0.52f}, {0.24f, 0.19f}, 0.06f);
+    const float wedge = polygon(p, {{0.6f, 0.52f}, {0.85f, 0.36f}, {0.85f, 0.68f}});
+    const float lens = circle(p, {0.38f, 0.52f}, 0.05f);
+    return std::min({cut(body, circle(p, {0.38f, 0.52f}, 0.11f)), lens, wedge});
+}
+
 // The icon crossed out: a gap cut along the slash so it reads over the picture.
 float crossed(Vec2 p, float picture) {
     const Vec2 a{0.2f, 0.2f}, b{0.8f, 0.8f};
@@ -233,6 +274,16 @@ float field(HudIcon icon, Vec2 p) {
             return heart_plus(p);
         case HudIcon::Pause:
             return bars(p);
+        case HudIcon::Play:
+            return play(p);
+        case HudIcon::Home:
+            return home(p);
+        case HudIcon::Restart:
+            return restart(p);
+        case HudIcon::Gear:
+            return gear(p);
+        case HudIcon::Film:
+            return film(p);
     }
     return 1.0f;
 }
@@ -258,6 +309,14 @@ constexpr std::array<Named, 14> kIcons = {{
     {HudIcon::Heal, "heal", "heal"},
     {HudIcon::Pause, "pause", "pause"},
 }};
+// Not any HUD control's: the panels' buttons get them by their words.
+constexpr std::array<Named, 5> kPanelIcons = {{
+    {HudIcon::Play, "play", ""},
+    {HudIcon::Home, "home", ""},
+    {HudIcon::Restart, "restart", ""},
+    {HudIcon::Gear, "gear", ""},
+    {HudIcon::Film, "film", ""},
+}};
 
 }  // namespace
 
@@ -270,8 +329,19 @@ const std::vector<HudIcon>& all_hud_icons() {
     return all;
 }
 
+const std::vector<HudIcon>& all_panel_icons() {
+    static const std::vector<HudIcon> all = [] {
+        std::vector<HudIcon> v;
+        for (const Named& n : kPanelIcons) v.push_back(n.icon);
+        return v;
+    }();
+    return all;
+}
+
 std::string_view icon_name(HudIcon icon) {
     for (const Named& n : kIcons)
+        if (n.icon == icon) return n.name;
+    for (const Named& n : kPanelIcons)
         if (n.icon == icon) return n.name;
     return "none";
 }

@@ -32,10 +32,18 @@ enum class HudIcon {
     Drop,
     Heal,
     Pause,
+    // The panels' buttons (PanelStyle picks them by the button's words).
+    Play,
+    Home,
+    Restart,
+    Gear,
+    Film,
 };
 
 // Every icon but None, in a fixed order (the atlas keeps them by it).
 const std::vector<HudIcon>& all_hud_icons();
+// The icons of the panels' and menus' buttons (play, home, restart, settings, video).
+const std::vector<HudIcon>& all_panel_icons();
 std::string_view icon_name(HudIcon icon);
 
 // The icon a game HUD control shows, by the object's name ("attack_button", "run", "up"...);

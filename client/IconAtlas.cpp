@@ -12,8 +12,10 @@ std::size_t slot(HudIcon icon) { return static_cast<std::size_t>(icon); }
 }  // namespace
 
 void IconAtlas::build(ImFontAtlas& atlas) {
-    static_assert(static_cast<std::size_t>(HudIcon::Pause) < std::tuple_size_v<decltype(places_)>);
-    for (const HudIcon icon : all_hud_icons())
+    static_assert(static_cast<std::size_t>(HudIcon::Film) < std::tuple_size_v<decltype(places_)>);
+    std::vector<HudIcon> icons = all_hud_icons();
+    icons.insert(icons.end(), all_panel_icons().begin(), all_panel_icons().end());
+    for (const HudIcon icon : icons)
         places_[slot(icon)].rect = atlas.AddCustomRectRegular(kSize, kSize);
     if (!atlas.Build()) return;
     unsigned char* pixels = nullptr;
@@ -21,7 +23,7 @@ void IconAtlas::build(ImFontAtlas& atlas) {
     // The RGBA copy is the one the OpenGL back-end uploads; it is made once and kept.
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     if (!pixels) return;
-    for (const HudIcon icon : all_hud_icons()) {
+    for (const HudIcon icon : icons) {
         Place& p = places_[slot(icon)];
         const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(p.rect);
         if (!r || !r->IsPacked()) continue;

@@ -28,7 +28,7 @@ private:
         int rect = -1;
         ImVec2 uv0, uv1;
     };
-    std::array<Place, 16> places_{};
+    std::array<Place, 24> places_{};
     bool ready_ = false;
 };
 

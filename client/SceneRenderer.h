@@ -41,6 +41,7 @@ public:
     Effects& effects() { return effects_; }
     // The terrain's height under a point, or -1000 off it.
     float ground_height(float x, float z) const { return terrain_.height_at(x, z); }
+    float water_line() const { return terrain_.water_line(); }
     // Draws into the bound framebuffer of `width` x `height` pixels.
     void draw(const SceneFrame& frame, int width, int height);
     // Draw calls of the last frame, both passes (for the frame-rate report).

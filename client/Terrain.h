@@ -47,6 +47,8 @@ public:
     const TerrainField& field() const { return field_; }
     // The ground's height under a world point, or -1000 off the field.
     float height_at(float x, float z) const;
+    // The water line the ground was last built against.
+    float water_line() const { return water_; }
 
     void draw(const PassLighting& pass, GLuint noise);
 

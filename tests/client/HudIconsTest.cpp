@@ -36,7 +36,9 @@ Cover cover(const std::vector<std::uint8_t>& m, int size, int band) {
 }
 
 TEST(HudIcons, EachIconIsItsOwnPictureInsideItsMarginAtEverySize) {
-    const std::vector<HudIcon>& all = all_hud_icons();
+    // The thumb controls' icons and the panels' ones share the atlas: none may look like another.
+    std::vector<HudIcon> all = all_hud_icons();
+    all.insert(all.end(), all_panel_icons().begin(), all_panel_icons().end());
     ASSERT_FALSE(all.empty());
     std::vector<std::vector<std::uint8_t>> big;
     for (const HudIcon icon : all) {

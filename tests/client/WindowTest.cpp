@@ -166,7 +166,8 @@ Picture load_picture(const fs::path& p) {
 
 // The level-clear panel, as the game scene lays it out at 640x360 (half the reference height):
 // a 55 % black cover over everything, "Level clear" at the top, and its four buttons stacked
-// 130 x 35 px about the middle with light borders and white labels; the HUD is gone.
+// 130 x 35 px about the middle with white labels: the first (Next, the way on) filled green,
+// the others dark with light borders; the HUD is gone.
 void expect_level_clear_panel(const Picture& clear, const Picture& hud, const std::string& which) {
     SCOPED_TRACE(which);
     // Away from the widgets the scene is only seen through the cover, where in the HUD shot it
@@ -179,9 +180,16 @@ void expect_level_clear_panel(const Picture& clear, const Picture& hud, const st
     EXPECT_GT(clear.brightest(280, 48, 360, 62), 200) << "the title";
     for (int y : {160, 200, 240, 280}) {
         const int label = clear.brightest(300, y - 5, 340, y + 5);
-        const int inside = clear.brightest(261, y - 12, 270, y + 12);  // left of the widest label
+        // Under the label, above the bottom edge: the button's own fill.
+        const int inside = clear.brightest(300, y + 10, 340, y + 13);
         const int border = clear.brightest(253, y - 10, 259, y + 10);
         EXPECT_GT(label, 200) << "the label of the button at y " << y;
+        if (y == 160) {
+            const Pixel fill = clear.at(320, y + 11);
+            EXPECT_GT(fill.g, fill.r + 40) << "the main button is green";
+            EXPECT_GT(fill.g, fill.b + 20) << "the main button is green";
+            continue;
+        }
         EXPECT_LE(inside, 110) << "the button at y " << y;
         EXPECT_GT(border, inside + 30) << "the border of the button at y " << y;
     }
