@@ -184,7 +184,8 @@ void MenuFocus::move_to(std::optional<std::size_t> to) {
     if (to) focused_ = controls_[*to].id;
 }
 
-bool MenuFocus::navigate(NavDir dir) {
+template <class Pick>
+bool MenuFocus::step(Pick pick) {
     const auto i = index();
     if (!i) return false;
     if (!shown_) {
@@ -193,23 +194,20 @@ bool MenuFocus::navigate(NavDir dir) {
     }
     std::vector<Box> boxes;
     for (const Control& c : controls_) boxes.push_back(c.box);
-    const auto to = pick_spatial(boxes, *i, dir);
+    const auto to = pick(boxes, *i);
     move_to(to);
     return to.has_value();
 }
 
+bool MenuFocus::navigate(NavDir dir) {
+    return step(
+        [dir](const std::vector<Box>& b, std::size_t i) { return pick_spatial(b, i, dir); });
+}
+
 bool MenuFocus::tab(bool forward) {
-    const auto i = index();
-    if (!i) return false;
-    if (!shown_) {
-        shown_ = true;
-        return false;
-    }
-    std::vector<Box> boxes;
-    for (const Control& c : controls_) boxes.push_back(c.box);
-    const auto to = pick_in_order(boxes, *i, forward);
-    move_to(to);
-    return to.has_value();
+    return step([forward](const std::vector<Box>& b, std::size_t i) {
+        return pick_in_order(b, i, forward);
+    });
 }
 
 void MenuFocus::focus(const void* id) {

@@ -81,6 +81,9 @@ public:
 private:
     std::optional<std::size_t> index() const;
     void move_to(std::optional<std::size_t> to);
+    // A navigation step: the first shows the ring, later ones move it to what `pick` chooses.
+    template <class Pick>
+    bool step(Pick pick);
 
     std::vector<Control> controls_;
     const void* focused_ = nullptr;

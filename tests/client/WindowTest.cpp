@@ -313,6 +313,15 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOne) {
     EXPECT_LT(water.r, 120);
 }
 
+// In Level 1: health (red) above water (blue), where the layout puts them.
+void expect_level_bars(const Picture& hud) {
+    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
+    EXPECT_GT(health.r, 150);
+    EXPECT_LT(health.g, 100);
+    EXPECT_GT(water.b, 150);
+    EXPECT_LT(water.r, 120);
+}
+
 // The same way in with the keyboard alone: the focus ring starts on each screen's primary control
 // and moves among the menus' controls. Tab shows it on the empty name field, the typed name goes
 // in and Return confirms it (the focus goes on to OK); the main menu's Down shows the ring on
@@ -379,13 +388,7 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithKeysAlone) {
     sqlite3_close(db);
     EXPECT_EQ(saved, "kai");
 
-    // In Level 1: health (red) above water (blue), where the layout puts them.
-    const Picture hud = load_picture(level);
-    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
-    EXPECT_GT(health.r, 150);
-    EXPECT_LT(health.g, 100);
-    EXPECT_GT(water.b, 150);
-    EXPECT_LT(water.r, 120);
+    expect_level_bars(load_picture(level));
 }
 
 // And with a gamepad alone (its buttons pushed as SDL reports them, "Pad " and SDL's name): the
@@ -431,12 +434,7 @@ TEST(ClientWindow, PlaysFromTheMenuIntoLevelOneWithAGamepadAlone) {
     EXPECT_TRUE(ring_at(258, 236, 266, 264)) << "no ring on OK";
     EXPECT_FALSE(ring_at(183, 98, 191, 122)) << "a ring left on the name field";
 
-    const Picture hud = load_picture(level);
-    const Pixel health = hud.at(90, 44), water = hud.at(90, 60);
-    EXPECT_GT(health.r, 150);
-    EXPECT_LT(health.g, 100);
-    EXPECT_GT(water.b, 150);
-    EXPECT_LT(water.r, 120);
+    expect_level_bars(load_picture(level));
 }
 
 // The autopilot plays in the window through the same controls: from a fresh store it wins Level 1
