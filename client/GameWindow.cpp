@@ -498,9 +498,10 @@ struct GameWindow::Impl {
     void update_menu_focus() {
         std::vector<MenuFocus::Control> controls;
         const bool blocked = settings_screen.is_open() || hud->ad_showing() || hint.open();
-        const WidgetBox* primary = nullptr;
+        const void* primary = nullptr;
         int best = 0;
-        for (const WidgetBox& w : blocked ? std::vector<WidgetBox>{} : hud->boxes()) {
+        static const std::vector<WidgetBox> kNone;
+        for (const WidgetBox& w : blocked ? kNone : hud->boxes()) {
             const GameObject* o = w.object.get();
             if (!o || w.world || !interactable(w)) continue;
             const GameObject* root = o;
@@ -509,12 +510,12 @@ struct GameWindow::Impl {
             controls.push_back({w.widget, w.box, false});
             const int rank = primary_rank(w);
             if (rank >= 0 && (!primary || rank < best)) {
-                primary = &w;
+                primary = w.widget;
                 best = rank;
             }
         }
         if (primary)
-            for (MenuFocus::Control& c : controls) c.primary = c.id == primary->widget;
+            for (MenuFocus::Control& c : controls) c.primary = c.id == primary;
         menu_focus.set_controls(std::move(controls));
     }
 
